@@ -1,0 +1,109 @@
+#include "dialogdriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace DialogDriver {
+
+namespace {
+
+void poll(QPointer<QWidget> before, std::function<void(QWidget *)> action, QDeadlineTimer deadline)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != before && modal->isVisible()) {
+        action(modal);
+        return;
+    }
+    if (deadline.hasExpired()) {
+        qWarning("DialogDriver: no modal dialog appeared");
+        return;
+    }
+    QTimer::singleShot(5, [before, action, deadline] { poll(before, action, deadline); });
+}
+
+} // namespace
+
+void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
+{
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer::singleShot(0, [before, action, deadline] { poll(before, action, deadline); });
+}
+
+bool clickButton(QWidget *dialog, const QString &caption)
+{
+    const auto buttons = dialog->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (button->text().remove(QLatin1Char('&')) == caption && button->isVisible()) {
+            button->click();
+            return true;
+        }
+    }
+    qWarning("DialogDriver: no button '%s'", qPrintable(caption));
+    return false;
+}
+
+void clickOnNextModal(const QString &caption)
+{
+    onNextModal([caption](QWidget *dialog) { clickButton(dialog, caption); });
+}
+
+void typeOnNextModal(const QString &text, const QString &caption)
+{
+    onNextModal([text, caption](QWidget *dialog) {
+        if (auto *edit = dialog->findChild<QLineEdit *>()) {
+            edit->clear();
+            typeText(edit, text);
+        }
+        clickButton(dialog, caption);
+    });
+}
+
+void escapeNextModal()
+{
+    onNextModal([](QWidget *dialog) {
+        QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QTest::keyClick(target, Qt::Key_Escape);
+    });
+}
+
+void closeNextModal()
+{
+    onNextModal([](QWidget *dialog) { dialog->close(); });
+}
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+QString dialogMessage(QWidget *dialog)
+{
+    const auto labels = dialog->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (!label->text().isEmpty())
+            return label->text();
+    }
+    return {};
+}
+
+void recordAndClickOnNextModal(const QString &caption, QString *windowTitle, QString *message)
+{
+    onNextModal([caption, windowTitle, message](QWidget *dialog) {
+        if (windowTitle)
+            *windowTitle = dialog->windowTitle();
+        if (message)
+            *message = dialogMessage(dialog);
+        clickButton(dialog, caption);
+    });
+}
+
+} // namespace DialogDriver
