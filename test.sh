@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh || exit 1
-bash scripts/build.sh "$root/build" || exit 1
+build_dir=${DARVAK_BUILD_DIR:-$root/build}
+bash scripts/build.sh "$build_dir" || exit 1
 
 source scripts/test-server.sh
 cleanup() { stop_test_server >/dev/null 2>&1; }
@@ -21,4 +22,4 @@ export XDG_RUNTIME_DIR=$(mktemp -d /tmp/dvk-run.XXXXXX)
 chmod 700 "$XDG_RUNTIME_DIR"
 trap 'cleanup; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
-ctest --test-dir "$root/build" --output-on-failure "$@"
+ctest --test-dir "$build_dir" --output-on-failure "$@"

@@ -1,0 +1,5 @@
+#pragma once
+
+// The shared operations of the three programs, gathered in one header: SQL operations, option
+// file access, console commands.
+#include "appdir.h"
