@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+// Kinds of message; the value orders the captions, icons and sounds.
+enum TAdMsgKind : quint8 { amError = 0, amWarning = 1, amQuestion = 2, amInformation = 3 };
+
+// Answer buttons: bit numbers of a button set; each button's result is its bit number + 1.
+enum TAdMsgBtn : quint8 {
+    abYes = 0,
+    abNo,
+    abOK,
+    abCancel,
+    abAbort,
+    abRetry,
+    abIgnore,
+    abAll,
+    abNoToAll,
+    abYesToAll,
+};
+using TAdMsgBtns = quint16;
+constexpr TAdMsgBtns AdBtn(TAdMsgBtn button) { return TAdMsgBtns(1u << button); }
+
+constexpr TAdMsgBtns AdOK = AdBtn(abOK);
+constexpr TAdMsgBtns AdYesNo = AdBtn(abYes) | AdBtn(abNo);
+
+// Shows the right-to-left message dialog modally; returns the result of the pressed button (1 to 10),
+// or 0 when the dialog was closed without a button. `defaultButton` counts the shown buttons from 1.
+int ShowAdMessage(const QString &text, TAdMsgKind kind, TAdMsgBtns buttons, quint8 defaultButton);
+
+// An information message with one OK button and no default button.
+void ShowAdInfo(const QString &text);
+
+class TAdMsgDlgForm;
+
+// Builds the dialog without showing it.
+TAdMsgDlgForm *CreateAdMsgDlg(const QString &text, TAdMsgKind kind, TAdMsgBtns buttons, quint8 defaultButton);
