@@ -23,7 +23,10 @@ enum TAdMsgBtn : quint8 {
     abYesToAll,
 };
 using TAdMsgBtns = quint16;
-constexpr TAdMsgBtns AdBtn(TAdMsgBtn button) { return TAdMsgBtns(1u << button); }
+constexpr TAdMsgBtns AdBtn(TAdMsgBtn button)
+{
+    return TAdMsgBtns(1u << button);
+}
 
 constexpr TAdMsgBtns AdOK = AdBtn(abOK);
 constexpr TAdMsgBtns AdYesNo = AdBtn(abYes) | AdBtn(abNo);
@@ -35,7 +38,19 @@ int ShowAdMessage(const QString &text, TAdMsgKind kind, TAdMsgBtns buttons, quin
 // An information message with one OK button and no default button.
 void ShowAdInfo(const QString &text);
 
-class TAdMsgDlgForm;
+// The right-to-left message dialog, built at run time by CreateAdMsgDlg.
+class TAdMsgDlgForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TAdMsgDlgForm(QWidget *parent = nullptr);
+
+    QLabel *Message = nullptr;   // the message text
+    QLabel *Image = nullptr;     // the kind's icon, 32 x 32
+    QPushButton *Btns = nullptr; // the answer button created last
+    qint8 AModalResult = 0;      // result of the pressed button; 0 until one is pressed
+};
 
 // Builds the dialog without showing it.
 TAdMsgDlgForm *CreateAdMsgDlg(const QString &text, TAdMsgKind kind, TAdMsgBtns buttons, quint8 defaultButton);
