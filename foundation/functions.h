@@ -2,4 +2,6 @@
 
 // The shared operations of the three programs, gathered in one header: SQL operations, option
 // file access, console commands.
+#include "admsgdlg.h"
 #include "appdir.h"
+#include "multiInputBox.h"
