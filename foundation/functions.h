@@ -5,3 +5,5 @@
 #include "admsgdlg.h"
 #include "appdir.h"
 #include "multiInputBox.h"
+#include "storeddate.h"
+#include "shamsi.h"
