@@ -4,6 +4,9 @@
 // file access, console commands.
 #include "admsgdlg.h"
 #include "appdir.h"
+#include "appoptions.h"
+#include "dbconfig.h"
+#include "envelope.h"
 #include "multiInputBox.h"
 #include "storeddate.h"
 #include "shamsi.h"

@@ -1,0 +1,22 @@
+#include "appoptions.h"
+
+#include "appdir.h"
+#include "inifile.h"
+
+namespace
+{
+QString appIniPath()
+{
+    return ExecutableDir() + QStringLiteral("app.ini");
+}
+} // namespace
+
+QString ReadAppOption(const QString &section, const QString &key)
+{
+    return IniFile::load(appIniPath()).value(section, key, QString());
+}
+
+bool WriteAppOption(const QString &section, const QString &key, const QString &value)
+{
+    return WriteIniValue(appIniPath(), section, key, value);
+}
