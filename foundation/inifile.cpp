@@ -154,8 +154,7 @@ QByteArray SetIniValue(const QByteArray &content, const QString &section, const 
                 insertAfter = i;
         } else if (parsed.kind == ParsedLine::Key && inWantedSection) {
             if (sameName(parsed.name, key)) {
-                const bool keepBom = i == 0 && lines[i].text.startsWith(kUtf8Bom);
-                lines[i].text = keepBom ? kUtf8Bom + keyLine : keyLine;
+                lines[i].text = keyLine;
                 return joinLines(lines);
             }
             if (inFirstWantedSection)
