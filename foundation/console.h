@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+class QTemporaryDir;
+
+// What became of a program run by RunConsoleCommand.
+struct ConsoleResult {
+    // Standard output and standard error in the order written (only standard error when the standard
+    // output went to a file), decoded as UTF-8; invalid bytes become U+FFFD.
+    QString output;
+    bool started = false;    // false when the program could not be started (the output is empty then)
+    bool normalExit = false; // false when it was ended by a signal
+    int exitCode = -1;       // meaningful after a normal exit
+
+    bool succeeded() const { return started && normalExit && exitCode == 0; }
+};
+
+// Runs `program` with `arguments` (passed unchanged: no shell, no quoting) in the working folder
+// `folder`, waits without a time limit for it to end and collects what it wrote. The standard input is
+// `inputFile` when given, else empty; the standard output goes to `outputFile` when given (created or
+// truncated). A program that cannot be started, or an input file that cannot be opened, gives a
+// result with `started` false.
+ConsoleResult RunConsoleCommand(const QString &program, const QStringList &arguments, const QString &folder,
+                                const QString &inputFile = QString(), const QString &outputFile = QString());
+
+// A MariaDB option file with the [client] login (user, password, host, port) in a private temporary
+// folder, readable by the owner only, so that a password never stands in an argument list. Pass
+// `argument()` as the FIRST option of the server's tools. The file and its folder are removed when
+// the object goes.
+class MariaDbOptionFile
+{
+public:
+    // Empty host or a port of 0 leave those options out.
+    MariaDbOptionFile(const QString &user, const QString &password, const QString &host = QString(), int port = 0);
+    ~MariaDbOptionFile();
+    MariaDbOptionFile(const MariaDbOptionFile &) = delete;
+    MariaDbOptionFile &operator=(const MariaDbOptionFile &) = delete;
+
+    // False when the file could not be written.
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+    // "--defaults-extra-file=" + path: the tool reads the system's option files, then this one.
+    QString argument() const;
+
+    // One option file value, quoted and escaped as the server's option file reader expects.
+    static QString quotedValue(const QString &value);
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_path;
+};
