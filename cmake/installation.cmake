@@ -1,0 +1,56 @@
+# The installation folder, laid out by `cmake --install <build> --prefix <folder>`:
+#   Setup, Darvak, ZelvanMyAdminForm            the programs (those that are built)
+#   MySQLStart.sh, MySQLStop.sh, MySQLRestart.sh start, stop and restart the installation's server
+#   source/tables.sql                            the table script
+#   source/generate/my.ini, dbconfig.ini         the templates that Setup fills in
+#   source/generate/setup.ini                    optional settings of Setup (kept when present)
+#   mysql/bin/mysqld, mysql, mysqldump, mysql_install_db   links to the system's MariaDB programs
+# dbconfig.ini, mysql/my.ini and mysql/data/ are written by Setup and never installed, so laying out
+# an existing installation again keeps them.
+
+foreach(program Setup Darvak ZelvanMyAdminForm)
+    if(TARGET ${program})
+        install(TARGETS ${program} RUNTIME DESTINATION .)
+    endif()
+endforeach()
+
+set(DARVAK_RESOURCES ${CMAKE_SOURCE_DIR}/resources)
+install(PROGRAMS
+    ${DARVAK_RESOURCES}/server/MySQLStart.sh
+    ${DARVAK_RESOURCES}/server/MySQLStop.sh
+    ${DARVAK_RESOURCES}/server/MySQLRestart.sh
+    DESTINATION .)
+install(FILES ${DARVAK_RESOURCES}/source/tables.sql DESTINATION source OPTIONAL)
+install(FILES
+    ${DARVAK_RESOURCES}/source/generate/my.ini
+    ${DARVAK_RESOURCES}/source/generate/dbconfig.ini
+    DESTINATION source/generate)
+
+install(CODE "set(DARVAK_SETUP_INI \"${DARVAK_RESOURCES}/source/generate/setup.ini\")")
+install(CODE [[
+    set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+
+    # The settings of Setup are the installation's own once they exist.
+    if(NOT EXISTS "${root}/source/generate/setup.ini")
+        file(INSTALL "${DARVAK_SETUP_INI}" DESTINATION "${root}/source/generate")
+    endif()
+
+    # The server's tools under the names the programs use.
+    file(MAKE_DIRECTORY "${root}/mysql/bin")
+    foreach(entry "mysqld:mariadbd,mysqld" "mysql:mariadb,mysql" "mysqldump:mariadb-dump,mysqldump"
+                  "mysql_install_db:mariadb-install-db,mysql_install_db")
+        string(REPLACE ":" ";" entry "${entry}")
+        list(GET entry 0 link)
+        list(GET entry 1 names)
+        string(REPLACE "," ";" names "${names}")
+        find_program(tool NAMES ${names} PATHS /usr/sbin /usr/bin /usr/local/sbin /usr/local/bin NO_CACHE)
+        if(tool)
+            file(REMOVE "${root}/mysql/bin/${link}")
+            file(CREATE_LINK "${tool}" "${root}/mysql/bin/${link}" SYMBOLIC)
+            message(STATUS "Link: ${root}/mysql/bin/${link} -> ${tool}")
+        else()
+            message(WARNING "None of ${names} found: ${root}/mysql/bin/${link} not made")
+        endif()
+        unset(tool)
+    endforeach()
+]])

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The private database server of an installation on Linux: the installation's tools under "mysql/bin/"
+// (links to the system's MariaDB programs), its settings "mysql/my.ini", its data folder and its pid
+// file. Where systemd runs and the program has the rights, the server runs as the service unit
+// "darvak2db"; elsewhere it is started directly. Every path below is relative to the installation
+// folder, which is passed with its trailing "/".
+namespace ServerFiles
+{
+inline const QString Server = QStringLiteral("mysql/bin/mysqld");
+inline const QString Client = QStringLiteral("mysql/bin/mysql");
+inline const QString Initialiser = QStringLiteral("mysql/bin/mysql_install_db");
+inline const QString Settings = QStringLiteral("mysql/my.ini");
+inline const QString PidFile = QStringLiteral("mysql/mysqld.pid");
+inline const QString DataFolder = QStringLiteral("mysql/data");
+} // namespace ServerFiles
+
+inline const QString ServiceName = QStringLiteral("darvak2db");
+
+// The options that every start of the installation's server or initialiser takes: the settings file
+// first (so that no other option file is read), then "--user=root" when running as root, without
+// which the server refuses to start.
+QStringList ServerBaseArguments(const QString &installDir);
+
+// True where systemd runs and this program may install a unit (it runs as root).
+bool ServiceManagerAvailable();
+
+// The process id of the server started from this installation (by its pid file, checked against the
+// process's own command line), or 0 when none runs.
+qint64 RunningServerPid(const QString &installDir);
+
+// Sends the installation's running server the stop signal and waits until it has ended (at most
+// `timeoutMs`). True when no server of the installation runs afterwards.
+bool StopInstallationServer(const QString &installDir, int timeoutMs = 60000);
+
+// The five service operations through systemctl (only where ServiceManagerAvailable()); each returns
+// whether it succeeded.
+bool StopService();
+bool RemoveService();
+bool InstallService(const QString &installDir);
+bool EnableService();
+bool StartService();
+
+// The text of the unit file for the installation's server.
+QString ServiceUnitText(const QString &installDir);
+
+// Creates the data folder with the initialiser when the installation has none (the administrator
+// root without a password, no test database); an existing data folder is left as it is. True when a
+// data folder exists afterwards.
+bool PrepareDataFolder(const QString &installDir);
+
+// Starts the installation's server directly, detached in a session of its own so that it outlives
+// the caller. True when the program could be started.
+bool LaunchServer(const QString &installDir);
