@@ -22,7 +22,11 @@
 
 #include "MainForm.h"
 #include "ServerControl.h"
+#include "SetupSettings.h"
 #include "appdir.h"
+#include "constants.h"
+#include "envelope.h"
+#include "errors.h"
 #include "dbconfig.h"
 #include "dialogdriver.h"
 #include "inifile.h"
@@ -92,6 +96,9 @@ private slots:
     void secondRunIsRefusedAndChangesNothing();
     void missingTemplateEndsTheProgram();
     void badPortStopsAtTheStep();
+    void settingsFile();
+    void stalePidFileNamesNoServer();
+    void serviceUnitStartsTheInstallationServer();
 
 private:
     QString inst(const QString &relative = QString()) const { return m_dir.path() + QLatin1Char('/') + relative; }
@@ -389,6 +396,61 @@ void TestSetup::badPortStopsAtTheStep()
     QCOMPARE(m_window->ProgressBar1->value(), 30);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("mysql/my.ini"))));
     QVERIFY(!m_window->WorkerRunning());
+}
+
+void TestSetup::settingsFile()
+{
+    QTemporaryDir folder;
+    SetExecutableDir(folder.path());
+    const QString dir = folder.path() + QLatin1Char('/');
+
+    // Without the file: the built-in values; the built-in envelope holds the empty password.
+    SetupSettings defaults = ReadSetupSettings(dir);
+    QCOMPARE(defaults.pollIntervalMs, 5000);
+    QVERIFY(defaults.installService);
+    QCOMPARE(BuiltInInitialPasswordEnvelope.size(), 44);
+    QCOMPARE(defaults.initialPassword(), QString());
+
+    const QString path = dir + SetupSettingsFile;
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QString envelope = EncryptConfigPassword(QStringLiteral("shipped-secret"), ConfigPassphrase());
+    QVERIFY(WriteIniValue(path, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"), envelope));
+    QVERIFY(WriteIniValue(path, QStringLiteral("Setup"), QStringLiteral("PollIntervalMs"), QStringLiteral("250")));
+    const SetupSettings settings = ReadSetupSettings(dir);
+    QCOMPARE(settings.pollIntervalMs, 250);
+    QCOMPARE(settings.initialPassword(), QStringLiteral("shipped-secret"));
+
+    // A changed envelope fails its check rather than giving a wrong password.
+    QVERIFY(WriteIniValue(path, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"),
+                          QStringLiteral("A") + envelope.mid(1)));
+    QVERIFY_THROWS_EXCEPTION(InvalidDataError, ReadSetupSettings(dir).initialPassword());
+}
+
+void TestSetup::stalePidFileNamesNoServer()
+{
+    // A pid file left behind may name an unrelated process by now: it must never be stopped.
+    QTemporaryDir folder;
+    const QString dir = folder.path() + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(dir + QStringLiteral("mysql")));
+    QFile pidFile(dir + ServerFiles::PidFile);
+    QVERIFY(pidFile.open(QIODevice::WriteOnly));
+    pidFile.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+    pidFile.close();
+    QCOMPARE(RunningServerPid(dir), 0);
+    QVERIFY(StopInstallationServer(dir, 1000));
+}
+
+void TestSetup::serviceUnitStartsTheInstallationServer()
+{
+    const QString dir = QStringLiteral("/opt/Dar vak 100%$x/");
+    const QString unit = ServiceUnitText(dir);
+    QStringList expected{QStringLiteral("\"/opt/Dar vak 100%%$$x/mysql/bin/mysqld\""),
+                         QStringLiteral("\"--defaults-file=/opt/Dar vak 100%%$$x/mysql/my.ini\"")};
+    if (::geteuid() == 0)
+        expected << QStringLiteral("\"--user=root\"");
+    QVERIFY2(unit.contains(QStringLiteral("\nExecStart=") + expected.join(QLatin1Char(' ')) + QLatin1Char('\n')),
+             qPrintable(unit));
+    QVERIFY(unit.contains(QStringLiteral("\nWantedBy=multi-user.target\n")));
 }
 
 QTEST_MAIN(TestSetup)
