@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake g++ make
     qt6-base-dev qt6-svg-dev libqt6sql6-mysql qt6-translations-l10n
-    mariadb-server-core mariadb-client-core
+    mariadb-server-core mariadb-client-core mariadb-client
     zlib1g-dev libssl-dev
     fonts-noto-ui-core fonts-dejavu-core
 )
