@@ -1,0 +1,27 @@
+#include "errorreport.h"
+
+#include <exception>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "errors.h"
+
+void ShowErrorReport(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
+                    message, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void ReportErrors(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const AppError &error) {
+        ShowErrorReport(error.message());
+    } catch (const std::exception &error) {
+        ShowErrorReport(QString::fromLocal8Bit(error.what()));
+    }
+}

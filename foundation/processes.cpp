@@ -1,0 +1,63 @@
+#include "processes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+// The name the system keeps for the executable of one process: the target of its "exe" link, or, where
+// that link cannot be read (another user's process, a kernel thread), the first word of its command
+// line, or its short command name.
+QString executableNameOf(const QString &processDir)
+{
+    QString target = QFile::symLinkTarget(processDir + QStringLiteral("/exe"));
+    if (!target.isEmpty()) {
+        // A program replaced while it runs keeps its old path with this mark.
+        const QString deleted = QStringLiteral(" (deleted)");
+        if (target.endsWith(deleted))
+            target.chop(deleted.size());
+        return target;
+    }
+
+    QFile cmdline(processDir + QStringLiteral("/cmdline"));
+    if (cmdline.open(QIODevice::ReadOnly)) {
+        const QByteArray args = cmdline.readAll();
+        const QByteArray first = args.left(args.indexOf('\0'));
+        if (!first.isEmpty())
+            return QFile::decodeName(first);
+    }
+
+    QFile comm(processDir + QStringLiteral("/comm"));
+    if (comm.open(QIODevice::ReadOnly))
+        return QString::fromLocal8Bit(comm.readAll()).trimmed();
+    return QString();
+}
+
+bool namesMatch(const QString &executableName, const QString &fileName)
+{
+    if (executableName.isEmpty())
+        return false;
+    const QString filePart = QFileInfo(executableName).fileName();
+    return filePart.compare(fileName, Qt::CaseInsensitive) == 0 ||
+           executableName.compare(fileName, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+int CountRunningInstances(const QString &fileName)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    int count = 0;
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        if (namesMatch(executableNameOf(proc.filePath(entry)), fileName))
+            ++count;
+    }
+    return count;
+}

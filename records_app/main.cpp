@@ -1,0 +1,9 @@
+#include <QApplication>
+
+#include "Startup.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    return RunDarvak(app);
+}

@@ -1,0 +1,361 @@
+#include "MainForm.h"
+
+#include <exception>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "LoginForm.h"
+#include "MainDataModule.h"
+#include "PasswordChangeForm.h"
+#include "PictureBox.h"
+#include "Pictures.h"
+#include "ProgramEnd.h"
+#include "SourceForm.h"
+#include "Themes.h"
+#include "admsgdlg.h"
+#include "appdir.h"
+#include "dbconfig.h"
+#include "errors.h"
+#include "schema.h"
+#include "shamsi.h"
+#include "sqlfunctions.h"
+
+QString AppDir;
+TMainFrm *MainFrm = nullptr;
+
+namespace
+{
+const QString CompanyLine = QStringLiteral("شرکت نرم افزاری زلوان");
+const QString CaptionSeparator = QStringLiteral(" - ");
+const QString AdminToolFileName = QStringLiteral("ZelvanMyAdminForm");
+constexpr int ClientWidth = 866;
+constexpr int ClientHeight = 538;
+constexpr int GreetingIntervalMs = 5000;
+
+void showErrorBox(const QString &text)
+{
+    ShowAdMessage(text, amError, AdOK, 1);
+}
+
+QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumHeight(32);
+    return button;
+}
+} // namespace
+
+QString ProgramTitleCaption()
+{
+    return QStringLiteral("نرم افزار مدیریت اطلاعات تشخیص رنگ، تشخیص فنی و تنظیم انژکتور داروک") + CaptionSeparator +
+           CompanyLine;
+}
+
+TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainFrm"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(TahomaFont());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    createControls();
+    createMainMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+
+    setWindowTitle(ProgramTitleCaption());
+
+    dateTimer = new QTimer(this);
+    dateTimer->setObjectName(QStringLiteral("dateTimer"));
+    dateTimer->setInterval(GreetingIntervalMs);
+    connect(dateTimer, &QTimer::timeout, this, &TMainFrm::dateTimerTimer);
+    dateTimer->start();
+}
+
+void TMainFrm::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    Image1 = new TPictureBox(client);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(ClientWidth, 356);
+    Image1->setPicture(MainBannerPicture());
+
+    Image2 = new TPictureBox(client);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setFixedSize(24, 24);
+    Image2->setPicture(UserPicture());
+    Image2->setToolTip(QStringLiteral("کاربری"));
+
+    dateLbl = new QLabel(QStringLiteral("امروز..."), client);
+    dateLbl->setObjectName(QStringLiteral("dateLbl"));
+    dateLbl->setFont(TahomaFont(8.5));
+
+    mainLogoImg = new TPictureBox(client);
+    mainLogoImg->setObjectName(QStringLiteral("mainLogoImg"));
+    mainLogoImg->setAutoSize(true);
+    mainLogoImg->setPicture(LogoPicture(true));
+
+    listBtn = newButton(client, QStringLiteral("listBtn"), QStringLiteral("ثبت/ویرایش/نمایش اطلاعات"));
+    listBtn->setDefault(true);
+    listBtn->setMinimumWidth(190);
+    optionBtn = newButton(client, QStringLiteral("optionBtn"), QStringLiteral("گزینه ها"));
+    changePasswordBtn = newButton(client, QStringLiteral("changePasswordBtn"), QStringLiteral("تغییر رمز عبور"));
+    buBtn = newButton(client, QStringLiteral("buBtn"), QStringLiteral("پشتیبان گیری"));
+    restoreBtn = newButton(client, QStringLiteral("restoreBtn"), QStringLiteral("برگردان پشتیبان"));
+    Button2 = newButton(client, QStringLiteral("Button2"), QStringLiteral("?"));
+    Button2->setFixedWidth(40);
+    btnClose = newButton(client, QStringLiteral("btnClose"), QStringLiteral("خروج"));
+
+    auto *greeting = new QHBoxLayout;
+    greeting->addWidget(Image2);
+    greeting->addWidget(dateLbl, 1);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : {listBtn, optionBtn, changePasswordBtn, buBtn, restoreBtn, Button2, btnClose})
+        buttons->addWidget(button);
+
+    auto *logoRow = new QHBoxLayout;
+    logoRow->addStretch();
+    logoRow->addWidget(mainLogoImg, 0, Qt::AlignBottom);
+
+    auto *lower = new QVBoxLayout;
+    lower->setContentsMargins(14, 10, 14, 8);
+    lower->addLayout(greeting);
+    lower->addSpacing(8);
+    lower->addLayout(buttons);
+    lower->addStretch();
+    lower->addLayout(logoRow);
+
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Image1);
+    layout->addLayout(lower, 1);
+
+    setTabOrder(listBtn, optionBtn);
+    setTabOrder(optionBtn, changePasswordBtn);
+    setTabOrder(changePasswordBtn, buBtn);
+    setTabOrder(buBtn, restoreBtn);
+    setTabOrder(restoreBtn, Button2);
+    setTabOrder(Button2, btnClose);
+
+    connect(listBtn, &QPushButton::clicked, this, &TMainFrm::listBtnClick);
+    connect(optionBtn, &QPushButton::clicked, this, &TMainFrm::optionBtnClick);
+    connect(changePasswordBtn, &QPushButton::clicked, this, &TMainFrm::changePasswordBtnClick);
+    connect(buBtn, &QPushButton::clicked, this, &TMainFrm::buBtnClick);
+    connect(restoreBtn, &QPushButton::clicked, this, &TMainFrm::restoreBtnClick);
+    connect(Button2, &QPushButton::clicked, this, &TMainFrm::Button2Click);
+    connect(btnClose, &QPushButton::clicked, this, &TMainFrm::btnCloseClick);
+}
+
+void TMainFrm::createMainMenu()
+{
+    MainMenu = menuBar();
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+
+    N1 = MainMenu->addMenu(QStringLiteral("اطلاعات"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N5 = N1->addAction(QStringLiteral("ثبت/ویرایش/نمایش"));
+    N5->setObjectName(QStringLiteral("N5"));
+
+    N3 = MainMenu->addMenu(QStringLiteral("مدیریت"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N4 = N3->addAction(QStringLiteral("تغییر رمز عبور"));
+    N4->setObjectName(QStringLiteral("N4"));
+    OptionsMM = N3->addAction(QStringLiteral("گزینه ها"));
+    OptionsMM->setObjectName(QStringLiteral("OptionsMM"));
+    backUpMM = N3->addAction(QStringLiteral("پشتیبان گیری"));
+    backUpMM->setObjectName(QStringLiteral("backUpMM"));
+    restoreMM = N3->addAction(QStringLiteral("بازگردانی پشتیبان"));
+    restoreMM->setObjectName(QStringLiteral("restoreMM"));
+
+    N24 = MainMenu->addAction(QStringLiteral("درباره ما"));
+    N24->setObjectName(QStringLiteral("N24"));
+    N26 = MainMenu->addAction(QStringLiteral("خروج"));
+    N26->setObjectName(QStringLiteral("N26"));
+
+    connect(N5, &QAction::triggered, this, &TMainFrm::listBtnClick);
+    connect(N4, &QAction::triggered, this, &TMainFrm::changePasswordBtnClick);
+    connect(OptionsMM, &QAction::triggered, this, &TMainFrm::optionBtnClick);
+    connect(backUpMM, &QAction::triggered, this, &TMainFrm::buBtnClick);
+    connect(restoreMM, &QAction::triggered, this, &TMainFrm::restoreBtnClick);
+    connect(N24, &QAction::triggered, this, &TMainFrm::Button2Click);
+    connect(N26, &QAction::triggered, this, &TMainFrm::btnCloseClick);
+}
+
+void TMainFrm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous() || m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    // Qt sends this event before the window appears on the screen, so the login is asked for before
+    // the launcher can be used.
+    FormShow();
+}
+
+void TMainFrm::FormShow()
+{
+    AppDir = ExecutableDir();
+    try {
+        runStartup();
+    } catch (const std::exception &) {
+        // AppError and DbError included: a port that is not a number, a statement the server refuses,
+        // a picture that cannot be read, an envelope that fails its check.
+        showErrorBox(QStringLiteral("خطای نامشخص. احتمالا تنظیمات دستکاری شده است."));
+        EndProgram();
+    }
+}
+
+void TMainFrm::runStartup()
+{
+    if (!ReadDbConfig()) {
+        EndProgram();
+        return;
+    }
+    MainDatMudle->SetConnectionFromConfig();
+    if (!connectDatabase())
+        return;
+    prepareServer();
+    showWorkshopTitle();
+    loadReplaceablePictures();
+    showLogo();
+
+    loginFrm->exec();
+    if (ProgramEnded())
+        return;
+
+    dateTimerTimer();
+    listBtn->setFocus();
+}
+
+bool TMainFrm::connectDatabase()
+{
+    try {
+        MainDatMudle->Connect();
+        return true;
+    } catch (const std::exception &) {
+        // Whatever the reason, the user is offered the administration tool.
+    }
+    showErrorBox(QStringLiteral("اتصال به پایگاه داده ممکن نیست."));
+    const int answer = ShowAdMessage(QStringLiteral("آیا مدیریت پایگاه داده فراخوانی شود؟"), amQuestion, AdYesNo, 1);
+    if (answer == abYes + 1) {
+        const QString adminTool = AppDir + AdminToolFileName;
+        if (QFile::exists(adminTool))
+            QProcess::startDetached(adminTool, {}, AppDir);
+    }
+    EndProgram();
+    return false;
+}
+
+void TMainFrm::prepareServer()
+{
+    // Ten days: the server keeps the program's idle connection open that long.
+    RunSql(QStringLiteral("SET GLOBAL connect_timeout=864000"), false);
+    RunSql(QStringLiteral("SET GLOBAL wait_timeout=864000"), false);
+    RunSql(QStringLiteral("SET GLOBAL interactive_timeout=864000"), false);
+    CreateDeleteProcedures();
+}
+
+void TMainFrm::showWorkshopTitle()
+{
+    RunSql(QStringLiteral("SELECT * FROM ") + QuoteName(AdminTable) +
+               QStringLiteral(" WHERE `admin_key`='appTitle' LIMIT 1"),
+           true);
+    const QString title = SharedQuery().FieldText(QStringLiteral("admin_value"));
+    if (!title.isEmpty())
+        setWindowTitle(title + CaptionSeparator + QStringLiteral("داروک") + CaptionSeparator + CompanyLine);
+}
+
+void TMainFrm::loadReplaceablePictures()
+{
+    const QString cover = AppDir + QStringLiteral("images/") + QStringLiteral("cover.jpg");
+    if (QFile::exists(cover) && !Image1->loadPicture(cover))
+        throw AppError(QStringLiteral("Cannot read the picture ") + cover);
+    const QString chassis = AppDir + QStringLiteral("images/") + QStringLiteral("chassis.bmp");
+    if (QFile::exists(chassis) && !_SourceFrm->infoMainImage->loadPicture(chassis))
+        throw AppError(QStringLiteral("Cannot read the picture ") + chassis);
+}
+
+void TMainFrm::showLogo()
+{
+    mainLogoImg->clearPicture();
+    const TPictureBox *logo = CurrentThemeIsDark() ? _SourceFrm->zelvanLogo1Img : _SourceFrm->zelvanLogoImg;
+    mainLogoImg->setPicture(logo->picture());
+    mainLogoImg->repaint();
+}
+
+void TMainFrm::dateTimerTimer()
+{
+    dateLbl->setText(QStringLiteral("خوش آمدید ، امروز ") + ShamsiDateString(0, 1, 1, 0, QStringLiteral(" - ")));
+}
+
+void TMainFrm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TMainFrm::FormActivate()
+{
+    if (LoggedIn || ProgramEnded())
+        return;
+    ShowAdInfo(QStringLiteral("ورود شما غیر مجاز تشخیص داده شده است."));
+    EndProgram();
+}
+
+void TMainFrm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (!ProgramEnded())
+        EndProgram();
+}
+
+// The record lists window is not part of the program yet; the button stays enabled meanwhile.
+void TMainFrm::listBtnClick() {}
+
+// The options window is not part of the program yet.
+void TMainFrm::optionBtnClick() {}
+
+void TMainFrm::changePasswordBtnClick()
+{
+    PasswordChangeFrm->exec();
+}
+
+// The backup window is not part of the program yet.
+void TMainFrm::buBtnClick() {}
+
+// The restore window is not part of the program yet.
+void TMainFrm::restoreBtnClick() {}
+
+// The about window is not part of the program yet.
+void TMainFrm::Button2Click() {}
+
+void TMainFrm::btnCloseClick()
+{
+    close();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTimer;
+class TPictureBox;
+
+// The executable's folder with a trailing "/", set when the main window is first shown; every file
+// beside the program is addressed as AppDir + relative path.
+extern QString AppDir;
+
+// The program's title, the main window's caption until the workshop title is read.
+QString ProgramTitleCaption();
+
+// The main window: a launcher with a banner, today's greeting, seven buttons and a menu. Showing it
+// the first time connects to the database and asks for the login.
+class TMainFrm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMainFrm(QWidget *parent = nullptr);
+
+    TPictureBox *Image1 = nullptr;
+    TPictureBox *mainLogoImg = nullptr;
+    TPictureBox *Image2 = nullptr;
+    QLabel *dateLbl = nullptr;
+    QPushButton *listBtn = nullptr;
+    QPushButton *optionBtn = nullptr;
+    QPushButton *changePasswordBtn = nullptr;
+    QPushButton *buBtn = nullptr;
+    QPushButton *restoreBtn = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *btnClose = nullptr;
+    QTimer *dateTimer = nullptr;
+
+    QMenuBar *MainMenu = nullptr;
+    QMenu *N1 = nullptr;
+    QAction *N5 = nullptr;
+    QMenu *N3 = nullptr;
+    QAction *N4 = nullptr;
+    QAction *OptionsMM = nullptr;
+    QAction *backUpMM = nullptr;
+    QAction *restoreMM = nullptr;
+    QAction *N24 = nullptr;
+    QAction *N26 = nullptr;
+
+public slots:
+    // The start-up step: runs once, when the window is shown for the first time.
+    void FormShow();
+    // The login check whenever the window becomes the active one.
+    void FormActivate();
+    void dateTimerTimer();
+
+    void listBtnClick();
+    void optionBtnClick();
+    void changePasswordBtnClick();
+    void buBtnClick();
+    void restoreBtnClick();
+    void Button2Click();
+    void btnCloseClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void createMainMenu();
+    // Connects MainDatMudle; on failure offers the administration tool, ends the program and returns false.
+    bool connectDatabase();
+    void prepareServer();
+    void showWorkshopTitle();
+    void loadReplaceablePictures();
+    void showLogo();
+    void runStartup();
+
+    bool m_shownOnce = false;
+};
+
+extern TMainFrm *MainFrm;

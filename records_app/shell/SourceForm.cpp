@@ -1,0 +1,41 @@
+#include "SourceForm.h"
+
+#include <QHBoxLayout>
+
+#include "PictureBox.h"
+#include "Pictures.h"
+
+T_SourceFrm *_SourceFrm = nullptr;
+
+T_SourceFrm::T_SourceFrm(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+
+    infoMainImage = new TPictureBox(this);
+    infoMainImage->setObjectName(QStringLiteral("infoMainImage"));
+    infoMainImage->setStretch(true);
+    infoMainImage->setCursor(Qt::PointingHandCursor);
+    infoMainImage->setPicture(EmptyBodyDiagram());
+    infoMainImage->setFixedSize(infoMainImage->picture().size());
+
+    zelvanLogo1Img = new TPictureBox(this);
+    zelvanLogo1Img->setObjectName(QStringLiteral("zelvanLogo1Img"));
+    zelvanLogo1Img->setAutoSize(true);
+    zelvanLogo1Img->setPicture(LogoPicture(true));
+
+    lock1Img = new TPictureBox(this);
+    lock1Img->setObjectName(QStringLiteral("lock1Img"));
+    lock1Img->setPicture(PadlockPicture(true));
+
+    lockImg = new TPictureBox(this);
+    lockImg->setObjectName(QStringLiteral("lockImg"));
+    lockImg->setPicture(PadlockPicture(false));
+
+    zelvanLogoImg = new TPictureBox(this);
+    zelvanLogoImg->setObjectName(QStringLiteral("zelvanLogoImg"));
+    zelvanLogoImg->setAutoSize(true);
+    zelvanLogoImg->setPicture(LogoPicture(false));
+
+    for (TPictureBox *picture : {infoMainImage, zelvanLogo1Img, lock1Img, lockImg, zelvanLogoImg})
+        layout->addWidget(picture);
+}

@@ -1,0 +1,162 @@
+#include "Startup.h"
+
+#include <exception>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTranslator>
+
+#include "LoginForm.h"
+#include "MainDataModule.h"
+#include "MainForm.h"
+#include "PasswordChangeForm.h"
+#include "ProgramEnd.h"
+#include "SourceForm.h"
+#include "Themes.h"
+#include "appoptions.h"
+#include "dbconfig.h"
+#include "errorreport.h"
+#include "errors.h"
+#include "processes.h"
+
+namespace
+{
+
+// The platform's plain message box: the text and an OK button, no icon.
+void showPlainMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), text,
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+bool refuseSecondCopy(const QString &executableFileName)
+{
+    if (CountRunningInstances(executableFileName) <= 1)
+        return false;
+    showPlainMessage(QStringLiteral("برنامه قبلا اجرا شده است."));
+    return true;
+}
+
+bool readConfiguration()
+{
+    try {
+        return ReadDbConfig();
+    } catch (const AppError &error) {
+        ShowErrorReport(error.message()); // "Invalid data" for an envelope that fails its check
+        return false;
+    }
+}
+
+// The theme of app.ini, theme 1 when none is chosen. False, after an error report, when the stored
+// value is not a whole number.
+bool applyChosenTheme()
+{
+    const QString stored = ReadAppOption(QStringLiteral("Options"), QStringLiteral("Theme.Selected.ID"));
+    if (stored.isEmpty()) {
+        ApplyTheme(DefaultThemeIndex);
+        return true;
+    }
+    bool isNumber = false;
+    const int index = stored.trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        ShowErrorReport(QStringLiteral("'%1' is not a valid integer value").arg(stored));
+        return false;
+    }
+    ApplyTheme(index);
+    return true;
+}
+
+} // namespace
+
+void PrepareApplication(QApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    QApplication::setFont(TahomaFont());
+}
+
+void CreateWindowSet()
+{
+    MainFrm = new TMainFrm;                     // 1
+    loginFrm = new TloginFrm;                   // 2
+                                                // 3 DateDiffFrm
+    MainDatMudle = new TMainDatMudle;           // 4
+    PasswordChangeFrm = new TPasswordChangeFrm; // 5
+                                                // 6 OptionsFrm
+                                                // 7 AboutFrm
+                                                // 8 RestoreFrm
+                                                // 9 BackupFrm
+                                                // 10 InfoInsertFrm
+                                                // 11 InfoListFrm
+                                                // 12 InfoListSearchFrm
+                                                // 13 InfoEditFrm
+    _SourceFrm = new T_SourceFrm;               // 14
+                                                // 15 TechnicalInsertFrm
+                                                // 16 TechnicalEditFrm
+                                                // 17 TechnicalListSearchFrm
+                                                // 18 InjectorInsertFrm
+                                                // 19 InjectorEditFrm
+                                                // 20 InjectorListSearchFrm
+}
+
+void DestroyWindowSet()
+{
+    delete _SourceFrm;
+    _SourceFrm = nullptr;
+    delete PasswordChangeFrm;
+    PasswordChangeFrm = nullptr;
+    delete MainDatMudle;
+    MainDatMudle = nullptr;
+    delete loginFrm;
+    loginFrm = nullptr;
+    delete MainFrm;
+    MainFrm = nullptr;
+}
+
+void ResetProgramState()
+{
+    LoggedIn = false;
+    LoginAccepted = false;
+    ResetProgramEnd();
+}
+
+bool StartProgram(const QString &executableFileName)
+{
+    if (ProgramEnded())
+        return false;
+    if (refuseSecondCopy(executableFileName) || !readConfiguration() || !applyChosenTheme()) {
+        EndProgram();
+        return false;
+    }
+    CreateWindowSet();
+    return true;
+}
+
+int RunDarvak(QApplication &app)
+{
+    PrepareApplication(app);
+    if (!StartProgram(QFileInfo(QCoreApplication::applicationFilePath()).fileName()))
+        return 0;
+
+    // The program ends through EndProgram only (the main window's close included), never because a
+    // message box happened to be the last window open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, MainFrm, [] {
+        if (!ProgramEnded())
+            MainFrm->show();
+    });
+    SetEventLoopRunning(true);
+    const int exitCode = QApplication::exec();
+    SetEventLoopRunning(false);
+    DestroyWindowSet();
+    return exitCode;
+}

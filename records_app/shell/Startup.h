@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+// Makes the application Persian and right to left: the default locale fa_IR, the layout direction,
+// Qt's own Persian texts (standard buttons, print dialog) and the program's font.
+void PrepareApplication(QApplication &app);
+
+// The program's start before its event loop: refuses a second running copy of `executableFileName`,
+// reads dbconfig.ini, applies the theme of app.ini and creates the window set. Returns false when the
+// program has ended on the way; no window exists then.
+bool StartProgram(const QString &executableFileName);
+
+// Creates the program's windows and its data module once each, in their fixed order; the main window
+// comes first and the data module only after the windows whose creation must not touch the database.
+void CreateWindowSet();
+
+// Destroys what CreateWindowSet created, in the reverse order.
+void DestroyWindowSet();
+
+// Forgets the login and an earlier end, so that a test can start the program again in one process.
+void ResetProgramState();
+
+// The whole records program: PrepareApplication, StartProgram, the event loop (which shows the main
+// window), and the window set destroyed at the end. Returns the exit code.
+int RunDarvak(QApplication &app);

@@ -1,0 +1,165 @@
+#include <QApplication>
+#include <QTest>
+
+#include "LoginForm.h"
+#include "MainDataModule.h"
+#include "PictureBox.h"
+#include "ProgramEnd.h"
+#include "SourceForm.h"
+#include "Startup.h"
+#include "Themes.h"
+#include "appoptions.h"
+#include "dbconfig.h"
+#include "startuphelpers.h"
+#include "testinstallation.h"
+
+namespace
+{
+const QString InitialPassword = QStringLiteral("darvak123"); // the digest in the table script
+const QString LoginFailed = QStringLiteral("نام کاربری یا رمز عبور اشتباه است.");
+const QString Ok = QStringLiteral("قبول");
+
+// The window set of one run of the program, connected to the installation's database.
+void startConnectedRun()
+{
+    ResetProgramState();
+    QVERIFY(ReadDbConfig());
+    CreateWindowSet();
+    MainDatMudle->SetConnectionFromConfig();
+    MainDatMudle->Connect();
+}
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        DestroyWindowSet();
+        ResetProgramState();
+    }
+
+    void refusesWrongCredentialsAndKeepsTheFields_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("capital A") << "Admin" << InitialPassword;
+        QTest::newRow("trailing blank") << "admin " << InitialPassword;
+        QTest::newRow("wrong password") << "admin"
+                                        << "darvak124";
+        QTest::newRow("empty password") << "admin"
+                                        << "";
+        QTest::newRow("empty user name") << "" << InitialPassword;
+    }
+
+    void refusesWrongCredentialsAndKeepsTheFields()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_login"));
+        startConnectedRun();
+
+        QString userAfter, passwordAfter;
+        bool openAfter = false;
+        DialogDriver::onNextModal([&](QWidget *) {
+            loginFrm->usernameEdt->setText(user);
+            loginFrm->passwordEdt->setText(password);
+            const auto seen = answerInTurn({ModalAnswer::press(Ok)});
+            loginFrm->Button1->click();
+            QCOMPARE(*seen, QStringList{LoginFailed});
+            userAfter = loginFrm->usernameEdt->text();
+            passwordAfter = loginFrm->passwordEdt->text();
+            openAfter = loginFrm->isVisible();
+            loginFrm->Button2->click();
+        });
+        loginFrm->exec();
+
+        QVERIFY(openAfter);
+        QCOMPARE(userAfter, user);
+        QCOMPARE(passwordAfter, password);
+        QVERIFY(!LoggedIn);
+        QVERIFY(!LoginAccepted);
+        QCOMPARE(ProgramEndRequests(), 1);
+    }
+
+    void acceptsTheRightPasswordAfterAFailure()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_login"));
+        startConnectedRun();
+
+        const auto seen =
+            answerInTurn({ModalAnswer::login(QStringLiteral("admin"), QStringLiteral("nope")), ModalAnswer::press(Ok),
+                          ModalAnswer::login(QStringLiteral("admin"), InitialPassword)});
+        loginFrm->exec();
+
+        QCOMPARE(*seen, (QStringList{QStringLiteral("login"), LoginFailed, QStringLiteral("login")}));
+        QVERIFY(LoggedIn);
+        QVERIFY(LoginAccepted);
+        QVERIFY(!loginFrm->isVisible());
+        QVERIFY(!ProgramEnded());
+        QCOMPARE(ReadAppOption(QStringLiteral("Login"), QStringLiteral("defaultUsername")), QStringLiteral("admin"));
+    }
+
+    void withoutAPasswordRowEveryLoginFails()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_login"));
+        installation.exec(QStringLiteral("DELETE FROM `admin` WHERE `admin_key`='password'"));
+        startConnectedRun();
+
+        const auto seen = answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword),
+                                        ModalAnswer::press(Ok), ModalAnswer::leave()});
+        loginFrm->exec();
+        QCOMPARE(*seen, (QStringList{QStringLiteral("login"), LoginFailed, QStringLiteral("login")}));
+        QVERIFY(!LoggedIn);
+        QCOMPARE(ProgramEndRequests(), 1);
+    }
+
+    void userNameIsOfferedAgainAtTheNextStart_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("dark theme") << 1;
+        QTest::newRow("light theme") << 2;
+    }
+
+    void userNameIsOfferedAgainAtTheNextStart()
+    {
+        QFETCH(int, theme);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_login"));
+        ApplyTheme(theme);
+
+        startConnectedRun();
+        answerInTurn({ModalAnswer::leave(QStringLiteral("operator"))});
+        loginFrm->exec();
+        QCOMPARE(ProgramEndRequests(), 1);
+
+        DestroyWindowSet();
+        startConnectedRun();
+        QString offered;
+        QImage padlock;
+        bool stillOpenAfterEscape = false;
+        DialogDriver::onNextModal([&](QWidget *) {
+            offered = loginFrm->usernameEdt->text();
+            padlock = loginFrm->lockImg->picture();
+            QTest::keyClick(loginFrm->usernameEdt, Qt::Key_Escape);
+            stillOpenAfterEscape = loginFrm->isVisible();
+            loginFrm->close();
+        });
+        loginFrm->exec();
+
+        QCOMPARE(offered, QStringLiteral("operator"));
+        QVERIFY(stillOpenAfterEscape);
+        const TPictureBox *expected = ThemeTable()[theme].ThemeIsDark ? _SourceFrm->lock1Img : _SourceFrm->lockImg;
+        QCOMPARE(padlock, expected->picture());
+        // Closed by its close box without a login: the program ends.
+        QCOMPARE(ProgramEndRequests(), 1);
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
