@@ -10,6 +10,7 @@
 #include "dbquery.h"
 #include "envelope.h"
 #include "multiInputBox.h"
+#include "processes.h"
 #include "randomtext.h"
 #include "storeddate.h"
 #include "shamsi.h"
