@@ -119,6 +119,23 @@ private slots:
         QCOMPARE(ProgramEndRequests(), 1);
     }
 
+    void serverErrorIsReportedAndTheWindowStays()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_login"));
+        startConnectedRun();
+        installation.exec(QStringLiteral("DROP TABLE `admin`"));
+
+        const auto seen = answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword),
+                                        ModalAnswer::press(platformOkCaption()), ModalAnswer::leave()});
+        loginFrm->exec();
+        QCOMPARE(seen->size(), 3);
+        QVERIFY2(seen->at(1).contains(QStringLiteral("admin")), qPrintable(seen->at(1)));
+        QCOMPARE(seen->at(2), QStringLiteral("login"));
+        QVERIFY(!LoggedIn);
+        QVERIFY(!LoginAccepted);
+    }
+
     void userNameIsOfferedAgainAtTheNextStart_data()
     {
         QTest::addColumn<int>("theme");
