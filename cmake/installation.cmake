@@ -20,6 +20,7 @@ install(PROGRAMS
     ${DARVAK_RESOURCES}/server/MySQLStop.sh
     ${DARVAK_RESOURCES}/server/MySQLRestart.sh
     DESTINATION .)
+install(FILES ${DARVAK_RESOURCES}/server/server-common.sh DESTINATION .)
 install(FILES ${DARVAK_RESOURCES}/source/tables.sql DESTINATION source OPTIONAL)
 install(FILES
     ${DARVAK_RESOURCES}/source/generate/my.ini

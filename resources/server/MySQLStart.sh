@@ -2,11 +2,9 @@
 # Starts the database server of this installation: through the service "darvak2db" when Setup
 # installed it for this folder and systemd runs, else directly with mysql/my.ini.
 dir=$(cd "$(dirname "$0")" && pwd -P)
-settings="$dir/mysql/my.ini"
-pidfile="$dir/mysql/mysqld.pid"
-unit=/etc/systemd/system/darvak2db.service
+. "$dir/server-common.sh"
 
-if [ -d /run/systemd/system ] && [ -f "$unit" ] && grep -qF -- "$settings" "$unit"; then
+if uses_service; then
     if systemctl is-active --quiet darvak2db; then
         echo "پایگاه داده از قبل در حال اجراست."
         exit 0
@@ -14,16 +12,6 @@ if [ -d /run/systemd/system ] && [ -f "$unit" ] && grep -qF -- "$settings" "$uni
     systemctl start darvak2db && echo "پایگاه داده راه اندازی شد."
     exit $?
 fi
-
-running_pid() {
-    pid=$(cat "$pidfile" 2>/dev/null) || return 1
-    [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] || return 1
-    tr '\0' '\n' <"/proc/$pid/cmdline" | grep -qxF -- "--defaults-file=$settings" || return 1
-    # A process that has ended but not yet been collected counts as ended.
-    state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)
-    [ -n "$state" ] && [ "$state" != Z ] || return 1
-    echo "$pid"
-}
 
 if running_pid >/dev/null; then
     echo "پایگاه داده از قبل در حال اجراست."
