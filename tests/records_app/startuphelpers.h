@@ -12,8 +12,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include "LoginForm.h"
+#include "MainDataModule.h"
+#include "ProgramEnd.h"
+#include "Startup.h"
+#include "dbconfig.h"
 #include "dialogdriver.h"
 
 // One answer to a modal window: the login window gets the user name and password typed and "ورود"
@@ -81,4 +86,17 @@ inline std::shared_ptr<QStringList> answerInTurn(const QList<ModalAnswer> &answe
 inline QString unusedProgramName()
 {
     return QStringLiteral("dvk-test-%1").arg(QCoreApplication::applicationPid());
+}
+
+// The login password whose digest the table script stores.
+inline const QString InitialPassword = QStringLiteral("darvak123");
+
+// The window set of one run of the program, connected to the installation's database.
+inline void startConnectedRun()
+{
+    ResetProgramState();
+    QVERIFY(ReadDbConfig());
+    CreateWindowSet();
+    MainDatMudle->SetConnectionFromConfig();
+    MainDatMudle->Connect();
 }

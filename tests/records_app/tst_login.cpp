@@ -15,19 +15,9 @@
 
 namespace
 {
-const QString InitialPassword = QStringLiteral("darvak123"); // the digest in the table script
 const QString LoginFailed = QStringLiteral("نام کاربری یا رمز عبور اشتباه است.");
 const QString Ok = QStringLiteral("قبول");
 
-// The window set of one run of the program, connected to the installation's database.
-void startConnectedRun()
-{
-    ResetProgramState();
-    QVERIFY(ReadDbConfig());
-    CreateWindowSet();
-    MainDatMudle->SetConnectionFromConfig();
-    MainDatMudle->Connect();
-}
 } // namespace
 
 class TestLogin : public QObject

@@ -12,17 +12,7 @@
 
 namespace
 {
-const QString InitialPassword = QStringLiteral("darvak123"); // the digest in the table script
 const QString Ok = QStringLiteral("قبول");
-
-void startConnectedRun()
-{
-    ResetProgramState();
-    QVERIFY(ReadDbConfig());
-    CreateWindowSet();
-    MainDatMudle->SetConnectionFromConfig();
-    MainDatMudle->Connect();
-}
 
 QString md5Of(const QByteArray &ascii)
 {

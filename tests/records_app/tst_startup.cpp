@@ -23,7 +23,6 @@
 
 namespace
 {
-const QString InitialPassword = QStringLiteral("darvak123"); // the digest in the table script
 const QString Ok = QStringLiteral("قبول");
 const QString Yes = QStringLiteral("بله");
 const QString No = QStringLiteral("خیر");
