@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "persianui.h"
+
 // Geometry of the dialog. All sizes are client sizes: the window manager draws its frame and title bar
 // outside them, so the window's "outer" width and height are taken as the client width and height.
 //
@@ -52,10 +54,7 @@ struct Answer {
 
 QFont DialogFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans Arabic UI"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(DialogPointSize);
-    return font;
+    return TahomaFont(DialogPointSize);
 }
 
 // The title of the application: the executable's file name without its extension.

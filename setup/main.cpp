@@ -1,20 +1,14 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFont>
-#include <QLocale>
 
 #include "MainForm.h"
+#include "persianui.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans Arabic UI"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(8);
-    QApplication::setFont(font);
+    PreparePersianApplication(app, 8);
 
     TMainFrm window;
     window.show();

@@ -14,6 +14,7 @@
 #include "ProgramEnd.h"
 #include "SourceForm.h"
 #include "Themes.h"
+#include "persianui.h"
 #include "admsgdlg.h"
 #include "appoptions.h"
 #include "errorreport.h"

@@ -26,6 +26,7 @@
 #include "ProgramEnd.h"
 #include "SourceForm.h"
 #include "Themes.h"
+#include "persianui.h"
 #include "admsgdlg.h"
 #include "appdir.h"
 #include "dbconfig.h"

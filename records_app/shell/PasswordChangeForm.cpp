@@ -9,6 +9,7 @@
 
 #include "KeyScheme.h"
 #include "Themes.h"
+#include "persianui.h"
 #include "admsgdlg.h"
 #include "errorreport.h"
 #include "schema.h"

@@ -4,11 +4,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
-#include <QTranslator>
 
 #include "LoginForm.h"
 #include "MainDataModule.h"
@@ -21,6 +18,7 @@
 #include "dbconfig.h"
 #include "errorreport.h"
 #include "errors.h"
+#include "persianui.h"
 #include "processes.h"
 
 namespace
@@ -75,13 +73,7 @@ bool applyChosenTheme()
 
 void PrepareApplication(QApplication &app)
 {
-    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
-    QApplication::setFont(TahomaFont());
+    PreparePersianApplication(app);
 }
 
 void CreateWindowSet()

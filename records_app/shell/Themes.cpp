@@ -172,11 +172,3 @@ bool CurrentThemeIsDark()
 {
     return ThemeTable()[CurrentThemeIndex].ThemeIsDark == 1;
 }
-
-QFont TahomaFont(qreal pointSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans Arabic UI"), QStringLiteral("DejaVu Sans")});
-    font.setPointSizeF(pointSize);
-    return font;
-}

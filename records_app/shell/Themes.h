@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include <QFont>
 #include <QPalette>
 #include <QString>
 
@@ -35,7 +34,3 @@ bool CurrentThemeIsDark();
 
 // The palette that ApplyTheme sets for row `index` (the style's standard palette for row 0).
 QPalette ThemePalette(int index);
-
-// The program's font where the windows use Tahoma: Noto Sans Arabic UI draws the Persian text (with
-// the Persian digit shapes), DejaVu Sans the Latin letters it lacks.
-QFont TahomaFont(qreal pointSize = 9);
