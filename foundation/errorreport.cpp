@@ -12,6 +12,8 @@ void ShowErrorReport(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
                     message, QMessageBox::Ok, QApplication::activeWindow());
+    // Server messages may quote user text with "<" in it: shown as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

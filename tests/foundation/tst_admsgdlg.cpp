@@ -131,6 +131,8 @@ private slots:
     void lineBreakGivesTallerDialog();
     void iconRightOfTextAndButtonsInsideWindow_data();
     void iconRightOfTextAndButtonsInsideWindow();
+    void sizesAndPositionsFollowTheLayoutRules_data();
+    void sizesAndPositionsFollowTheLayoutRules();
     void messageIsShownAsPlainText();
 };
 
@@ -373,6 +375,44 @@ void TestAdMsgDlg::iconRightOfTextAndButtonsInsideWindow()
     }
     QVERIFY2(window.right() - shown.first()->geometry().right() < shown.last()->geometry().left(),
              "the buttons start at the right");
+}
+
+void TestAdMsgDlg::sizesAndPositionsFollowTheLayoutRules_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TAdMsgBtns>("buttons");
+    QTest::addColumn<QString>("longestCaption");
+    QTest::newRow("width from the label")
+        << QStringLiteral("اتصال به پایگاه داده برقرار نشد. آیا برنامه مدیریت پایگاه داده اجرا شود؟") << AdOK
+        << QStringLiteral("قبول");
+    QTest::newRow("width from the buttons") << QStringLiteral("؟") << AllButtons << QStringLiteral("خیر برای هیچکدام");
+    QTest::newRow("two lines, yes/no") << QStringLiteral("رکورد حذف شود؟\nاین کار برگشت پذیر نیست.") << AdYesNo
+                                       << QStringLiteral("بله");
+}
+
+// Label at 18 and 48, picture 32 x 32 at 13 and 8, window = label + 93 high and label + 2 x 48 wide (or
+// as wide as the buttons need), every button as wide as the longest caption + 10 (at least 65), 23 high,
+// 65 above the bottom, 15 from the edge and 2 apart; then mirrored: new left = width - left - own width - 6.
+void TestAdMsgDlg::sizesAndPositionsFollowTheLayoutRules()
+{
+    QFETCH(QString, text);
+    QFETCH(TAdMsgBtns, buttons);
+    QFETCH(QString, longestCaption);
+    const DialogPtr dialog = create(text, amQuestion, buttons, 1);
+    const QSize label = dialog->Message->size();
+    const QList<QPushButton *> shown = buttonsRightToLeft(dialog.get());
+    const int n = int(shown.size());
+    const int d = std::max(QFontMetrics(dialog->font()).horizontalAdvance(longestCaption) + 10, 65);
+    const int width = std::max(label.width() + 2 * 48, n * d + 2 * n + 45);
+    const int height = 18 + label.height() + 93;
+
+    QCOMPARE(dialog->size(), QSize(width, height));
+    QCOMPARE(dialog->Message->pos(), QPoint(width - 48 - label.width() - 6, 18));
+    QCOMPARE(dialog->Image->geometry(), QRect(width - 8 - 32 - 6, 13, 32, 32));
+    for (int i = 0; i < n; ++i) {
+        const int left = 15 + i * (d + 2);
+        QCOMPARE(shown[i]->geometry(), QRect(width - left - d - 6, height - 65, d, 23));
+    }
 }
 
 // Texts from the database may hold angle brackets; they are shown as they are, not as markup.

@@ -303,11 +303,12 @@ private slots:
         QCOMPARE(StoredToShamsiText(flag, stored), text);
     }
 
-    // Date widgets may show Qt's Jalali calendar for the years where it agrees with ours.
-    void qtJalaliAgreesFrom1350To1435()
+    // Date widgets may show Qt's Jalali calendar for the years where it agrees with ours (its
+    // arithmetic rule goes wrong from 1436 on).
+    void qtJalaliAgreesFrom1300To1435()
     {
         const QCalendar jalali(QCalendar::System::Jalali);
-        for (int year = 1350; year <= 1435; ++year) {
+        for (int year = 1300; year <= 1435; ++year) {
             QCOMPARE(jalali.isLeapYear(year), IsShamsiLeapYear(year));
             for (int month = 1; month <= 12; ++month) {
                 QCOMPARE(jalali.daysInMonth(month, year), ShamsiMonthDays(year, month));

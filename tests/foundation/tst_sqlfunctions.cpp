@@ -259,6 +259,17 @@ private slots:
                  InsertRowSql(QStringLiteral("admin"), columns, {QStringLiteral("appTitle"), QStringLiteral("old")}));
         QVERIFY(!shared.IsOpen());
 
+        // A value that was not escaped breaks the statement: the server's error reaches the caller and
+        // nothing is written.
+        try {
+            InsertRow(QStringLiteral("admin"), columns, {QStringLiteral("O'Brien"), QStringLiteral("x")});
+            QFAIL("the broken statement ran");
+        } catch (const DbError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("SQL syntax")), error.what());
+        }
+        RunSql(QStringLiteral("SELECT COUNT(*) AS `n` FROM `admin`"), true);
+        QCOMPARE(shared.FieldInteger(QStringLiteral("n")), 1);
+
         const QString title = CleanSqlText(QStringLiteral("  کارگاه O'Brien \\ \"x\"\n  "));
         QVERIFY(UpdateRows(QStringLiteral("admin"), {QStringLiteral("admin_value")}, {title},
                            QStringLiteral("`admin_key`='appTitle'")));

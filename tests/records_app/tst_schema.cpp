@@ -11,7 +11,8 @@
 namespace
 {
 
-// Column kinds as the server reports them (information_schema.COLUMNS.COLUMN_TYPE).
+// Every column of the five tables with its kind as the server reports it
+// (information_schema.COLUMNS.COLUMN_TYPE), in the tables' column order.
 const QList<QPair<QString, QString>> kColumnTypes = {
     {"information.information_id", "bigint(20)"},
     {"information.info-image_id", "bigint(20)"},
@@ -29,21 +30,68 @@ const QList<QPair<QString, QString>> kColumnTypes = {
     {"information.information_modifieddate", "bigint(20)"},
     {"info-image.info-image_id", "bigint(20)"},
     {"info-image.info-image_picture", "mediumblob"},
+    {"technical.technical_id", "bigint(20)"},
+    {"technical.technical_date", "bigint(20)"},
     {"technical.technical_name", "varchar(500)"},
     {"technical.technical_phonenumber", "varchar(100)"},
     {"technical.technical_colorinfo", "varchar(500)"},
     {"technical.technical_plaqueinfo", "varchar(500)"},
     {"technical.technical_chassisnumber", "varchar(100)"},
+    {"technical.technical_motortuningstatus", "tinyint(4)"},
+    {"technical.technical_motorstatus", "tinyint(4)"},
+    {"technical.technical_frontstatus", "tinyint(4)"},
+    {"technical.technical_clutchstatus", "tinyint(4)"},
+    {"technical.technical_wheelstatus", "tinyint(4)"},
+    {"technical.technical_differentialstatus", "tinyint(4)"},
+    {"technical.technical_ecustatus", "tinyint(4)"},
+    {"technical.technical_batterystatus", "tinyint(4)"},
     {"technical.technical_dynamostatus", "tinyint(4)"},
     {"technical.technical_functionstatus", "varchar(100)"},
+    {"technical.technical_description", "text"},
+    {"technical.technical_createdate", "bigint(20)"},
     {"technical.technical_modifieddate", "bigint(20)"},
+    {"injector.injector_id", "bigint(20)"},
+    {"injector.injector_date", "bigint(20)"},
     {"injector.injector_name", "varchar(200)"},
     {"injector.injector_phonenumber", "varchar(50)"},
     {"injector.injector_colorinfo", "varchar(500)"},
     {"injector.injector_plaqueinfo", "varchar(50)"},
     {"injector.injector_chassisnumber", "varchar(50)"},
+    {"injector.injector_washstatus", "tinyint(4)"},
+    {"injector.injector_valvestatus", "tinyint(4)"},
+    {"injector.injector_candlestatus", "tinyint(4)"},
+    {"injector.injector_timingbeltstatus", "tinyint(4)"},
+    {"injector.injector_candleservicestatus", "tinyint(4)"},
+    {"injector.injector_gasfilterstatus", "tinyint(4)"},
+    {"injector.injector_stopmotorstatus", "tinyint(4)"},
+    {"injector.injector_wirestatus", "tinyint(4)"},
+    {"injector.injector_rpmstatus", "tinyint(4)"},
     {"injector.injector_lightsstatus", "tinyint(4)"},
+    {"injector.injector_functionstatus", "varchar(100)"},
     {"injector.injector_description", "text"},
+    {"injector.injector_createdate", "bigint(20)"},
+    {"injector.injector_modifieddate", "bigint(20)"},
+    {"admin.admin_key", "varchar(100)"},
+    {"admin.admin_value", "text"},
+};
+
+// The start-up's statements for the three delete procedures, word for word.
+const QStringList kDeleteProcedureStatements = {
+    QStringLiteral("DROP PROCEDURE IF EXISTS `infoDel`"),
+    QStringLiteral("CREATE PROCEDURE `infoDel`(IN `infoID` BIGINT, IN `imageID` BIGINT, IN `chassisNumber` "
+                   "VARCHAR(50)) NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER BEGIN DECLARE EXIT HANDLER FOR "
+                   "SQLEXCEPTION, SQLWARNING BEGIN ROLLBACK; END; START TRANSACTION; DELETE FROM `information` WHERE "
+                   "`information_id`=infoID LIMIT 1; DELETE FROM `info-image` WHERE `info-image_id`=imageID AND "
+                   "(SELECT COUNT(`information_id`) FROM `information` WHERE `information_chassisnumber`=chassisNumber)"
+                   "<=0 LIMIT 1; COMMIT; END"),
+    QStringLiteral("DROP PROCEDURE IF EXISTS `techDel`"),
+    QStringLiteral("CREATE PROCEDURE `techDel`(IN `techID` BIGINT) NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER "
+                   "BEGIN DECLARE EXIT HANDLER FOR SQLEXCEPTION, SQLWARNING BEGIN ROLLBACK; END; START TRANSACTION; "
+                   "DELETE FROM `technical` WHERE `technical_id`=techID LIMIT 1; COMMIT; END"),
+    QStringLiteral("DROP PROCEDURE IF EXISTS `injDel`"),
+    QStringLiteral("CREATE PROCEDURE `injDel`(IN `injID` BIGINT) NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER "
+                   "BEGIN DECLARE EXIT HANDLER FOR SQLEXCEPTION, SQLWARNING BEGIN ROLLBACK; END; START TRANSACTION; "
+                   "DELETE FROM `injector` WHERE `injector_id`=injID LIMIT 1; COMMIT; END"),
 };
 
 } // namespace
@@ -147,18 +195,29 @@ private slots:
 
     void columnKinds()
     {
-        for (const auto &[column, type] : kColumnTypes) {
-            const QStringList parts = column.split(u'.');
-            QCOMPARE(value(QStringLiteral("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE "
-                                          "TABLE_SCHEMA=DATABASE() AND TABLE_NAME='%1' AND COLUMN_NAME='%2'")
-                               .arg(parts.at(0), parts.at(1))),
-                     type);
-        }
+        QStringList expected;
+        for (const auto &[column, type] : kColumnTypes)
+            expected << column + u' ' + type;
+        RunSql(QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME, ' ', COLUMN_TYPE) AS `c` FROM "
+                              "information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() ORDER BY "
+                              "FIELD(TABLE_NAME, 'information', 'info-image', 'technical', 'injector', 'admin'), "
+                              "ORDINAL_POSITION"),
+               true);
+        QStringList actual;
+        for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next())
+            actual << SharedQuery().FieldText(QStringLiteral("c"));
+        QCOMPARE(actual, expected);
+
         // A record written by the entry windows' INSERT gets a modified date of 0 until its first edit.
         InsertRow(TechnicalTable, {QStringLiteral("technical_name"), QStringLiteral("technical_createdate")},
                   {QStringLiteral("x"), QStringLiteral("1700000000")});
         QCOMPARE(value(QStringLiteral("SELECT `technical_modifieddate` FROM `technical`")), QStringLiteral("0"));
         QCOMPARE(value(QStringLiteral("SELECT `technical_motorstatus` FROM `technical`")), QStringLiteral("-1"));
+    }
+
+    void deleteProcedureStatementsAreTheStartUpsOwn()
+    {
+        QCOMPARE(DeleteProcedureStatements(), kDeleteProcedureStatements);
     }
 
     void pictureGoesWithTheLastVisitOfTheChassis_data()
