@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -112,6 +115,42 @@ private slots:
         QCOMPARE(CountRunningInstances(QDir(dir.filePath(QStringLiteral("a"))).filePath(name)), 1);
         // The calling process counts itself.
         QCOMPARE(CountRunningInstances(QCoreApplication::applicationFilePath()), 1);
+    }
+
+    void anEndedProcessIsNotCounted()
+    {
+        // A program that has ended but was not yet collected by its parent keeps its entry in /proc
+        // (a zombie, with its short name and no executable); it runs no more and must not block a start.
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("DvkZ%1").arg(QCoreApplication::applicationPid());
+        const QString path = dir.filePath(name);
+        QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray program = QFile::encodeName(path);
+        const QByteArray argument0 = name.toLatin1();
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            char *const arguments[] = {const_cast<char *>(argument0.constData()), const_cast<char *>("0"), nullptr};
+            ::execv(program.constData(), arguments);
+            ::_exit(127);
+        }
+        // Ended, not collected: its state is Z, and its short name shows that it was the named program.
+        const QString stat = QStringLiteral("/proc/%1/stat").arg(child);
+        const auto state = [&stat] {
+            QFile file(stat);
+            const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            const qsizetype close = line.lastIndexOf(')');
+            return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(int(state()), int('Z'), 20000);
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+        QVERIFY(comm.open(QIODevice::ReadOnly));
+        const QByteArray shortName = comm.readAll().trimmed();
+        QCOMPARE(CountRunningInstances(name), 0);
+        ::waitpid(child, nullptr, 0);
+        QCOMPARE(shortName, argument0);
     }
 
     void secondRunningCopyIsRefusedBeforeAnyWindow()
