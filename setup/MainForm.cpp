@@ -1,7 +1,5 @@
 #include "MainForm.h"
 
-#include <exception>
-
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
@@ -21,6 +19,7 @@
 #include "constants.h"
 #include "dbquery.h"
 #include "envelope.h"
+#include "errorreport.h"
 #include "errors.h"
 #include "inifile.h"
 #include "randomtext.h"
@@ -72,6 +71,14 @@ int portNumber(const QString &text)
     if (!ok)
         throw AppError(QStringLiteral("درگاه \"%1\" در فایل پیکربندی عدد صحیح نیست.").arg(text));
     return port;
+}
+
+// The installation's server listens on the loopback address only and has no Unix socket; "localhost"
+// would make the client library look for the default socket, which may belong to another server.
+QString serverHost(const QString &configured)
+{
+    return configured.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1")
+                                                                                    : configured;
 }
 
 // A value inside single quotes of a statement.
@@ -153,20 +160,10 @@ void TMainFrm::closeEvent(QCloseEvent *event)
 
 void TMainFrm::FormShow()
 {
-    // The work starts once the window has been painted.
+    // The work starts once the window has been painted. An error stops the sequence at its step with
+    // the platform's error report; the window stays open at the progress reached.
     QMetaObject::invokeMethod(
-        this, [this] { RunStep([this] { StartSetup(); }); }, Qt::QueuedConnection);
-}
-
-template <typename Step> void TMainFrm::RunStep(Step step)
-{
-    try {
-        step();
-    } catch (const AppError &error) {
-        ShowAdMessage(error.message(), amError, AdOK, 1);
-    } catch (const std::exception &error) {
-        ShowAdMessage(QString::fromLocal8Bit(error.what()), amError, AdOK, 1);
-    }
+        this, [this] { ReportErrors([this] { StartSetup(); }); }, Qt::QueuedConnection);
 }
 
 void TMainFrm::EndProgram()
@@ -198,7 +195,7 @@ void TMainFrm::StartSetup()
 
     const IniFile config = IniFile::load(InstallDir + DbConfigTemplate);
     const QString section = QStringLiteral("Config");
-    m_host = config.value(section, QStringLiteral("host"), QString());
+    m_host = serverHost(config.value(section, QStringLiteral("host"), QString()));
     const int port = portNumber(config.value(section, QStringLiteral("port"), QString()));
     const QString user = config.value(section, QStringLiteral("username"), QString());
     // The Qt driver negotiates utf8mb4 by itself; the template's "codepage" names that same set.
@@ -257,7 +254,7 @@ void TMainFrm::findRunningTimerTimer()
     }
     if (TryConnect()) {
         findRunningTimer->stop();
-        RunStep([this] { FinishSetup(); });
+        ReportErrors([this] { FinishSetup(); });
     }
 }
 
@@ -342,6 +339,7 @@ void TMainFrm::LoadTableScript()
                                    m_host,
                                    QStringLiteral("-P"),
                                    m_portText,
+                                   QStringLiteral("--protocol=TCP"),
                                    QStringLiteral("--default-character-set=utf8mb4"),
                                    QStringLiteral("--database=") + m_databaseName};
     const ConsoleResult result =

@@ -56,8 +56,6 @@ private:
     void SetLevel(const QString &text);
     void PauseWithMessages(int milliseconds);
 
-    // Runs one step; an error stops the sequence there with an error box and leaves the window open.
-    template <typename Step> void RunStep(Step step);
     // The end of the program: the window closes, which ends the event loop of Setup.
     void EndProgram();
 

@@ -78,6 +78,57 @@ bool processAlive(qint64 pid)
            !fileBytes(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
 }
 
+// The steps a Setup window shows: every progress value it takes and every text of its level line, in
+// order. The progress bar reports each value; the level line holds each text for at least the half
+// second of its pause, so sampling it often enough sees every one.
+class StepRecorder : public QObject
+{
+public:
+    explicit StepRecorder(TMainFrm *window) : m_window(window)
+    {
+        connect(window->ProgressBar1, &QProgressBar::valueChanged, this, [this](int value) { progress << value; });
+        connect(&m_sampler, &QTimer::timeout, this, &StepRecorder::sampleLevel);
+        m_sampler.start(10);
+        sampleLevel();
+    }
+
+    QList<int> progress;
+    QStringList levels;
+
+private:
+    void sampleLevel()
+    {
+        const QString text = m_window->levelLbl->text();
+        if (levels.isEmpty() || levels.last() != text)
+            levels << text;
+    }
+
+    TMainFrm *m_window;
+    QTimer m_sampler;
+};
+
+// Closes every modal dialog that turns up while it lives and keeps its message, so that a run that
+// goes wrong fails the test with that message instead of waiting for an answer that never comes.
+class UnexpectedDialogs : public QObject
+{
+public:
+    UnexpectedDialogs()
+    {
+        connect(&m_watch, &QTimer::timeout, this, [this] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                messages << DialogDriver::dialogMessage(dialog);
+                dialog->close();
+            }
+        });
+        m_watch.start(100);
+    }
+
+    QStringList messages;
+
+private:
+    QTimer m_watch;
+};
+
 } // namespace
 
 class TestSetup : public QObject
@@ -90,10 +141,12 @@ private slots:
     void init();
     void cleanup();
 
+    void windowAtStart();
     void installationLayout();
     void setupProvisionsTheServer();
     void closingWhileTheServerStartsChangesNothing();
     void secondRunIsRefusedAndChangesNothing();
+    void runWithTheShippedPasswordGoesThroughEveryStep();
     void missingTemplateEndsTheProgram();
     void badPortStopsAtTheStep();
     void settingsFile();
@@ -177,6 +230,24 @@ QSqlDatabase TestSetup::login(const QString &name, const QString &user, const QS
     db.setPassword(password);
     db.open();
     return db;
+}
+
+void TestSetup::windowAtStart()
+{
+    TMainFrm window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("پیکربندی"));
+    QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(window.size(), QSize(337, 65));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.ProgressBar1->minimum(), 0);
+    QCOMPARE(window.ProgressBar1->maximum(), 200);
+    QCOMPARE(window.ProgressBar1->value(), 0);
+    QCOMPARE(window.ProgressBar1->height(), 29);
+    QCOMPARE(window.levelLbl->text(), QStringLiteral("..."));
+    QCOMPARE(window.findRunningTimer->interval(), 5000);
+    QVERIFY(!window.findRunningTimer->isActive());
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 void TestSetup::installationLayout()
@@ -302,6 +373,7 @@ void TestSetup::closingWhileTheServerStartsChangesNothing()
     const QString password = DbPassword;
     const qint64 oldServer = RunningServerPid(inst());
 
+    UnexpectedDialogs dialogs;
     m_window = std::make_unique<TMainFrm>();
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->WorkerRunning(), 20000);
@@ -314,6 +386,7 @@ void TestSetup::closingWhileTheServerStartsChangesNothing()
     QTest::qWait(3 * PollIntervalMs.toInt());
     QVERIFY(!m_window->findRunningTimer->isActive());
     QCOMPARE(m_window->PollCount, 0);
+    QCOMPARE(dialogs.messages, QStringList());
 
     QCOMPARE(fileBytes(inst(QStringLiteral("dbconfig.ini"))), dbconfig);
     QSqlDatabase root = login(QStringLiteral("tst-after-close"), QStringLiteral("root"), password);
@@ -337,11 +410,16 @@ void TestSetup::secondRunIsRefusedAndChangesNothing()
         },
         120000);
     m_window = std::make_unique<TMainFrm>();
+    StepRecorder steps(m_window.get());
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 120000);
 
     // 15 refused attempts, then the message on the 16th tick; the sequence stopped at 75.
     QCOMPARE(message, FailureMessage);
+    QCOMPARE(steps.progress, (QList<int>{30, 50, 75}));
+    QCOMPARE(steps.levels,
+             (QStringList{QStringLiteral("..."), QStringLiteral("شروع نصب..."),
+                          QStringLiteral("پیکربندی تنظیمات اولیه..."), QStringLiteral("راه اندازی پایگاه داده...")}));
     QCOMPARE(m_window->PollCount, 16);
     QVERIFY(!m_window->ServerConnected);
     QCOMPARE(m_window->ProgressBar1->value(), 75);
@@ -357,6 +435,64 @@ void TestSetup::secondRunIsRefusedAndChangesNothing()
     QVERIFY2(root.isOpen(), qPrintable(root.lastError().text()));
     QSqlDatabase client = login(QStringLiteral("tst-second-client"), QStringLiteral("client"), password);
     QVERIFY2(client.isOpen(), qPrintable(client.lastError().text()));
+}
+
+void TestSetup::runWithTheShippedPasswordGoesThroughEveryStep()
+{
+    // The installation's settings name the present administrator password as the shipped one: Setup
+    // then connects, gives the accounts a new password, writes dbconfig.ini again and runs the table
+    // script over the existing database, which keeps its rows. The template names the host
+    // "localhost", which here too means the installation's server on the loopback address.
+    const QString dbconfigTemplate = inst(QStringLiteral("source/generate/dbconfig.ini"));
+    QVERIFY(
+        WriteIniValue(dbconfigTemplate, QStringLiteral("Config"), QStringLiteral("host"), QStringLiteral("localhost")));
+    QVERIFY(ReadDbConfig());
+    const QString oldPassword = DbPassword;
+    const QString settings = inst(QStringLiteral("source/generate/setup.ini"));
+    QVERIFY(WriteIniValue(settings, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"),
+                          EncryptConfigPassword(oldPassword, ConfigPassphrase())));
+    const QString keptDigest = QStringLiteral("0123456789abcdef0123456789abcdef");
+    {
+        QSqlDatabase root = login(QStringLiteral("tst-before-rerun"), QStringLiteral("root"), oldPassword);
+        QVERIFY2(root.isOpen(), qPrintable(root.lastError().text()));
+        QSqlQuery query(root);
+        QVERIFY(query.exec(QStringLiteral("UPDATE `darvak`.`admin` SET `admin_value`='%1' WHERE `admin_key`='password'")
+                               .arg(keptDigest)));
+    }
+
+    UnexpectedDialogs dialogs;
+    m_window = std::make_unique<TMainFrm>();
+    StepRecorder steps(m_window.get());
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 120000);
+    QVERIFY(WriteIniValue(settings, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"), QString()));
+    QVERIFY(
+        WriteIniValue(dbconfigTemplate, QStringLiteral("Config"), QStringLiteral("host"), QStringLiteral("127.0.0.1")));
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
+
+    QCOMPARE(steps.progress, (QList<int>{30, 50, 75, 140, 160, 180, 200}));
+    QCOMPARE(steps.levels,
+             (QStringList{QStringLiteral("..."), QStringLiteral("شروع نصب..."),
+                          QStringLiteral("پیکربندی تنظیمات اولیه..."), QStringLiteral("راه اندازی پایگاه داده..."),
+                          QStringLiteral("پیکربندی اتصال نرم افزار به پایگاه داده..."),
+                          QStringLiteral("عملیات با موفقیت پایان یافت.")}));
+    QVERIFY(m_window->ServerConnected);
+    QVERIFY(m_window->PollCount >= 1 && m_window->PollCount <= 15);
+
+    QVERIFY(ReadDbConfig());
+    QCOMPARE(DbHost, QStringLiteral("localhost"));
+    QCOMPARE(DbPassword, m_window->NewDbPassword);
+    QVERIFY(DbPassword != oldPassword);
+    for (const QString &user : {QStringLiteral("root"), QStringLiteral("client")}) {
+        QSqlDatabase fresh = login(QStringLiteral("tst-new-") + user, user, DbPassword);
+        QVERIFY2(fresh.isOpen(), qPrintable(user + QStringLiteral(": ") + fresh.lastError().text()));
+        QSqlDatabase old = login(QStringLiteral("tst-old-") + user, user, oldPassword);
+        QVERIFY2(!old.isOpen(), qPrintable(user + QStringLiteral(" still takes the old password")));
+    }
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("tst-new-root")));
+    QVERIFY(query.exec(QStringLiteral("SELECT `admin_value` FROM `darvak`.`admin` WHERE `admin_key`='password'")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), keptDigest);
 }
 
 void TestSetup::missingTemplateEndsTheProgram()
@@ -384,8 +520,9 @@ void TestSetup::badPortStopsAtTheStep()
     config.close();
     SetExecutableDir(folder.path());
 
+    // The platform's error report with the error's own message.
     QString message;
-    DialogDriver::recordAndClickOnNextModal(QStringLiteral("قبول"), nullptr, &message);
+    DialogDriver::recordAndClickOnNextModal(QStringLiteral("OK"), nullptr, &message);
     m_window = std::make_unique<TMainFrm>();
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 10000);
