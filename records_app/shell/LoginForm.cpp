@@ -67,7 +67,6 @@ TloginFrm::TloginFrm(QWidget *parent) : QDialog(parent)
     Button1->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("خروج"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
 
     auto *fields = new QGridLayout;
     fields->addWidget(Label1, 0, 0);

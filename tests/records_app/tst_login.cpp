@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "LoginForm.h"
@@ -29,6 +32,72 @@ private slots:
     {
         DestroyWindowSet();
         ResetProgramState();
+    }
+
+    void windowShowsItsControls()
+    {
+        CreateWindowSet();
+        QCOMPARE(loginFrm->windowTitle(), QStringLiteral("ورود به سیستم"));
+        QCOMPARE(loginFrm->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(loginFrm->Label1->text(), QStringLiteral("نام کاربری:"));
+        QCOMPARE(loginFrm->Label2->text(), QStringLiteral("رمز عبور:"));
+        QCOMPARE(loginFrm->Button1->text(), QStringLiteral("ورود"));
+        QCOMPARE(loginFrm->Button2->text(), QStringLiteral("خروج"));
+        QVERIFY(loginFrm->Button1->isDefault());
+        QCOMPARE(loginFrm->lockImg->size(), QSize(64, 64));
+        QCOMPARE(loginFrm->passwordEdt->echoMode(), QLineEdit::Password);
+        QCOMPARE(loginFrm->usernameEdt->echoMode(), QLineEdit::Normal);
+        for (QLineEdit *edit : {loginFrm->usernameEdt, loginFrm->passwordEdt})
+            QCOMPARE(edit->layoutDirection(), Qt::LeftToRight);
+
+        const QList<QWidget *> order{loginFrm->usernameEdt, loginFrm->passwordEdt, loginFrm->Button1,
+                                     loginFrm->Button2};
+        for (int i = 0; i + 1 < order.size(); ++i) {
+            QWidget *next = order[i]->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus)
+                next = next->nextInFocusChain();
+            QCOMPARE(next, order[i + 1]);
+        }
+    }
+
+    void enterPressesTheFocusedOrTheDefaultButton()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_login"));
+        startConnectedRun();
+
+        // Enter in the password box logs in.
+        DialogDriver::onNextModal([](QWidget *) {
+            loginFrm->usernameEdt->setText(QStringLiteral("admin"));
+            loginFrm->passwordEdt->setText(InitialPassword);
+            loginFrm->passwordEdt->setFocus();
+            QTest::keyClick(loginFrm->passwordEdt, Qt::Key_Return);
+        });
+        loginFrm->exec();
+        QVERIFY(LoggedIn);
+        QVERIFY(!ProgramEnded());
+
+        // Enter on the focused "خروج" presses that button.
+        DestroyWindowSet();
+        startConnectedRun();
+        bool active = false;
+        bool closedByEnter = false;
+        DialogDriver::onNextModal([&](QWidget *) {
+            loginFrm->activateWindow();
+            active = QTest::qWaitForWindowActive(loginFrm);
+            loginFrm->usernameEdt->setText(QStringLiteral("admin"));
+            loginFrm->passwordEdt->setText(InitialPassword);
+            loginFrm->Button2->setFocus();
+            QTest::keyClick(loginFrm->Button2, Qt::Key_Return);
+            closedByEnter = !loginFrm->isVisible();
+            if (!closedByEnter)
+                loginFrm->close();
+        });
+        loginFrm->exec();
+        QVERIFY(active);
+        QVERIFY(closedByEnter);
+        QVERIFY(!LoggedIn);
+        QCOMPARE(ProgramEndRequests(), 1);
     }
 
     void refusesWrongCredentialsAndKeepsTheFields_data()

@@ -1,4 +1,7 @@
 #include <QCryptographicHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "LoginForm.h"
@@ -42,6 +45,39 @@ private slots:
     {
         DestroyWindowSet();
         ResetProgramState();
+    }
+
+    void windowShowsItsControls()
+    {
+        CreateWindowSet();
+        QCOMPARE(PasswordChangeFrm->windowTitle(), QStringLiteral("تغییر رمز عبور"));
+        QCOMPARE(PasswordChangeFrm->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(PasswordChangeFrm->Label8->text(), QStringLiteral("رمز عبور فعلی:"));
+        QCOMPARE(PasswordChangeFrm->Label2->text(), QStringLiteral("رمز عبور جدید:"));
+        QCOMPARE(PasswordChangeFrm->Label1->text(), QStringLiteral("(حداقل 6)"));
+        QVERIFY(PasswordChangeFrm->Label1->font().pointSizeF() < PasswordChangeFrm->Label2->font().pointSizeF());
+        QCOMPARE(PasswordChangeFrm->Label4->text(), QStringLiteral("تکرار رمز جدید:"));
+        QCOMPARE(PasswordChangeFrm->actionBtn->text(), QStringLiteral("تغییر رمز عبور"));
+        QCOMPARE(PasswordChangeFrm->actionBtn->toolTip(), QStringLiteral("تغییر رمز عبور (F5)"));
+        QCOMPARE(PasswordChangeFrm->closeBtn->text(), QStringLiteral("بسته"));
+        QCOMPARE(PasswordChangeFrm->closeBtn->toolTip(), QStringLiteral("بسته (Esc)"));
+
+        const QList<QWidget *> order{PasswordChangeFrm->currPassEdt, PasswordChangeFrm->newPassEdt,
+                                     PasswordChangeFrm->confPassEdt, PasswordChangeFrm->actionBtn,
+                                     PasswordChangeFrm->closeBtn};
+        for (int i = 0; i < order.size(); ++i) {
+            if (auto *edit = qobject_cast<QLineEdit *>(order[i])) {
+                QCOMPARE(edit->layoutDirection(), Qt::LeftToRight);
+                QCOMPARE(edit->echoMode(), QLineEdit::Password);
+                QCOMPARE(edit->maxLength(), 16);
+            }
+            if (i + 1 == order.size())
+                break;
+            QWidget *next = order[i]->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus)
+                next = next->nextInFocusChain();
+            QCOMPARE(next, order[i + 1]);
+        }
     }
 
     void checksRunInOrderAndKeepTheWindow_data()
