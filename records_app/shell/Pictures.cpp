@@ -42,8 +42,8 @@ QList<QRgb> StandardSixteenColours()
 
 QImage EmptyBodyDiagram()
 {
-    // Drawn without smoothing so that every pixel is black or white and the strokes drawn on it later
-    // keep their exact palette colours.
+    // Every pixel ends up black or white: the strokes drawn on it later are told apart by their palette
+    // colours, and grey edges would read as the silver pen.
     QImage picture(bodyDiagramSize, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
@@ -74,8 +74,10 @@ QImage EmptyBodyDiagram()
     painter.restore();
     painter.end();
 
-    return picture.convertToFormat(QImage::Format_Indexed8, StandardSixteenColours(),
-                                   Qt::ThresholdDither | Qt::AvoidDither);
+    // The SVG renderer smooths its lines whatever the painter's hints: cut them to black and white.
+    const QImage blackAndWhite = picture.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::AvoidDither);
+    return blackAndWhite.convertToFormat(QImage::Format_Indexed8, StandardSixteenColours(),
+                                         Qt::ThresholdDither | Qt::AvoidDither);
 }
 
 QImage MainBannerPicture()
