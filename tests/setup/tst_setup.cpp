@@ -557,9 +557,11 @@ void TestSetup::settingsFile()
     QCOMPARE(settings.pollIntervalMs, 250);
     QCOMPARE(settings.initialPassword(), QStringLiteral("shipped-secret"));
 
-    // A changed envelope fails its check rather than giving a wrong password.
+    // A changed envelope fails its check rather than giving a wrong password. The first character
+    // (part of the seed) is replaced by another one, whatever the random seed made it.
+    const QChar other = envelope.at(0) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     QVERIFY(WriteIniValue(path, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"),
-                          QStringLiteral("A") + envelope.mid(1)));
+                          other + envelope.mid(1)));
     QVERIFY_THROWS_EXCEPTION(InvalidDataError, ReadSetupSettings(dir).initialPassword());
 }
 
