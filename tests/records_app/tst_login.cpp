@@ -14,6 +14,7 @@
 #include "appoptions.h"
 #include "dbconfig.h"
 #include "startuphelpers.h"
+#include "taborder.h"
 #include "testinstallation.h"
 
 namespace
@@ -52,12 +53,7 @@ private slots:
 
         const QList<QWidget *> order{loginFrm->usernameEdt, loginFrm->passwordEdt, loginFrm->Button1,
                                      loginFrm->Button2};
-        for (int i = 0; i + 1 < order.size(); ++i) {
-            QWidget *next = order[i]->nextInFocusChain();
-            while (next->focusPolicy() == Qt::NoFocus)
-                next = next->nextInFocusChain();
-            QCOMPARE(next, order[i + 1]);
-        }
+        QCOMPARE(TabOrderFrom(order.first(), order.size()), order);
     }
 
     void enterPressesTheFocusedOrTheDefaultButton()

@@ -15,6 +15,7 @@
 #include "Startup.h"
 #include "clock.h"
 #include "startuphelpers.h"
+#include "taborder.h"
 
 class TestMainForm : public QObject
 {
@@ -61,15 +62,12 @@ private slots:
                                    QStringLiteral("برگردان پشتیبان"),
                                    QStringLiteral("?"),
                                    QStringLiteral("خروج")};
-        QWidget *widget = MainFrm->listBtn;
         for (int i = 0; i < expected.size(); ++i) {
-            QCOMPARE(widget, expected[i]);
             QCOMPARE(expected[i]->text(), captions[i]);
             QVERIFY(expected[i]->isEnabled());
-            widget = widget->nextInFocusChain();
-            while (widget->focusPolicy() == Qt::NoFocus || !qobject_cast<QPushButton *>(widget))
-                widget = widget->nextInFocusChain();
         }
+        const QList<QWidget *> tabOrder(expected.cbegin(), expected.cend());
+        QCOMPARE(TabOrderFrom(MainFrm->listBtn, tabOrder.size()), tabOrder);
         QVERIFY(MainFrm->listBtn->isDefault());
     }
 

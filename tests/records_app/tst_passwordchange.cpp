@@ -11,6 +11,7 @@
 #include "Startup.h"
 #include "dbconfig.h"
 #include "startuphelpers.h"
+#include "taborder.h"
 #include "testinstallation.h"
 
 namespace
@@ -71,13 +72,8 @@ private slots:
                 QCOMPARE(edit->echoMode(), QLineEdit::Password);
                 QCOMPARE(edit->maxLength(), 16);
             }
-            if (i + 1 == order.size())
-                break;
-            QWidget *next = order[i]->nextInFocusChain();
-            while (next->focusPolicy() == Qt::NoFocus)
-                next = next->nextInFocusChain();
-            QCOMPARE(next, order[i + 1]);
         }
+        QCOMPARE(TabOrderFrom(order.first(), order.size()), order);
     }
 
     void checksRunInOrderAndKeepTheWindow_data()
