@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -16,6 +15,7 @@
 #include <QVariant>
 
 #include "appdir.h"
+#include "console.h"
 #include "constants.h"
 #include "envelope.h"
 #include "testserver.h"
@@ -28,28 +28,19 @@ inline QString TableScriptPath()
 
 // Runs an SQL script through the server's command-line client, as the set-up program loads the table
 // script. The password travels in a private option file, never on the command line. Returns the
-// client's error output, empty on success.
+// client's output when it fails, empty on success.
 inline QString LoadSqlScript(const TestServer &server, const QString &database, const QString &scriptPath)
 {
-    QTemporaryDir dir;
-    const QString optionsPath = dir.filePath(QStringLiteral("client.cnf"));
-    QFile options(optionsPath);
-    if (!options.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write ") + optionsPath;
-    options.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    options.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=\"%4\"\n")
-                      .arg(server.host)
-                      .arg(server.port)
-                      .arg(server.user, server.password)
-                      .toUtf8());
-    options.close();
-
-    QProcess client;
-    client.setStandardInputFile(scriptPath);
-    client.start(QStringLiteral("mariadb"), {QStringLiteral("--defaults-file=") + optionsPath,
-                                             QStringLiteral("--default-character-set=utf8mb4"), database});
-    if (!client.waitForFinished(120000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
-        return QStringLiteral("the client failed: ") + QString::fromLocal8Bit(client.readAllStandardError());
+    const MariaDbOptionFile options(server.user, server.password, server.host, server.port);
+    if (!options.isValid())
+        return QStringLiteral("cannot write the client's option file");
+    const ConsoleResult result =
+        RunConsoleCommand(QStringLiteral("mariadb"),
+                          {options.argument(), QStringLiteral("--default-character-set=utf8mb4"),
+                           QStringLiteral("--database=") + database},
+                          QDir::tempPath(), scriptPath);
+    if (!result.succeeded())
+        return QStringLiteral("the client failed: ") + result.output;
     return QString();
 }
 
