@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "Startup.h"
+#include "records_app/shell/Startup.h"
 
 int main(int argc, char *argv[])
 {

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "MainForm.h"
-#include "persianui.h"
+#include "setup/ui/MainForm.h"
+#include "foundation/ui/persianui.h"
 
 int main(int argc, char *argv[])
 {

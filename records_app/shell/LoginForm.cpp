@@ -1,4 +1,4 @@
-#include "LoginForm.h"
+#include "records_app/shell/LoginForm.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,17 +9,17 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "PictureBox.h"
-#include "Pictures.h"
-#include "ProgramEnd.h"
-#include "SourceForm.h"
-#include "Themes.h"
-#include "persianui.h"
-#include "admsgdlg.h"
-#include "appoptions.h"
-#include "errorreport.h"
-#include "schema.h"
-#include "sqlfunctions.h"
+#include "foundation/ui/PictureBox.h"
+#include "records_app/shell/Pictures.h"
+#include "records_app/core/ProgramEnd.h"
+#include "records_app/shell/SourceForm.h"
+#include "records_app/shell/Themes.h"
+#include "foundation/ui/persianui.h"
+#include "foundation/ui/admsgdlg.h"
+#include "foundation/core/appoptions.h"
+#include "foundation/ui/errorreport.h"
+#include "records_app/core/schema.h"
+#include "foundation/core/sqlfunctions.h"
 
 bool LoggedIn = false;
 bool LoginAccepted = false;

@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "records_app/shell/MainForm.h"
 
 #include <exception>
 
@@ -18,24 +18,24 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "LoginForm.h"
-#include "MainDataModule.h"
-#include "PasswordChangeForm.h"
-#include "PictureBox.h"
-#include "Pictures.h"
-#include "ProgramEnd.h"
-#include "SourceForm.h"
-#include "Themes.h"
-#include "persianui.h"
-#include "admsgdlg.h"
-#include "appdir.h"
-#include "dbconfig.h"
-#include "errors.h"
-#include "schema.h"
-#include "shamsi.h"
-#include "sqlfunctions.h"
+#include "records_app/shell/LoginForm.h"
+#include "records_app/core/MainDataModule.h"
+#include "records_app/shell/PasswordChangeForm.h"
+#include "foundation/ui/PictureBox.h"
+#include "records_app/shell/Pictures.h"
+#include "records_app/core/ProgramEnd.h"
+#include "records_app/shell/SourceForm.h"
+#include "records_app/shell/Themes.h"
+#include "foundation/ui/persianui.h"
+#include "foundation/ui/admsgdlg.h"
+#include "foundation/core/appdir.h"
+#include "foundation/core/dbconfig.h"
+#include "foundation/ui/dbconfigbox.h"
+#include "foundation/core/errors.h"
+#include "records_app/core/schema.h"
+#include "foundation/core/shamsi.h"
+#include "foundation/core/sqlfunctions.h"
 
-QString AppDir;
 TMainFrm *MainFrm = nullptr;
 
 namespace
@@ -220,7 +220,6 @@ void TMainFrm::showEvent(QShowEvent *event)
 
 void TMainFrm::FormShow()
 {
-    AppDir = ExecutableDir();
     try {
         runStartup();
     } catch (const std::exception &) {
@@ -233,7 +232,7 @@ void TMainFrm::FormShow()
 
 void TMainFrm::runStartup()
 {
-    if (!ReadDbConfig()) {
+    if (!ReadDbConfigWithMessage()) {
         EndProgram();
         return;
     }
@@ -264,9 +263,9 @@ bool TMainFrm::connectDatabase()
     showErrorBox(QStringLiteral("اتصال به پایگاه داده ممکن نیست."));
     const int answer = ShowAdMessage(QStringLiteral("آیا مدیریت پایگاه داده فراخوانی شود؟"), amQuestion, AdYesNo, 1);
     if (answer == abYes + 1) {
-        const QString adminTool = AppDir + AdminToolFileName;
+        const QString adminTool = AppDir() + AdminToolFileName;
         if (QFile::exists(adminTool))
-            QProcess::startDetached(adminTool, {}, AppDir);
+            QProcess::startDetached(adminTool, {}, AppDir());
     }
     EndProgram();
     return false;
@@ -293,10 +292,10 @@ void TMainFrm::showWorkshopTitle()
 
 void TMainFrm::loadReplaceablePictures()
 {
-    const QString cover = AppDir + QStringLiteral("images/") + QStringLiteral("cover.jpg");
+    const QString cover = AppDir() + QStringLiteral("images/") + QStringLiteral("cover.jpg");
     if (QFile::exists(cover) && !Image1->loadPicture(cover))
         throw AppError(QStringLiteral("Cannot read the picture ") + cover);
-    const QString chassis = AppDir + QStringLiteral("images/") + QStringLiteral("chassis.bmp");
+    const QString chassis = AppDir() + QStringLiteral("images/") + QStringLiteral("chassis.bmp");
     if (QFile::exists(chassis) && !_SourceFrm->infoMainImage->loadPicture(chassis))
         throw AppError(QStringLiteral("Cannot read the picture ") + chassis);
 }

@@ -10,10 +10,6 @@ class QPushButton;
 class QTimer;
 class TPictureBox;
 
-// The executable's folder with a trailing "/", set when the main window is first shown; every file
-// beside the program is addressed as AppDir + relative path.
-extern QString AppDir;
-
 // The program's title, the main window's caption until the workshop title is read.
 QString ProgramTitleCaption();
 

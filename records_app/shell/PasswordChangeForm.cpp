@@ -1,4 +1,4 @@
-#include "PasswordChangeForm.h"
+#include "records_app/shell/PasswordChangeForm.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "KeyScheme.h"
-#include "Themes.h"
-#include "persianui.h"
-#include "admsgdlg.h"
-#include "errorreport.h"
-#include "schema.h"
-#include "sqlfunctions.h"
+#include "foundation/ui/KeyScheme.h"
+#include "records_app/shell/Themes.h"
+#include "foundation/ui/persianui.h"
+#include "foundation/ui/admsgdlg.h"
+#include "foundation/ui/errorreport.h"
+#include "records_app/core/schema.h"
+#include "foundation/core/sqlfunctions.h"
 
 TPasswordChangeFrm *PasswordChangeFrm = nullptr;
 

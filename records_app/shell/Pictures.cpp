@@ -1,4 +1,4 @@
-#include "Pictures.h"
+#include "records_app/shell/Pictures.h"
 
 #include <QApplication>
 #include <QFont>

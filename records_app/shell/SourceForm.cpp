@@ -1,9 +1,9 @@
-#include "SourceForm.h"
+#include "records_app/shell/SourceForm.h"
 
 #include <QHBoxLayout>
 
-#include "PictureBox.h"
-#include "Pictures.h"
+#include "foundation/ui/PictureBox.h"
+#include "records_app/shell/Pictures.h"
 
 T_SourceFrm *_SourceFrm = nullptr;
 

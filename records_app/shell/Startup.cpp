@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "records_app/shell/Startup.h"
 
 #include <exception>
 
@@ -7,19 +7,20 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "LoginForm.h"
-#include "MainDataModule.h"
-#include "MainForm.h"
-#include "PasswordChangeForm.h"
-#include "ProgramEnd.h"
-#include "SourceForm.h"
-#include "Themes.h"
-#include "appoptions.h"
-#include "dbconfig.h"
-#include "errorreport.h"
-#include "errors.h"
-#include "persianui.h"
-#include "processes.h"
+#include "records_app/shell/LoginForm.h"
+#include "records_app/core/MainDataModule.h"
+#include "records_app/shell/MainForm.h"
+#include "records_app/shell/PasswordChangeForm.h"
+#include "records_app/core/ProgramEnd.h"
+#include "records_app/shell/SourceForm.h"
+#include "records_app/shell/Themes.h"
+#include "foundation/core/appoptions.h"
+#include "foundation/core/dbconfig.h"
+#include "foundation/ui/dbconfigbox.h"
+#include "foundation/ui/errorreport.h"
+#include "foundation/core/errors.h"
+#include "foundation/ui/persianui.h"
+#include "foundation/core/processes.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ bool refuseSecondCopy(const QString &executableFileName)
 bool readConfiguration()
 {
     try {
-        return ReadDbConfig();
+        return ReadDbConfigWithMessage();
     } catch (const AppError &error) {
         ShowErrorReport(error.message()); // "Invalid data" for an envelope that fails its check
         return false;

@@ -1,4 +1,4 @@
-#include "Themes.h"
+#include "records_app/shell/Themes.h"
 
 #include <memory>
 

@@ -20,16 +20,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "MainForm.h"
-#include "ServerControl.h"
-#include "SetupSettings.h"
-#include "appdir.h"
-#include "constants.h"
-#include "envelope.h"
-#include "errors.h"
-#include "dbconfig.h"
-#include "dialogdriver.h"
-#include "inifile.h"
+#include "setup/ui/MainForm.h"
+#include "setup/core/ServerControl.h"
+#include "setup/core/SetupSettings.h"
+#include "foundation/core/appdir.h"
+#include "foundation/core/constants.h"
+#include "foundation/core/envelope.h"
+#include "foundation/core/errors.h"
+#include "foundation/core/dbconfig.h"
+#include "tests/support/dialogdriver.h"
+#include "foundation/core/inifile.h"
 
 namespace
 {
@@ -193,12 +193,12 @@ void TestSetup::cleanupTestCase()
 {
     m_window.reset();
     stopServer();
-    SetExecutableDir(QString());
+    SetAppDir(QString());
 }
 
 void TestSetup::init()
 {
-    SetExecutableDir(inst());
+    SetAppDir(inst());
 }
 
 void TestSetup::cleanup()
@@ -498,7 +498,7 @@ void TestSetup::runWithTheShippedPasswordGoesThroughEveryStep()
 void TestSetup::missingTemplateEndsTheProgram()
 {
     QTemporaryDir empty;
-    SetExecutableDir(empty.path());
+    SetAppDir(empty.path());
     QString message;
     DialogDriver::recordAndClickOnNextModal(QStringLiteral("قبول"), nullptr, &message);
     m_window = std::make_unique<TMainFrm>();
@@ -518,7 +518,7 @@ void TestSetup::badPortStopsAtTheStep()
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write("[Config]\nhost=127.0.0.1\nport=34o6\nusername=root\npassword=[*PASSWORD*]\ndbname=darvak\n");
     config.close();
-    SetExecutableDir(folder.path());
+    SetAppDir(folder.path());
 
     // The platform's error report with the error's own message.
     QString message;
@@ -538,7 +538,7 @@ void TestSetup::badPortStopsAtTheStep()
 void TestSetup::settingsFile()
 {
     QTemporaryDir folder;
-    SetExecutableDir(folder.path());
+    SetAppDir(folder.path());
     const QString dir = folder.path() + QLatin1Char('/');
 
     // Without the file: the built-in values; the built-in envelope holds the empty password.

@@ -1,6 +1,6 @@
 #pragma once
 
-// An installation-like folder for tests of the records program: a temporary folder that ExecutableDir()
+// An installation-like folder for tests of the records program: a temporary folder that AppDir()
 // points at, a fresh database on the test server with the table script loaded, and a dbconfig.ini that
 // points at it, its password in an envelope as the set-up program writes it. Header only.
 
@@ -14,11 +14,11 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-#include "appdir.h"
-#include "console.h"
-#include "constants.h"
-#include "envelope.h"
-#include "testserver.h"
+#include "foundation/core/appdir.h"
+#include "foundation/core/console.h"
+#include "foundation/core/constants.h"
+#include "foundation/core/envelope.h"
+#include "tests/support/testserver.h"
 
 // The table script of the installation.
 inline QString TableScriptPath()
@@ -49,14 +49,14 @@ class TestInstallation
 public:
     TestInstallation(const TestServer &server, const QString &databasePrefix) : m_server(server)
     {
-        SetExecutableDir(m_dir.path());
+        SetAppDir(m_dir.path());
         database = server.createDatabase(databasePrefix);
         loadError = LoadSqlScript(server, database, TableScriptPath());
         writeDbConfig(server.user, server.password);
     }
     ~TestInstallation()
     {
-        SetExecutableDir(QString());
+        SetAppDir(QString());
         m_server.dropDatabase(database);
     }
     TestInstallation(const TestInstallation &) = delete;

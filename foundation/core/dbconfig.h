@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The connection settings, empty at start, filled by ReadDbConfig only.
+extern QString DbHost;
+extern QString DbPort; // decimal text; converted when the connection is set up
+extern QString DbUser;
+extern QString DbPassword; // deciphered from the envelope in dbconfig.ini
+extern QString DbName;
+extern QString DbCodepage;
+
+// The message for a missing dbconfig.ini, shown by the caller of ReadDbConfig.
+inline const QString DbConfigMissingMessage =
+    QStringLiteral("فایل پیکربندی پیدا نشد. احتمالا نصب نرم افزار بصورت کامل صورت نگرفته است.");
+
+// Reads AppDir() + "dbconfig.ini" (section "Config") into the connection settings.
+// Returns false when the file does not exist (the caller says so: DbConfigMissingMessage); the
+// settings stay untouched then.
+// Throws InvalidDataError when the password envelope fails its check: DbHost, DbPort and DbUser hold
+// the new values then, DbPassword, DbName and DbCodepage their earlier ones.
+[[nodiscard]] bool ReadDbConfig();
+
+// Empties the connection settings (tests start each case from nothing).
+void ClearDbConfig();

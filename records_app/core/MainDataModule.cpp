@@ -1,0 +1,73 @@
+#include "records_app/core/MainDataModule.h"
+
+#include <QSqlError>
+#include <QStringList>
+
+#include "foundation/core/dbconfig.h"
+#include "foundation/core/errors.h"
+#include "foundation/core/sqlfunctions.h"
+
+TMainDatMudle *MainDatMudle = nullptr;
+
+TMainDatMudle::TMainDatMudle(const QString &connectionName)
+    : MainZConnection(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName)), MainZQuery(connectionName)
+{
+    SetSharedQuery(&MainZQuery);
+}
+
+TMainDatMudle::~TMainDatMudle()
+{
+    ReleaseSharedQuery(&MainZQuery);
+    const QString name = MainZConnection.connectionName();
+    MainZConnection.close();
+    MainZConnection = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+void TMainDatMudle::SetConnectionFromConfig()
+{
+    bool ok = false;
+    const int port = DbPort.trimmed().toInt(&ok);
+    if (!ok)
+        throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(DbPort));
+    SetConnection(DbHost, port, DbUser, DbPassword, DbName);
+}
+
+void TMainDatMudle::SetConnection(const QString &host, int port, const QString &user, const QString &password,
+                                  const QString &database)
+{
+    // Here the client library would take "localhost" for the default Unix socket, which is not the
+    // private server's; the server listens on the loopback address and the configured port.
+    const bool local = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    MainZConnection.setHostName(local ? QStringLiteral("127.0.0.1") : host);
+    MainZConnection.setPort(port);
+    MainZConnection.setUserName(user);
+    MainZConnection.setPassword(password);
+    MainZConnection.setDatabaseName(database);
+}
+
+void TMainDatMudle::Connect()
+{
+    if (MainZConnection.isOpen())
+        return;
+    if (!MainZConnection.open())
+        ThrowDbError(MainZConnection.lastError());
+    try {
+        ClearNoBackslashEscapes();
+    } catch (...) {
+        MainZConnection.close();
+        throw;
+    }
+}
+
+void TMainDatMudle::ClearNoBackslashEscapes()
+{
+    DbQuery query(MainZConnection.connectionName());
+    RunSqlOn(query, QStringLiteral("SELECT @@SESSION.sql_mode AS `mode`"), true);
+    QStringList flags = query.FieldText(QStringLiteral("mode")).split(u',', Qt::SkipEmptyParts);
+    const qsizetype removed = flags.removeIf([](const QString &flag) {
+        return flag.compare(QLatin1String("NO_BACKSLASH_ESCAPES"), Qt::CaseInsensitive) == 0;
+    });
+    if (removed > 0)
+        RunSqlOn(query, QStringLiteral("SET SESSION sql_mode='") + flags.join(u',') + QStringLiteral("'"), false);
+}

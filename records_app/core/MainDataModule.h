@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include "foundation/core/dbquery.h"
+
+// The data module: the program's one database connection and the shared query on it. It registers
+// MainZQuery as the query of RunSql for as long as it lives.
+class TMainDatMudle
+{
+public:
+    explicit TMainDatMudle(const QString &connectionName = QStringLiteral("MainZConnection"));
+    ~TMainDatMudle();
+    TMainDatMudle(const TMainDatMudle &) = delete;
+    TMainDatMudle &operator=(const TMainDatMudle &) = delete;
+
+    // Sets host, port, user, password and database from DbHost, DbPort, DbUser, DbPassword and DbName.
+    // Throws AppError when DbPort is not a whole number. The client character set is always utf8mb4,
+    // which the driver negotiates itself, whatever DbCodepage says.
+    void SetConnectionFromConfig();
+    // Sets the connection's parameters; host "localhost" means the server on this computer over TCP
+    // (127.0.0.1 and the port), as it does for the Windows client library.
+    void SetConnection(const QString &host, int port, const QString &user, const QString &password,
+                       const QString &database);
+
+    // Opens the connection (nothing when it is open) and prepares the session; throws DbError with the
+    // server's or the driver's message when that fails, and leaves the connection closed then.
+    void Connect();
+    bool IsConnected() const { return MainZConnection.isOpen(); }
+
+    // Removes NO_BACKSLASH_ESCAPES from the session's sql_mode: EscapeSqlText writes backslash escapes,
+    // which under that flag would be taken literally and leave a quote unescaped. Connect calls it.
+    void ClearNoBackslashEscapes();
+
+    QSqlDatabase MainZConnection;
+    DbQuery MainZQuery;
+};
+
+extern TMainDatMudle *MainDatMudle;

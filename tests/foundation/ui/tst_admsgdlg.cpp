@@ -1,0 +1,428 @@
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+#include "foundation/ui/admsgdlg.h"
+#include "tests/support/dialogdriver.h"
+
+namespace
+{
+
+// What the user saw of a message dialog while it was open.
+struct Seen {
+    bool shown = false;
+    QString title;
+    QString message;
+    QStringList buttonsRightToLeft;
+    QString focused;
+    QStringList defaults;
+    QImage icon;
+    bool leftOpen = false; // the answer did not close the dialog
+};
+
+QList<QPushButton *> buttonsRightToLeft(QWidget *dialog)
+{
+    QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) { return a->x() > b->x(); });
+    return buttons;
+}
+
+Seen look(TAdMsgDlgForm *dialog)
+{
+    Seen seen;
+    seen.shown = true;
+    seen.title = dialog->windowTitle();
+    seen.message = dialog->Message->text();
+    seen.icon = dialog->Image->pixmap().toImage();
+    for (QPushButton *button : buttonsRightToLeft(dialog)) {
+        seen.buttonsRightToLeft << button->text();
+        if (button->isDefault())
+            seen.defaults << button->text();
+    }
+    if (auto *focused = qobject_cast<QPushButton *>(dialog->focusWidget()))
+        seen.focused = focused->text();
+    return seen;
+}
+
+// Arms `answer` on the next message dialog and records what it showed. A dialog the answer left open is
+// closed afterwards, so that a wrong answer fails the test instead of hanging it.
+void armMessage(Seen *seen, std::function<void(QWidget *)> answer)
+{
+    DialogDriver::onNextModal([seen, answer](QWidget *modal) {
+        auto *dialog = qobject_cast<TAdMsgDlgForm *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        *seen = look(dialog);
+        answer(dialog);
+        if (dialog->isVisible()) {
+            seen->leftOpen = true;
+            dialog->reject();
+        }
+    });
+}
+
+enum class Answer { Click, Enter, Escape, CloseBox };
+
+std::function<void(QWidget *)> answerWith(Answer answer, const QString &caption = {})
+{
+    switch (answer) {
+    case Answer::Click:
+        return [caption](QWidget *dialog) { DialogDriver::clickButton(dialog, caption); };
+    case Answer::Enter:
+        return [](QWidget *dialog) {
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+        };
+    case Answer::Escape:
+        return [](QWidget *dialog) {
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        };
+    case Answer::CloseBox:
+        break;
+    }
+    return [](QWidget *dialog) { dialog->close(); };
+}
+
+QImage standardIcon(QStyle::StandardPixmap icon)
+{
+    return QApplication::style()->standardIcon(icon).pixmap(32, 32).toImage();
+}
+
+using DialogPtr = std::unique_ptr<TAdMsgDlgForm>;
+
+DialogPtr create(const QString &text, TAdMsgKind kind, TAdMsgBtns buttons, quint8 defaultButton)
+{
+    return DialogPtr(CreateAdMsgDlg(text, kind, buttons, defaultButton));
+}
+
+constexpr TAdMsgBtns AllButtons = 0x3ff;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(TAdMsgKind)
+Q_DECLARE_METATYPE(QStyle::StandardPixmap)
+
+class TestAdMsgDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void infoBoxShowsProgramNameIconAndOneButton_data();
+    void infoBoxShowsProgramNameIconAndOneButton();
+    void confirmationAnswers_data();
+    void confirmationAnswers();
+    void kindGivesCaptionAndIcon_data();
+    void kindGivesCaptionAndIcon();
+    void everyButtonHasItsCaptionAndResult_data();
+    void everyButtonHasItsCaptionAndResult();
+    void buttonsStandInBitOrderFromTheRight();
+    void defaultButtonCountsShownButtons_data();
+    void defaultButtonCountsShownButtons();
+    void longCaptionWidensEveryButtonEqually();
+    void lineBreakGivesTallerDialog_data();
+    void lineBreakGivesTallerDialog();
+    void iconRightOfTextAndButtonsInsideWindow_data();
+    void iconRightOfTextAndButtonsInsideWindow();
+    void sizesAndPositionsFollowTheLayoutRules_data();
+    void sizesAndPositionsFollowTheLayoutRules();
+    void messageIsShownAsPlainText();
+};
+
+void TestAdMsgDlg::infoBoxShowsProgramNameIconAndOneButton_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("click") << Answer::Click;
+    QTest::newRow("enter") << Answer::Enter;
+}
+
+void TestAdMsgDlg::infoBoxShowsProgramNameIconAndOneButton()
+{
+    QFETCH(Answer, answer);
+    Seen seen;
+    armMessage(&seen, answerWith(answer, QStringLiteral("قبول")));
+    ShowAdInfo(QStringLiteral("رکورد ثبت شد"));
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("tst_admsgdlg"));
+    QCOMPARE(seen.message, QStringLiteral("رکورد ثبت شد"));
+    QCOMPARE(seen.icon, standardIcon(QStyle::SP_MessageBoxInformation));
+    QCOMPARE(seen.buttonsRightToLeft, QStringList{QStringLiteral("قبول")});
+    QVERIFY(!seen.leftOpen);
+}
+
+void TestAdMsgDlg::confirmationAnswers_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("result");
+    QTest::newRow("yes") << Answer::Click << QStringLiteral("بله") << 1;
+    QTest::newRow("no") << Answer::Click << QStringLiteral("خیر") << 2;
+    QTest::newRow("enter answers the default") << Answer::Enter << QString() << 1;
+    QTest::newRow("close box") << Answer::CloseBox << QString() << 0;
+    QTest::newRow("escape closes without a button") << Answer::Escape << QString() << 0;
+}
+
+void TestAdMsgDlg::confirmationAnswers()
+{
+    QFETCH(Answer, answer);
+    QFETCH(QString, caption);
+    QFETCH(int, result);
+    Seen seen;
+    armMessage(&seen, answerWith(answer, caption));
+    const int answered = ShowAdMessage(QStringLiteral("مطمئنید؟"), amWarning, AdYesNo, 1);
+
+    QVERIFY(seen.shown);
+    QVERIFY(!seen.leftOpen);
+    QCOMPARE(answered, result);
+    QCOMPARE(seen.title, QStringLiteral("اخطار"));
+    QCOMPARE(seen.icon, standardIcon(QStyle::SP_MessageBoxWarning));
+    QCOMPARE(seen.focused, QStringLiteral("بله"));
+    QCOMPARE(seen.defaults, QStringList{QStringLiteral("بله")});
+}
+
+void TestAdMsgDlg::kindGivesCaptionAndIcon_data()
+{
+    QTest::addColumn<TAdMsgKind>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStyle::StandardPixmap>("icon");
+    QTest::newRow("error") << amError << QStringLiteral("خطا") << QStyle::SP_MessageBoxCritical;
+    QTest::newRow("warning") << amWarning << QStringLiteral("اخطار") << QStyle::SP_MessageBoxWarning;
+    QTest::newRow("question") << amQuestion << QStringLiteral("سوال") << QStyle::SP_MessageBoxQuestion;
+    QTest::newRow("information") << amInformation << QStringLiteral("tst_admsgdlg") << QStyle::SP_MessageBoxInformation;
+}
+
+void TestAdMsgDlg::kindGivesCaptionAndIcon()
+{
+    QFETCH(TAdMsgKind, kind);
+    QFETCH(QString, caption);
+    QFETCH(QStyle::StandardPixmap, icon);
+    const DialogPtr dialog = create(QStringLiteral("پیام"), kind, AdOK, 1);
+
+    QCOMPARE(dialog->windowTitle(), caption);
+    QCOMPARE(dialog->Image->size(), QSize(32, 32));
+    QVERIFY(!standardIcon(icon).isNull());
+    QCOMPARE(dialog->Image->pixmap().toImage(), standardIcon(icon));
+    QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(dialog->AModalResult, qint8(0));
+}
+
+void TestAdMsgDlg::everyButtonHasItsCaptionAndResult_data()
+{
+    QTest::addColumn<int>("bit");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("result");
+    QTest::newRow("abYes") << int(abYes) << QStringLiteral("بله") << 1;
+    QTest::newRow("abNo") << int(abNo) << QStringLiteral("خیر") << 2;
+    QTest::newRow("abOK") << int(abOK) << QStringLiteral("قبول") << 3;
+    QTest::newRow("abCancel") << int(abCancel) << QStringLiteral("لغو") << 4;
+    QTest::newRow("abAbort") << int(abAbort) << QStringLiteral("متوقف") << 5;
+    QTest::newRow("abRetry") << int(abRetry) << QStringLiteral("دوباره") << 6;
+    QTest::newRow("abIgnore") << int(abIgnore) << QStringLiteral("صرف نظر") << 7;
+    QTest::newRow("abAll") << int(abAll) << QStringLiteral("همه") << 8;
+    QTest::newRow("abNoToAll") << int(abNoToAll) << QStringLiteral("خیر برای هیچکدام") << 9;
+    QTest::newRow("abYesToAll") << int(abYesToAll) << QStringLiteral("بله برای همه") << 10;
+}
+
+// Each button alone, and the same button among all ten: the caption answers with its own result.
+void TestAdMsgDlg::everyButtonHasItsCaptionAndResult()
+{
+    QFETCH(int, bit);
+    QFETCH(QString, caption);
+    QFETCH(int, result);
+
+    Seen alone;
+    armMessage(&alone, answerWith(Answer::Click, caption));
+    QCOMPARE(ShowAdMessage(QStringLiteral("پیام"), amQuestion, AdBtn(TAdMsgBtn(bit)), 0), result);
+    QCOMPARE(alone.buttonsRightToLeft, QStringList{caption});
+    QVERIFY(!alone.leftOpen);
+
+    Seen amongAll;
+    armMessage(&amongAll, answerWith(Answer::Click, caption));
+    QCOMPARE(ShowAdMessage(QStringLiteral("پیام"), amQuestion, AllButtons, 0), result);
+    QVERIFY(!amongAll.leftOpen);
+}
+
+void TestAdMsgDlg::buttonsStandInBitOrderFromTheRight()
+{
+    const DialogPtr dialog = create(QStringLiteral("پیام"), amQuestion, AllButtons, 0);
+    QStringList captions;
+    for (QPushButton *button : buttonsRightToLeft(dialog.get()))
+        captions << button->text();
+    const QStringList bitOrder = {
+        QStringLiteral("بله"),          QStringLiteral("خیر"),   QStringLiteral("قبول"),
+        QStringLiteral("لغو"),          QStringLiteral("متوقف"), QStringLiteral("دوباره"),
+        QStringLiteral("صرف نظر"),      QStringLiteral("همه"),   QStringLiteral("خیر برای هیچکدام"),
+        QStringLiteral("بله برای همه"),
+    };
+    QCOMPARE(captions, bitOrder);
+    QCOMPARE(dialog->Btns->text(), bitOrder.last());
+
+    // Tab order follows the reading order too.
+    QWidget *next = dialog->findChildren<QPushButton *>().first();
+    QCOMPARE(qobject_cast<QPushButton *>(next)->text(), bitOrder.first());
+    next = next->nextInFocusChain();
+    QCOMPARE(qobject_cast<QPushButton *>(next)->text(), bitOrder.at(1));
+}
+
+void TestAdMsgDlg::defaultButtonCountsShownButtons_data()
+{
+    QTest::addColumn<TAdMsgBtns>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QString>("expected");
+    const TAdMsgBtns okCancel = AdBtn(abOK) | AdBtn(abCancel);
+    QTest::newRow("second of yes/no") << AdYesNo << 2 << QStringLiteral("خیر");
+    QTest::newRow("second of ok/cancel") << okCancel << 2 << QStringLiteral("لغو");
+    QTest::newRow("first of ok/cancel") << okCancel << 1 << QStringLiteral("قبول");
+    QTest::newRow("none") << AdYesNo << 0 << QString();
+    QTest::newRow("beyond the buttons") << AdYesNo << 3 << QString();
+}
+
+void TestAdMsgDlg::defaultButtonCountsShownButtons()
+{
+    QFETCH(TAdMsgBtns, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(QString, expected);
+    const DialogPtr dialog = create(QStringLiteral("پیام"), amQuestion, buttons, quint8(defaultButton));
+    QStringList defaults;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->isDefault())
+            defaults << button->text();
+    }
+    QCOMPARE(defaults, expected.isEmpty() ? QStringList() : QStringList{expected});
+    if (!expected.isEmpty())
+        QCOMPARE(qobject_cast<QPushButton *>(dialog->focusWidget())->text(), expected);
+}
+
+void TestAdMsgDlg::longCaptionWidensEveryButtonEqually()
+{
+    const DialogPtr shortCaptions = create(QStringLiteral("پیام"), amQuestion, AdYesNo, 1);
+    for (QPushButton *button : shortCaptions->findChildren<QPushButton *>())
+        QCOMPARE(button->width(), 65);
+
+    const TAdMsgBtns withLongCaption = AdBtn(abYes) | AdBtn(abNoToAll) | AdBtn(abOK);
+    const DialogPtr dialog = create(QStringLiteral("پیام"), amQuestion, withLongCaption, 1);
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 3);
+    const int longest = QFontMetrics(dialog->font()).horizontalAdvance(QStringLiteral("خیر برای هیچکدام"));
+    QVERIFY(longest + 10 > 65);
+    for (QPushButton *button : buttons) {
+        QCOMPARE(button->width(), longest + 10);
+        QCOMPARE(button->height(), 23);
+    }
+}
+
+void TestAdMsgDlg::lineBreakGivesTallerDialog_data()
+{
+    QTest::addColumn<QString>("lineBreak");
+    QTest::newRow("CR LF") << QStringLiteral("\r\n");
+    QTest::newRow("LF") << QStringLiteral("\n");
+}
+
+void TestAdMsgDlg::lineBreakGivesTallerDialog()
+{
+    QFETCH(QString, lineBreak);
+    const DialogPtr oneLine = create(QStringLiteral("خط اول"), amError, AdOK, 1);
+    const DialogPtr twoLines =
+        create(QStringLiteral("خط اول") + lineBreak + QStringLiteral("خط دوم"), amError, AdOK, 1);
+
+    QCOMPARE(twoLines->Message->text(), QStringLiteral("خط اول\nخط دوم"));
+    const int lineHeight = oneLine->Message->height();
+    QVERIFY2(twoLines->Message->height() >= 2 * lineHeight - 2, "the label has two lines");
+    QCOMPARE(twoLines->height() - oneLine->height(), twoLines->Message->height() - lineHeight);
+    QCOMPARE(twoLines->height(), 18 + twoLines->Message->height() + 93);
+}
+
+void TestAdMsgDlg::iconRightOfTextAndButtonsInsideWindow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TAdMsgBtns>("buttons");
+    QTest::newRow("short text, ten buttons") << QStringLiteral("؟") << AllButtons;
+    QTest::newRow("long text, one button")
+        << QStringLiteral("اتصال به پایگاه داده برقرار نشد. آیا برنامه مدیریت پایگاه داده اجرا شود؟") << AdOK;
+    QTest::newRow("two lines, yes/no") << QStringLiteral("رکورد حذف شود؟\nاین کار برگشت پذیر نیست.") << AdYesNo;
+    QTest::newRow("empty text") << QString() << AdOK;
+}
+
+void TestAdMsgDlg::iconRightOfTextAndButtonsInsideWindow()
+{
+    QFETCH(QString, text);
+    QFETCH(TAdMsgBtns, buttons);
+    const DialogPtr dialog = create(text, amQuestion, buttons, 1);
+    const QRect window = dialog->rect();
+    const QRect icon = dialog->Image->geometry();
+    const QRect label = dialog->Message->geometry();
+
+    QVERIFY(window.contains(icon));
+    QVERIFY(window.contains(label));
+    QVERIFY2(icon.left() > label.right(), "the icon stands right of the text");
+    QVERIFY2(window.right() - icon.right() < label.left(), "the icon sits at the right edge");
+
+    const QList<QPushButton *> shown = buttonsRightToLeft(dialog.get());
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect button = shown[i]->geometry();
+        QVERIFY(window.contains(button));
+        QVERIFY2(button.top() > label.bottom() && button.top() > icon.bottom(), "buttons stand below the text");
+        if (i > 0)
+            QVERIFY2(button.right() < shown[i - 1]->geometry().left(), "buttons do not overlap");
+    }
+    QVERIFY2(window.right() - shown.first()->geometry().right() < shown.last()->geometry().left(),
+             "the buttons start at the right");
+}
+
+void TestAdMsgDlg::sizesAndPositionsFollowTheLayoutRules_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TAdMsgBtns>("buttons");
+    QTest::addColumn<QString>("longestCaption");
+    QTest::newRow("width from the label")
+        << QStringLiteral("اتصال به پایگاه داده برقرار نشد. آیا برنامه مدیریت پایگاه داده اجرا شود؟") << AdOK
+        << QStringLiteral("قبول");
+    QTest::newRow("width from the buttons") << QStringLiteral("؟") << AllButtons << QStringLiteral("خیر برای هیچکدام");
+    QTest::newRow("two lines, yes/no") << QStringLiteral("رکورد حذف شود؟\nاین کار برگشت پذیر نیست.") << AdYesNo
+                                       << QStringLiteral("بله");
+}
+
+// Label at 18 and 48, picture 32 x 32 at 13 and 8, window = label + 93 high and label + 2 x 48 wide (or
+// as wide as the buttons need), every button as wide as the longest caption + 10 (at least 65), 23 high,
+// 65 above the bottom, 15 from the edge and 2 apart; then mirrored: new left = width - left - own width - 6.
+void TestAdMsgDlg::sizesAndPositionsFollowTheLayoutRules()
+{
+    QFETCH(QString, text);
+    QFETCH(TAdMsgBtns, buttons);
+    QFETCH(QString, longestCaption);
+    const DialogPtr dialog = create(text, amQuestion, buttons, 1);
+    const QSize label = dialog->Message->size();
+    const QList<QPushButton *> shown = buttonsRightToLeft(dialog.get());
+    const int n = int(shown.size());
+    const int d = std::max(QFontMetrics(dialog->font()).horizontalAdvance(longestCaption) + 10, 65);
+    const int width = std::max(label.width() + 2 * 48, n * d + 2 * n + 45);
+    const int height = 18 + label.height() + 93;
+
+    QCOMPARE(dialog->size(), QSize(width, height));
+    QCOMPARE(dialog->Message->pos(), QPoint(width - 48 - label.width() - 6, 18));
+    QCOMPARE(dialog->Image->geometry(), QRect(width - 8 - 32 - 6, 13, 32, 32));
+    for (int i = 0; i < n; ++i) {
+        const int left = 15 + i * (d + 2);
+        QCOMPARE(shown[i]->geometry(), QRect(width - left - d - 6, height - 65, d, 23));
+    }
+}
+
+// Texts from the database may hold angle brackets; they are shown as they are, not as markup.
+void TestAdMsgDlg::messageIsShownAsPlainText()
+{
+    const QString text = QStringLiteral("<b>ERROR 1045</b> & <i>denied</i>");
+    const DialogPtr dialog = create(text, amError, AdOK, 1);
+    QCOMPARE(dialog->Message->text(), text);
+    QCOMPARE(dialog->Message->textFormat(), Qt::PlainText);
+}
+
+QTEST_MAIN(TestAdMsgDlg)
+#include "tst_admsgdlg.moc"

@@ -1,0 +1,326 @@
+// The table script and the three delete procedures on the real server: the script loaded twice through
+// the command-line client, and what infoDel, techDel and injDel delete.
+#include <QTest>
+
+#include "records_app/core/MainDataModule.h"
+#include "foundation/core/errors.h"
+#include "records_app/core/schema.h"
+#include "foundation/core/sqlfunctions.h"
+#include "tests/support/testinstallation.h"
+
+namespace
+{
+
+// Every column of the five tables with its kind as the server reports it
+// (information_schema.COLUMNS.COLUMN_TYPE), in the tables' column order.
+const QList<QPair<QString, QString>> kColumnTypes = {
+    {"information.information_id", "bigint(20)"},
+    {"information.info-image_id", "bigint(20)"},
+    {"information.information_colornumber", "int(11)"},
+    {"information.information_date", "bigint(20)"},
+    {"information.information_name", "varchar(200)"},
+    {"information.information_phonenumber", "varchar(100)"},
+    {"information.information_colorinfo", "varchar(500)"},
+    {"information.information_plaqueinfo", "varchar(200)"},
+    {"information.information_chassisnumber", "varchar(50)"},
+    {"information.information_colorinspection", "text"},
+    {"information.information_chassisinspection", "text"},
+    {"information.information_description", "text"},
+    {"information.information_createdate", "bigint(20)"},
+    {"information.information_modifieddate", "bigint(20)"},
+    {"info-image.info-image_id", "bigint(20)"},
+    {"info-image.info-image_picture", "mediumblob"},
+    {"technical.technical_id", "bigint(20)"},
+    {"technical.technical_date", "bigint(20)"},
+    {"technical.technical_name", "varchar(500)"},
+    {"technical.technical_phonenumber", "varchar(100)"},
+    {"technical.technical_colorinfo", "varchar(500)"},
+    {"technical.technical_plaqueinfo", "varchar(500)"},
+    {"technical.technical_chassisnumber", "varchar(100)"},
+    {"technical.technical_motortuningstatus", "tinyint(4)"},
+    {"technical.technical_motorstatus", "tinyint(4)"},
+    {"technical.technical_frontstatus", "tinyint(4)"},
+    {"technical.technical_clutchstatus", "tinyint(4)"},
+    {"technical.technical_wheelstatus", "tinyint(4)"},
+    {"technical.technical_differentialstatus", "tinyint(4)"},
+    {"technical.technical_ecustatus", "tinyint(4)"},
+    {"technical.technical_batterystatus", "tinyint(4)"},
+    {"technical.technical_dynamostatus", "tinyint(4)"},
+    {"technical.technical_functionstatus", "varchar(100)"},
+    {"technical.technical_description", "text"},
+    {"technical.technical_createdate", "bigint(20)"},
+    {"technical.technical_modifieddate", "bigint(20)"},
+    {"injector.injector_id", "bigint(20)"},
+    {"injector.injector_date", "bigint(20)"},
+    {"injector.injector_name", "varchar(200)"},
+    {"injector.injector_phonenumber", "varchar(50)"},
+    {"injector.injector_colorinfo", "varchar(500)"},
+    {"injector.injector_plaqueinfo", "varchar(50)"},
+    {"injector.injector_chassisnumber", "varchar(50)"},
+    {"injector.injector_washstatus", "tinyint(4)"},
+    {"injector.injector_valvestatus", "tinyint(4)"},
+    {"injector.injector_candlestatus", "tinyint(4)"},
+    {"injector.injector_timingbeltstatus", "tinyint(4)"},
+    {"injector.injector_candleservicestatus", "tinyint(4)"},
+    {"injector.injector_gasfilterstatus", "tinyint(4)"},
+    {"injector.injector_stopmotorstatus", "tinyint(4)"},
+    {"injector.injector_wirestatus", "tinyint(4)"},
+    {"injector.injector_rpmstatus", "tinyint(4)"},
+    {"injector.injector_lightsstatus", "tinyint(4)"},
+    {"injector.injector_functionstatus", "varchar(100)"},
+    {"injector.injector_description", "text"},
+    {"injector.injector_createdate", "bigint(20)"},
+    {"injector.injector_modifieddate", "bigint(20)"},
+    {"admin.admin_key", "varchar(100)"},
+    {"admin.admin_value", "text"},
+};
+
+// The start-up's statements for the three delete procedures, word for word.
+const QStringList kDeleteProcedureStatements = {
+    QStringLiteral("DROP PROCEDURE IF EXISTS `infoDel`"),
+    QStringLiteral("CREATE PROCEDURE `infoDel`(IN `infoID` BIGINT, IN `imageID` BIGINT, IN `chassisNumber` "
+                   "VARCHAR(50)) NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER BEGIN DECLARE EXIT HANDLER FOR "
+                   "SQLEXCEPTION, SQLWARNING BEGIN ROLLBACK; END; START TRANSACTION; DELETE FROM `information` WHERE "
+                   "`information_id`=infoID LIMIT 1; DELETE FROM `info-image` WHERE `info-image_id`=imageID AND "
+                   "(SELECT COUNT(`information_id`) FROM `information` WHERE `information_chassisnumber`=chassisNumber)"
+                   "<=0 LIMIT 1; COMMIT; END"),
+    QStringLiteral("DROP PROCEDURE IF EXISTS `techDel`"),
+    QStringLiteral("CREATE PROCEDURE `techDel`(IN `techID` BIGINT) NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER "
+                   "BEGIN DECLARE EXIT HANDLER FOR SQLEXCEPTION, SQLWARNING BEGIN ROLLBACK; END; START TRANSACTION; "
+                   "DELETE FROM `technical` WHERE `technical_id`=techID LIMIT 1; COMMIT; END"),
+    QStringLiteral("DROP PROCEDURE IF EXISTS `injDel`"),
+    QStringLiteral("CREATE PROCEDURE `injDel`(IN `injID` BIGINT) NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER "
+                   "BEGIN DECLARE EXIT HANDLER FOR SQLEXCEPTION, SQLWARNING BEGIN ROLLBACK; END; START TRANSACTION; "
+                   "DELETE FROM `injector` WHERE `injector_id`=injID LIMIT 1; COMMIT; END"),
+};
+
+} // namespace
+
+class SchemaTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestInstallation> m_installation;
+    std::unique_ptr<TMainDatMudle> m_module;
+
+    // The first column of the first row of a statement on the shared query.
+    QString value(const QString &sql)
+    {
+        RunSql(sql, true);
+        return SharedQuery().IsEmpty() ? QString()
+                                       : SharedQuery().CurrentRow().Text(SharedQuery().FieldNames().first());
+    }
+
+    int count(const QString &table, const QString &condition = QStringLiteral("1"))
+    {
+        return value(QStringLiteral("SELECT COUNT(*) FROM ") + QuoteName(table) + QStringLiteral(" WHERE ") + condition)
+            .toInt();
+    }
+
+    QString newPicture()
+    {
+        RunSql(QStringLiteral("INSERT INTO `info-image` (`info-image_picture`) VALUES ('x')"), false);
+        return value(QStringLiteral("SELECT LAST_INSERT_ID()"));
+    }
+
+    // A visit as the entry window writes it; returns its id.
+    QString newVisit(const QString &imageId, const QString &chassis)
+    {
+        InsertRow(InformationTable,
+                  {QStringLiteral("info-image_id"), QStringLiteral("information_colornumber"),
+                   QStringLiteral("information_chassisnumber"), QStringLiteral("information_createdate")},
+                  {imageId, QStringLiteral("0"), CleanSqlText(chassis), QStringLiteral("1700000000")});
+        return value(QStringLiteral("SELECT LAST_INSERT_ID()"));
+    }
+
+    void deleteVisit(const QString &infoId, const QString &imageId, const QString &chassis)
+    {
+        RunSql(QStringLiteral("CALL `infoDel`('") + infoId + QStringLiteral("', '") + imageId + QStringLiteral("', '") +
+                   EscapeSqlText(chassis) + QStringLiteral("')"),
+               false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        REQUIRE_TEST_SERVER(server);
+        m_installation = std::make_unique<TestInstallation>(server, QStringLiteral("tst_schema"));
+        QVERIFY2(m_installation->loadError.isEmpty(), qPrintable(m_installation->loadError));
+        m_module = std::make_unique<TMainDatMudle>();
+        m_module->SetConnection(server.host, server.port, server.user, server.password, m_installation->database);
+        m_module->Connect();
+        CreateDeleteProcedures();
+    }
+
+    void cleanupTestCase()
+    {
+        m_module.reset();
+        m_installation.reset();
+    }
+
+    void init()
+    {
+        for (const QString &table : {InformationTable, InfoImageTable, TechnicalTable, InjectorTable})
+            RunSql(QStringLiteral("DELETE FROM ") + QuoteName(table), false);
+    }
+
+    void scriptLoadsTwiceWithoutDuplicates()
+    {
+        REQUIRE_TEST_SERVER(server);
+        const QString again = LoadSqlScript(server, m_installation->database, TableScriptPath());
+        QVERIFY2(again.isEmpty(), qPrintable(again));
+
+        const QString inDatabase = QStringLiteral(" WHERE TABLE_SCHEMA=DATABASE()");
+        RunSql(QStringLiteral("SELECT TABLE_NAME, TABLE_COLLATION, ENGINE FROM information_schema.TABLES") +
+                   inDatabase + QStringLiteral(" ORDER BY TABLE_NAME"),
+               true);
+        QStringList tables;
+        for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next()) {
+            tables << SharedQuery().FieldText(QStringLiteral("TABLE_NAME"));
+            QCOMPARE(SharedQuery().FieldText(QStringLiteral("TABLE_COLLATION")), QStringLiteral("utf8mb4_unicode_ci"));
+            QCOMPARE(SharedQuery().FieldText(QStringLiteral("ENGINE")), QStringLiteral("InnoDB"));
+        }
+        QCOMPARE(tables, (QStringList{"admin", "info-image", "information", "injector", "technical"}));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS") + inDatabase +
+                       QStringLiteral(" AND COLLATION_NAME IS NOT NULL AND COLLATION_NAME<>'utf8mb4_unicode_ci'")),
+                 QStringLiteral("0"));
+
+        QCOMPARE(count(AdminTable), 2);
+        QCOMPARE(value(QStringLiteral("SELECT `admin_value` FROM `admin` WHERE `admin_key`='password'")),
+                 Md5Hex(QStringLiteral("darvak123")));
+        QCOMPARE(value(QStringLiteral("SELECT `admin_value` FROM `admin` WHERE `admin_key`='appTitle'")),
+                 QStringLiteral("کارگاه تشخیص رنگ و فنی داروک"));
+    }
+
+    void columnKinds()
+    {
+        QStringList expected;
+        for (const auto &[column, type] : kColumnTypes)
+            expected << column + u' ' + type;
+        RunSql(QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME, ' ', COLUMN_TYPE) AS `c` FROM "
+                              "information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() ORDER BY "
+                              "FIELD(TABLE_NAME, 'information', 'info-image', 'technical', 'injector', 'admin'), "
+                              "ORDINAL_POSITION"),
+               true);
+        QStringList actual;
+        for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next())
+            actual << SharedQuery().FieldText(QStringLiteral("c"));
+        QCOMPARE(actual, expected);
+
+        // A record written by the entry windows' INSERT gets a modified date of 0 until its first edit.
+        InsertRow(TechnicalTable, {QStringLiteral("technical_name"), QStringLiteral("technical_createdate")},
+                  {QStringLiteral("x"), QStringLiteral("1700000000")});
+        QCOMPARE(value(QStringLiteral("SELECT `technical_modifieddate` FROM `technical`")), QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("SELECT `technical_motorstatus` FROM `technical`")), QStringLiteral("-1"));
+    }
+
+    void deleteProcedureStatementsAreTheStartUpsOwn()
+    {
+        QCOMPARE(DeleteProcedureStatements(), kDeleteProcedureStatements);
+    }
+
+    void pictureGoesWithTheLastVisitOfTheChassis_data()
+    {
+        QTest::addColumn<QString>("chassis");
+        QTest::newRow("Latin") << "NAAM01CE9KK123456";
+        QTest::newRow("Persian") << "ایران۱۲ب۳۴۵";
+        QTest::newRow("quote and backslash") << "A'B\\C";
+    }
+
+    void pictureGoesWithTheLastVisitOfTheChassis()
+    {
+        QFETCH(QString, chassis);
+        const QString picture = newPicture();
+        const QString first = newVisit(picture, chassis);
+        const QString second = newVisit(picture, chassis);
+        const QString otherPicture = newPicture();
+        const QString otherCar = newVisit(otherPicture, chassis + QStringLiteral("9"));
+
+        deleteVisit(first, picture, chassis);
+        QCOMPARE(count(InformationTable), 2);
+        QCOMPARE(count(InfoImageTable, QStringLiteral("`info-image_id`=") + picture), 1);
+
+        deleteVisit(second, picture, chassis);
+        QCOMPARE(count(InformationTable), 1);
+        QCOMPARE(count(InfoImageTable, QStringLiteral("`info-image_id`=") + picture), 0);
+        QCOMPARE(count(InfoImageTable, QStringLiteral("`info-image_id`=") + otherPicture), 1);
+        QCOMPARE(count(InformationTable, QStringLiteral("`information_id`=") + otherCar), 1);
+    }
+
+    void handEditedVisitKeepsItsPictureWhileTheChassisHasVisits()
+    {
+        const QString chassis = QStringLiteral("شاسی۷");
+        const QString shared = newPicture();
+        const QString own = newPicture();
+        newVisit(shared, chassis);
+        const QString edited = newVisit(own, chassis);
+
+        deleteVisit(edited, own, chassis);
+        QCOMPARE(count(InformationTable), 1);
+        QCOMPARE(count(InfoImageTable), 2); // no visit points to `own` any more, and it stays
+    }
+
+    void lastVisitTakesThePictureWhateverElsePointsToIt()
+    {
+        const QString picture = newPicture();
+        const QString visit = newVisit(picture, QStringLiteral("AAA"));
+        newVisit(picture, QStringLiteral("BBB"));
+        deleteVisit(visit, picture, QStringLiteral("AAA"));
+        QCOMPARE(count(InformationTable), 1);
+        QCOMPARE(count(InfoImageTable), 0);
+    }
+
+    void unknownIdsDeleteNothingQuietly()
+    {
+        const QString picture = newPicture();
+        const QString visit = newVisit(picture, QStringLiteral("ایران"));
+        InsertRow(TechnicalTable, {QStringLiteral("technical_name")}, {QStringLiteral("t")});
+        InsertRow(InjectorTable, {QStringLiteral("injector_name")}, {QStringLiteral("i")});
+
+        deleteVisit(QString::number(visit.toLongLong() + 1000), QString::number(picture.toLongLong() + 1000),
+                    QStringLiteral("ایران"));
+        RunSql(QStringLiteral("CALL `techDel`('987654')"), false);
+        RunSql(QStringLiteral("CALL `injDel`('987654')"), false);
+        QCOMPARE(count(InformationTable), 1);
+        QCOMPARE(count(InfoImageTable), 1);
+        QCOMPARE(count(TechnicalTable), 1);
+        QCOMPARE(count(InjectorTable), 1);
+    }
+
+    void techDelAndInjDelDeleteOneRecord()
+    {
+        for (const QString &table : {TechnicalTable, InjectorTable}) {
+            const QString name = table + QStringLiteral("_name");
+            InsertRow(table, {name}, {QStringLiteral("keep")});
+            InsertRow(table, {name}, {QStringLiteral("delete")});
+            const QString id = value(QStringLiteral("SELECT LAST_INSERT_ID()"));
+            const QString procedure = table == TechnicalTable ? QStringLiteral("techDel") : QStringLiteral("injDel");
+            RunSql(QStringLiteral("CALL ") + QuoteName(procedure) + QStringLiteral("('") + id + QStringLiteral("')"),
+                   false);
+            QCOMPARE(count(table), 1);
+            QCOMPARE(value(QStringLiteral("SELECT ") + QuoteName(name) + QStringLiteral(" FROM ") + QuoteName(table)),
+                     QStringLiteral("keep"));
+        }
+    }
+
+    void proceduresComeBackAfterBeingDroppedByHand()
+    {
+        const QString routines = QStringLiteral("SELECT GROUP_CONCAT(ROUTINE_NAME ORDER BY ROUTINE_NAME) FROM "
+                                                "information_schema.ROUTINES WHERE ROUTINE_SCHEMA=DATABASE()");
+        RunSql(QStringLiteral("DROP PROCEDURE `infoDel`"), false);
+        RunSql(QStringLiteral("DROP PROCEDURE `injDel`"), false);
+        QCOMPARE(value(routines), QStringLiteral("techDel"));
+        CreateDeleteProcedures();
+        QCOMPARE(value(routines), QStringLiteral("infoDel,injDel,techDel"));
+        CreateDeleteProcedures(); // and again over existing ones
+        QCOMPARE(value(routines), QStringLiteral("infoDel,injDel,techDel"));
+
+        const QString picture = newPicture();
+        deleteVisit(newVisit(picture, QStringLiteral("X")), picture, QStringLiteral("X"));
+        QCOMPARE(count(InfoImageTable), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(SchemaTest)
+#include "tst_schema.moc"

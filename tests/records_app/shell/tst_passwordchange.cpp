@@ -1,0 +1,205 @@
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "records_app/shell/LoginForm.h"
+#include "records_app/core/MainDataModule.h"
+#include "records_app/shell/PasswordChangeForm.h"
+#include "records_app/core/ProgramEnd.h"
+#include "records_app/shell/Startup.h"
+#include "foundation/core/dbconfig.h"
+#include "tests/support/startuphelpers.h"
+#include "tests/support/taborder.h"
+#include "tests/support/testinstallation.h"
+
+namespace
+{
+const QString Ok = QStringLiteral("قبول");
+
+QString md5Of(const QByteArray &ascii)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(ascii, QCryptographicHash::Md5).toHex());
+}
+
+QStringList fieldTexts()
+{
+    return {PasswordChangeFrm->currPassEdt->text(), PasswordChangeFrm->newPassEdt->text(),
+            PasswordChangeFrm->confPassEdt->text()};
+}
+
+void fillFields(const QStringList &texts)
+{
+    PasswordChangeFrm->currPassEdt->setText(texts.at(0));
+    PasswordChangeFrm->newPassEdt->setText(texts.at(1));
+    PasswordChangeFrm->confPassEdt->setText(texts.at(2));
+}
+} // namespace
+
+class TestPasswordChange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        DestroyWindowSet();
+        ResetProgramState();
+    }
+
+    void windowShowsItsControls()
+    {
+        CreateWindowSet();
+        QCOMPARE(PasswordChangeFrm->windowTitle(), QStringLiteral("تغییر رمز عبور"));
+        QCOMPARE(PasswordChangeFrm->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(PasswordChangeFrm->Label8->text(), QStringLiteral("رمز عبور فعلی:"));
+        QCOMPARE(PasswordChangeFrm->Label2->text(), QStringLiteral("رمز عبور جدید:"));
+        QCOMPARE(PasswordChangeFrm->Label1->text(), QStringLiteral("(حداقل 6)"));
+        QVERIFY(PasswordChangeFrm->Label1->font().pointSizeF() < PasswordChangeFrm->Label2->font().pointSizeF());
+        QCOMPARE(PasswordChangeFrm->Label4->text(), QStringLiteral("تکرار رمز جدید:"));
+        QCOMPARE(PasswordChangeFrm->actionBtn->text(), QStringLiteral("تغییر رمز عبور"));
+        QCOMPARE(PasswordChangeFrm->actionBtn->toolTip(), QStringLiteral("تغییر رمز عبور (F5)"));
+        QCOMPARE(PasswordChangeFrm->closeBtn->text(), QStringLiteral("بسته"));
+        QCOMPARE(PasswordChangeFrm->closeBtn->toolTip(), QStringLiteral("بسته (Esc)"));
+
+        const QList<QWidget *> order{PasswordChangeFrm->currPassEdt, PasswordChangeFrm->newPassEdt,
+                                     PasswordChangeFrm->confPassEdt, PasswordChangeFrm->actionBtn,
+                                     PasswordChangeFrm->closeBtn};
+        for (int i = 0; i < order.size(); ++i) {
+            if (auto *edit = qobject_cast<QLineEdit *>(order[i])) {
+                QCOMPARE(edit->layoutDirection(), Qt::LeftToRight);
+                QCOMPARE(edit->echoMode(), QLineEdit::Password);
+                QCOMPARE(edit->maxLength(), 16);
+            }
+        }
+        QCOMPARE(TabOrderFrom(order.first(), order.size()), order);
+    }
+
+    void checksRunInOrderAndKeepTheWindow_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("message");
+        const QString current = InitialPassword;
+        QTest::newRow("all empty") << QStringList{"", "", ""} << "رمز عبور خالیست.";
+        QTest::newRow("wrong current before empty new")
+            << QStringList{"wrong-one", "", ""} << "رمز عبور فعلی صحیح نیست.";
+        QTest::newRow("current with a trailing blank")
+            << QStringList{current + " ", "abcdef", "abcdef"} << "رمز عبور فعلی صحیح نیست.";
+        QTest::newRow("empty new") << QStringList{current, "", "abcdef"} << "رمز عبور جدید خالیست.";
+        QTest::newRow("short new before empty repetition")
+            << QStringList{current, "abcde", ""} << "رمز عبور جدید کمتر از 6 کاراکتر است.";
+        QTest::newRow("empty repetition") << QStringList{current, "abcdef", ""} << "تکرار رمز عبور جدید خالیست.";
+        QTest::newRow("repetition differs in case")
+            << QStringList{current, "abcdef", "ABCDEF"} << "رمز عبور جدید و تکرار آن باید یکسان باشند.";
+    }
+
+    void checksRunInOrderAndKeepTheWindow()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, message);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_pass"));
+        startConnectedRun();
+        const QString storedBefore =
+            installation.exec(QStringLiteral("SELECT `admin_value` FROM `admin` WHERE `admin_key`='password'"))
+                .toString();
+
+        QStringList seen, fieldsAfter;
+        bool openAfter = false;
+        DialogDriver::onNextModal([&](QWidget *) {
+            fillFields(fields);
+            const auto messages = answerInTurn({ModalAnswer::press(Ok)});
+            PasswordChangeFrm->actionBtn->click();
+            seen = *messages;
+            fieldsAfter = fieldTexts();
+            openAfter = PasswordChangeFrm->isVisible();
+            PasswordChangeFrm->closeBtn->click();
+        });
+        PasswordChangeFrm->exec();
+
+        QCOMPARE(seen, QStringList{message});
+        QVERIFY(openAfter);
+        QCOMPARE(fieldsAfter, fields);
+        QCOMPARE(fieldTexts(), (QStringList{"", "", ""}));
+        QCOMPARE(installation.exec(QStringLiteral("SELECT `admin_value` FROM `admin` WHERE `admin_key`='password'"))
+                     .toString(),
+                 storedBefore);
+    }
+
+    void successfulChangeIsNeededByTheNextLogin()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_pass"));
+        startConnectedRun();
+        const QString newPassword = QStringLiteral("new6ch"); // exactly the shortest allowed
+
+        const auto seen = std::make_shared<QStringList>();
+        DialogDriver::onNextModal([&](QWidget *) {
+            fillFields({InitialPassword, newPassword, newPassword});
+            answerInTurn(seen, {ModalAnswer::press(Ok)});
+            PasswordChangeFrm->actionBtn->click();
+        });
+        PasswordChangeFrm->exec();
+
+        QCOMPARE(*seen, QStringList{QStringLiteral("رمز عبور با موفقیت تغییر یافت.")});
+        QVERIFY(!PasswordChangeFrm->isVisible());
+        QCOMPARE(fieldTexts(), (QStringList{"", "", ""}));
+        QCOMPARE(installation.exec(QStringLiteral("SELECT `admin_value` FROM `admin` WHERE `admin_key`='password'"))
+                     .toString(),
+                 md5Of(newPassword.toLatin1()));
+
+        // The same run: the old password no longer opens the program, the new one does.
+        const auto logins =
+            answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword), ModalAnswer::press(Ok),
+                          ModalAnswer::login(QStringLiteral("admin"), newPassword)});
+        loginFrm->exec();
+        QCOMPARE(*logins, (QStringList{QStringLiteral("login"), QStringLiteral("نام کاربری یا رمز عبور اشتباه است."),
+                                       QStringLiteral("login")}));
+        QVERIFY(LoggedIn);
+    }
+
+    void functionKeysActOnTheWholeWindow()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_pass"));
+        startConnectedRun();
+
+        QStringList seen;
+        bool closedByEscape = false;
+        bool active = false;
+        DialogDriver::onNextModal([&](QWidget *) {
+            PasswordChangeFrm->activateWindow();
+            active = QTest::qWaitForWindowActive(PasswordChangeFrm);
+            PasswordChangeFrm->newPassEdt->setFocus();
+            const auto messages = answerInTurn({ModalAnswer::press(Ok)});
+            QTest::keyClick(PasswordChangeFrm->newPassEdt, Qt::Key_F5);
+            seen = *messages;
+            PasswordChangeFrm->currPassEdt->setText(QStringLiteral("typed"));
+            QTest::keyClick(PasswordChangeFrm->currPassEdt, Qt::Key_Escape);
+            closedByEscape = !PasswordChangeFrm->isVisible();
+            if (!closedByEscape)
+                PasswordChangeFrm->close();
+        });
+        PasswordChangeFrm->exec();
+
+        QVERIFY(active);
+        QCOMPARE(seen, QStringList{QStringLiteral("رمز عبور خالیست.")});
+        QVERIFY(closedByEscape);
+        QCOMPARE(fieldTexts(), (QStringList{"", "", ""}));
+    }
+
+    void editBoxesRefuseASeventeenthCharacter()
+    {
+        CreateWindowSet();
+        for (QLineEdit *edit :
+             {PasswordChangeFrm->currPassEdt, PasswordChangeFrm->newPassEdt, PasswordChangeFrm->confPassEdt}) {
+            DialogDriver::typeText(edit, QStringLiteral("abcdefghijklmnopq"));
+            QCOMPARE(edit->text(), QStringLiteral("abcdefghijklmnop"));
+            QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        }
+    }
+};
+
+QTEST_MAIN(TestPasswordChange)
+#include "tst_passwordchange.moc"

@@ -1,0 +1,455 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "records_app/shell/LoginForm.h"
+#include "records_app/shell/MainForm.h"
+#include "foundation/ui/PictureBox.h"
+#include "records_app/core/ProgramEnd.h"
+#include "records_app/shell/SourceForm.h"
+#include "records_app/shell/Startup.h"
+#include "records_app/shell/Themes.h"
+#include "foundation/core/appdir.h"
+#include "foundation/core/processes.h"
+#include "tests/support/startuphelpers.h"
+#include "tests/support/testinstallation.h"
+
+namespace
+{
+const QString Ok = QStringLiteral("قبول");
+const QString Yes = QStringLiteral("بله");
+const QString No = QStringLiteral("خیر");
+const QString UnknownError = QStringLiteral("خطای نامشخص. احتمالا تنظیمات دستکاری شده است.");
+const QString CompanyLine = QStringLiteral("شرکت نرم افزاری زلوان");
+
+// A running copy of the system's `sleep` under another file name, standing for another program.
+class NamedProcess
+{
+public:
+    NamedProcess(const QString &folder, const QString &fileName)
+    {
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(fileName);
+        QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_process.start(path, {QStringLiteral("300")});
+        m_started = m_process.waitForStarted();
+    }
+    ~NamedProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool started() const { return m_started; }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+};
+
+// A folder with a dbconfig.ini that reads without a server (empty password), for the steps before
+// the connection.
+class ConfigOnlyFolder
+{
+public:
+    ConfigOnlyFolder()
+    {
+        SetAppDir(m_dir.path());
+        write(QStringLiteral("dbconfig.ini"), "[Config]\nhost=127.0.0.1\nport=1\nusername=nobody\npassword=\n");
+    }
+    ~ConfigOnlyFolder() { SetAppDir(QString()); }
+    void write(const QString &name, const QByteArray &content)
+    {
+        QFile file(QDir(m_dir.path()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    void remove(const QString &name) { QFile::remove(QDir(m_dir.path()).filePath(name)); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QImage sampleImage(const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ResetProgramState(); }
+    void cleanup()
+    {
+        DestroyWindowSet();
+        ResetProgramState();
+        SetAppDir(QString());
+    }
+
+    void countsProcessesByFileNameInAnyCase()
+    {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("DvkProbe%1").arg(QCoreApplication::applicationPid());
+        QCOMPARE(CountRunningInstances(name), 0);
+        NamedProcess first(dir.filePath(QStringLiteral("a")), name);
+        NamedProcess second(dir.filePath(QStringLiteral("b/c")), name.toLower());
+        QVERIFY(first.started() && second.started());
+
+        QCOMPARE(CountRunningInstances(name.toUpper()), 2);
+        // A whole path matches the one process started from it.
+        QCOMPARE(CountRunningInstances(QDir(dir.filePath(QStringLiteral("a"))).filePath(name)), 1);
+        // The calling process counts itself.
+        QCOMPARE(CountRunningInstances(QCoreApplication::applicationFilePath()), 1);
+    }
+
+    void anEndedProcessIsNotCounted()
+    {
+        // A program that has ended but was not yet collected by its parent keeps its entry in /proc
+        // (a zombie, with its short name and no executable); it runs no more and must not block a start.
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("DvkZ%1").arg(QCoreApplication::applicationPid());
+        const QString path = dir.filePath(name);
+        QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray program = QFile::encodeName(path);
+        const QByteArray argument0 = name.toLatin1();
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            char *const arguments[] = {const_cast<char *>(argument0.constData()), const_cast<char *>("0"), nullptr};
+            ::execv(program.constData(), arguments);
+            ::_exit(127);
+        }
+        // Ended, not collected: its state is Z, and its short name shows that it was the named program.
+        const QString stat = QStringLiteral("/proc/%1/stat").arg(child);
+        const auto state = [&stat] {
+            QFile file(stat);
+            const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            const qsizetype close = line.lastIndexOf(')');
+            return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(int(state()), int('Z'), 20000);
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+        QVERIFY(comm.open(QIODevice::ReadOnly));
+        const QByteArray shortName = comm.readAll().trimmed();
+        QCOMPARE(CountRunningInstances(name), 0);
+        ::waitpid(child, nullptr, 0);
+        QCOMPARE(shortName, argument0);
+    }
+
+    void secondRunningCopyIsRefusedBeforeAnyWindow()
+    {
+        ConfigOnlyFolder folder;
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("DvkCopy%1").arg(QCoreApplication::applicationPid());
+        NamedProcess running(dir.filePath(QStringLiteral("elsewhere")), name.toUpper());
+        NamedProcess self(dir.filePath(QStringLiteral("here")), name);
+        QVERIFY(running.started() && self.started());
+
+        const auto seen = answerInTurn({ModalAnswer::press(platformOkCaption())});
+        QVERIFY(!StartProgram(name));
+        QCOMPARE(*seen, QStringList{QStringLiteral("برنامه قبلا اجرا شده است.")});
+        QCOMPARE(ProgramEndRequests(), 1);
+        QVERIFY(!MainFrm);
+        QVERIFY(!loginFrm);
+    }
+
+    void missingConfigurationEndsBeforeAnyWindow()
+    {
+        ConfigOnlyFolder folder;
+        folder.remove(QStringLiteral("dbconfig.ini"));
+        const auto seen = answerInTurn({ModalAnswer::press(Ok)});
+        QVERIFY(!StartProgram(unusedProgramName()));
+        QCOMPARE(*seen, QStringList{QStringLiteral(
+                            "فایل پیکربندی پیدا نشد. احتمالا نصب نرم افزار بصورت کامل صورت نگرفته است.")});
+        QCOMPARE(ProgramEndRequests(), 1);
+        QVERIFY(!MainFrm);
+    }
+
+    void tamperedEnvelopeEndsWithInvalidData()
+    {
+        ConfigOnlyFolder folder;
+        QString envelope = EncryptConfigPassword(QStringLiteral("secret"), ConfigPassphrase());
+        envelope[20] = envelope[20] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        folder.write(QStringLiteral("dbconfig.ini"), "[Config]\nport=1\npassword=" + envelope.toLatin1() + "\n");
+
+        const auto seen = answerInTurn({ModalAnswer::press(platformOkCaption())});
+        QVERIFY(!StartProgram(unusedProgramName()));
+        QCOMPARE(seen->size(), 1);
+        QVERIFY2(seen->first().contains(QStringLiteral("Invalid data")), qPrintable(seen->first()));
+        QCOMPARE(ProgramEndRequests(), 1);
+        QVERIFY(!MainFrm);
+    }
+
+    void appliesTheThemeOfAppIni_data()
+    {
+        QTest::addColumn<QByteArray>("appIni");
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("no app.ini") << QByteArray() << 1 << "fusion";
+        QTest::newRow("empty value") << QByteArray("[Options]\nTheme.Selected.ID=\n") << 1 << "fusion";
+        QTest::newRow("system look") << QByteArray("[Options]\nTheme.Selected.ID=0\n") << 0 << "windows";
+        QTest::newRow("theme 22") << QByteArray("[Options]\nTheme.Selected.ID=22\n") << 22 << "fusion";
+        QTest::newRow("outside the table") << QByteArray("[Options]\nTheme.Selected.ID=45\n") << 1 << "fusion";
+    }
+
+    void appliesTheThemeOfAppIni()
+    {
+        QFETCH(QByteArray, appIni);
+        QFETCH(int, theme);
+        QFETCH(QString, style);
+        ConfigOnlyFolder folder;
+        if (!appIni.isEmpty())
+            folder.write(QStringLiteral("app.ini"), appIni);
+        ApplyTheme(theme == 0 ? 5 : 0); // something else before the start
+
+        QVERIFY(StartProgram(unusedProgramName()));
+        QCOMPARE(int(CurrentThemeIndex), theme);
+        QCOMPARE(QApplication::style()->name(), style);
+        QVERIFY(MainFrm && loginFrm && _SourceFrm);
+        QVERIFY(!MainFrm->isVisible());
+    }
+
+    void themeThatIsNotANumberEndsBeforeAnyWindow()
+    {
+        ConfigOnlyFolder folder;
+        folder.write(QStringLiteral("app.ini"), "[Options]\nTheme.Selected.ID=dark\n");
+        const auto seen = answerInTurn({ModalAnswer::press(platformOkCaption())});
+        QVERIFY(!StartProgram(unusedProgramName()));
+        QCOMPARE(seen->size(), 1);
+        QVERIFY2(seen->first().contains(QStringLiteral("dark")), qPrintable(seen->first()));
+        QCOMPARE(ProgramEndRequests(), 1);
+        QVERIFY(!MainFrm);
+    }
+
+    void startUpConnectsAndAsksForTheLogin_data()
+    {
+        QTest::addColumn<QByteArray>("appIni");
+        QTest::addColumn<bool>("darkLogo");
+        QTest::newRow("default theme") << QByteArray() << true;
+        QTest::newRow("system look") << QByteArray("[Options]\nTheme.Selected.ID=0\n") << false;
+    }
+
+    void startUpConnectsAndAsksForTheLogin()
+    {
+        QFETCH(QByteArray, appIni);
+        QFETCH(bool, darkLogo);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_start"));
+        QVERIFY2(installation.loadError.isEmpty(), qPrintable(installation.loadError));
+        if (!appIni.isEmpty())
+            installation.writeFile(QStringLiteral("app.ini"), appIni);
+        const QString title = QStringLiteral("کارگاه O'Brien");
+        installation.exec(
+            QStringLiteral("UPDATE `admin` SET `admin_value`='کارگاه O\\'Brien' WHERE `admin_key`='appTitle'"));
+
+        QVERIFY(StartProgram(unusedProgramName()));
+        const auto seen = answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword)});
+        MainFrm->show();
+
+        QCOMPARE(*seen, QStringList{QStringLiteral("login")});
+        QVERIFY(LoggedIn);
+        QVERIFY(!ProgramEnded());
+        QCOMPARE(AppDir(), installation.dir());
+        QCOMPARE(MainFrm->windowTitle(),
+                 title + QStringLiteral(" - ") + QStringLiteral("داروک") + QStringLiteral(" - ") + CompanyLine);
+        const TPictureBox *expectedLogo = darkLogo ? _SourceFrm->zelvanLogo1Img : _SourceFrm->zelvanLogoImg;
+        QCOMPARE(MainFrm->mainLogoImg->picture(), expectedLogo->picture());
+        QVERIFY(MainFrm->dateLbl->text().startsWith(QStringLiteral("خوش آمدید ، امروز ")));
+        QCOMPARE(MainFrm->focusWidget(), MainFrm->listBtn);
+        QCOMPARE(installation.exec(QStringLiteral("SELECT @@GLOBAL.wait_timeout")).toInt(), 864000);
+        QCOMPARE(installation.exec(QStringLiteral("SELECT @@GLOBAL.connect_timeout")).toInt(), 864000);
+        QCOMPARE(installation.exec(QStringLiteral("SELECT @@GLOBAL.interactive_timeout")).toInt(), 864000);
+    }
+
+    void titleWithoutValueKeepsTheProgramTitle_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("empty value") << "UPDATE `admin` SET `admin_value`='' WHERE `admin_key`='appTitle'";
+        QTest::newRow("no row") << "DELETE FROM `admin` WHERE `admin_key`='appTitle'";
+    }
+
+    void titleWithoutValueKeepsTheProgramTitle()
+    {
+        QFETCH(QString, statement);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_title"));
+        installation.exec(statement);
+
+        QVERIFY(StartProgram(unusedProgramName()));
+        const QString creationCaption = MainFrm->windowTitle();
+        QCOMPARE(creationCaption,
+                 QStringLiteral("نرم افزار مدیریت اطلاعات تشخیص رنگ، تشخیص فنی و تنظیم انژکتور داروک") +
+                     QStringLiteral(" - ") + CompanyLine);
+        answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword)});
+        MainFrm->show();
+        QVERIFY(LoggedIn);
+        QCOMPARE(MainFrm->windowTitle(), creationCaption);
+    }
+
+    void deleteProceduresAreCreatedAgainAtEveryStart()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_proc"));
+        installation.exec(QStringLiteral("DROP PROCEDURE IF EXISTS `techDel`"));
+        installation.exec(QStringLiteral("DROP PROCEDURE IF EXISTS `injDel`"));
+        installation.exec(QStringLiteral("CREATE PROCEDURE `injDel`(IN `injID` BIGINT) BEGIN SELECT 1; END"));
+
+        QVERIFY(StartProgram(unusedProgramName()));
+        answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword)});
+        MainFrm->show();
+        QVERIFY(LoggedIn);
+
+        const QString routines = QStringLiteral("SELECT GROUP_CONCAT(ROUTINE_NAME ORDER BY ROUTINE_NAME) FROM "
+                                                "information_schema.ROUTINES WHERE ROUTINE_SCHEMA='%1'")
+                                     .arg(installation.database);
+        QCOMPARE(installation.exec(routines).toString(), QStringLiteral("infoDel,injDel,techDel"));
+        const QString body = installation
+                                 .exec(QStringLiteral("SELECT ROUTINE_DEFINITION FROM information_schema.ROUTINES "
+                                                      "WHERE ROUTINE_SCHEMA='%1' AND ROUTINE_NAME='injDel'")
+                                           .arg(installation.database))
+                                 .toString();
+        QVERIFY2(body.contains(QStringLiteral("DELETE FROM `injector`")), qPrintable(body));
+    }
+
+    void failedConnectionOffersTheAdministrationTool_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("toolStarted");
+        QTest::newRow("yes") << Yes << true;
+        QTest::newRow("no") << No << false;
+    }
+
+    void failedConnectionOffersTheAdministrationTool()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, toolStarted);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_conn"));
+        installation.writeDbConfig(server.user, QStringLiteral("not the password"));
+        // A stand-in for the administration tool that leaves a mark when it runs.
+        installation.writeFile(QStringLiteral("ZelvanMyAdminForm"),
+                               "#!/bin/sh\necho started > \"$(dirname \"$0\")/admin-tool-started\"\n");
+        QFile::setPermissions(installation.path(QStringLiteral("ZelvanMyAdminForm")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QVERIFY(StartProgram(unusedProgramName()));
+        const auto seen = answerInTurn({ModalAnswer::press(Ok), ModalAnswer::press(answer)});
+        MainFrm->show();
+
+        QCOMPARE(*seen, (QStringList{QStringLiteral("اتصال به پایگاه داده ممکن نیست."),
+                                     QStringLiteral("آیا مدیریت پایگاه داده فراخوانی شود؟")}));
+        QCOMPARE(ProgramEndRequests(), 1);
+        QVERIFY(!LoggedIn);
+        const QString mark = installation.path(QStringLiteral("admin-tool-started"));
+        if (toolStarted)
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 20000);
+        else
+            QVERIFY(!QFile::exists(mark));
+    }
+
+    void failureAfterConnectingEndsBeforeTheLogin_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no right to set global variables") << "limited account";
+        QTest::newRow("port not a number") << "port";
+        QTest::newRow("unreadable cover picture") << "cover";
+    }
+
+    void failureAfterConnectingEndsBeforeTheLogin()
+    {
+        QFETCH(QString, fault);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_fault"));
+        const QString user = QStringLiteral("dvk_limited_%1").arg(QCoreApplication::applicationPid());
+        const QString password = QStringLiteral("Limited-Pass-1");
+        if (fault == QLatin1String("limited account")) {
+            for (const QString &host : {QStringLiteral("localhost"), QStringLiteral("127.0.0.1")}) {
+                installation.exec(QStringLiteral("CREATE USER '%1'@'%2' IDENTIFIED BY '%3'").arg(user, host, password));
+                installation.exec(
+                    QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'%3'").arg(installation.database, user, host));
+            }
+            installation.writeDbConfig(user, password);
+        } else if (fault == QLatin1String("port")) {
+            installation.writeDbConfig(server.user, server.password, QStringLiteral("33o6"));
+        } else {
+            installation.writeFile(QStringLiteral("images/cover.jpg"), "this is no picture");
+        }
+
+        QVERIFY(StartProgram(unusedProgramName()));
+        const auto seen = answerInTurn({ModalAnswer::press(Ok)});
+        MainFrm->show();
+        QCOMPARE(*seen, QStringList{UnknownError});
+        QCOMPARE(ProgramEndRequests(), 1);
+        QVERIFY(!LoggedIn);
+
+        if (fault == QLatin1String("limited account")) {
+            for (const QString &host : {QStringLiteral("localhost"), QStringLiteral("127.0.0.1")})
+                installation.exec(QStringLiteral("DROP USER '%1'@'%2'").arg(user, host));
+        }
+    }
+
+    void picturesBesideTheProgramReplaceTheBuiltInOnes()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_pict"));
+        QDir().mkpath(installation.path(QStringLiteral("images")));
+        QVERIFY(sampleImage(QSize(40, 30), Qt::red).save(installation.path(QStringLiteral("images/cover.jpg"))));
+        const QImage chassis = sampleImage(QSize(20, 10), Qt::blue);
+        QVERIFY(chassis.save(installation.path(QStringLiteral("images/chassis.bmp"))));
+
+        QVERIFY(StartProgram(unusedProgramName()));
+        const QImage builtInBanner = MainFrm->Image1->picture();
+        answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword)});
+        MainFrm->show();
+        QVERIFY(LoggedIn);
+
+        QCOMPARE(MainFrm->Image1->picture().size(), QSize(40, 30));
+        QVERIFY(MainFrm->Image1->picture() != builtInBanner);
+        QCOMPARE(_SourceFrm->infoMainImage->picture().convertToFormat(QImage::Format_RGB32), chassis);
+    }
+
+    void leavingTheLoginEndsTheProgram()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_leave"));
+        QVERIFY(StartProgram(unusedProgramName()));
+        const QString before = MainFrm->dateLbl->text();
+        const auto seen = answerInTurn({ModalAnswer::leave()});
+        MainFrm->show();
+        QCOMPARE(*seen, QStringList{QStringLiteral("login")});
+        QCOMPARE(ProgramEndRequests(), 1);
+        QVERIFY(!LoggedIn);
+        // Nothing of the start-up ran after the end: no greeting yet.
+        QCOMPARE(MainFrm->dateLbl->text(), before);
+    }
+
+    void activationWithoutLoginEndsTheProgram()
+    {
+        ConfigOnlyFolder folder;
+        QVERIFY(StartProgram(unusedProgramName()));
+        const auto seen = answerInTurn({ModalAnswer::press(Ok)});
+        MainFrm->FormActivate();
+        QCOMPARE(*seen, QStringList{QStringLiteral("ورود شما غیر مجاز تشخیص داده شده است.")});
+        QCOMPARE(ProgramEndRequests(), 1);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
