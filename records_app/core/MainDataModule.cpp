@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include "foundation/core/connection.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/sqlfunctions.h"
@@ -36,14 +37,7 @@ void TMainDatMudle::SetConnectionFromConfig()
 void TMainDatMudle::SetConnection(const QString &host, int port, const QString &user, const QString &password,
                                   const QString &database)
 {
-    // Here the client library would take "localhost" for the default Unix socket, which is not the
-    // private server's; the server listens on the loopback address and the configured port.
-    const bool local = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-    MainZConnection.setHostName(local ? QStringLiteral("127.0.0.1") : host);
-    MainZConnection.setPort(port);
-    MainZConnection.setUserName(user);
-    MainZConnection.setPassword(password);
-    MainZConnection.setDatabaseName(database);
+    MainZConnection = PrepareConnection(MainZConnection.connectionName(), {host, port, user, password, database});
 }
 
 void TMainDatMudle::Connect()

@@ -15,6 +15,7 @@
 #include "setup/core/SyncThread.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/core/appdir.h"
+#include "foundation/core/connection.h"
 #include "foundation/core/console.h"
 #include "foundation/core/constants.h"
 #include "foundation/core/dbquery.h"
@@ -71,14 +72,6 @@ int portNumber(const QString &text)
     if (!ok)
         throw AppError(QStringLiteral("درگاه \"%1\" در فایل پیکربندی عدد صحیح نیست.").arg(text));
     return port;
-}
-
-// The installation's server listens on the loopback address only and has no Unix socket; "localhost"
-// would make the client library look for the default socket, which may belong to another server.
-QString serverHost(const QString &configured)
-{
-    return configured.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1")
-                                                                                    : configured;
 }
 
 // A value inside single quotes of a statement.
@@ -195,19 +188,13 @@ void TMainFrm::StartSetup()
 
     const IniFile config = IniFile::load(InstallDir + DbConfigTemplate);
     const QString section = QStringLiteral("Config");
-    m_host = serverHost(config.value(section, QStringLiteral("host"), QString()));
+    m_host = ServerAddress(config.value(section, QStringLiteral("host"), QString()));
     const int port = portNumber(config.value(section, QStringLiteral("port"), QString()));
     const QString user = config.value(section, QStringLiteral("username"), QString());
     // The Qt driver negotiates utf8mb4 by itself; the template's "codepage" names that same set.
     const QString password = m_settings.initialPassword();
 
-    QSqlDatabase connection = QSqlDatabase::contains(ConnectionName)
-                                  ? QSqlDatabase::database(ConnectionName, false)
-                                  : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), ConnectionName);
-    connection.setHostName(m_host);
-    connection.setPort(port);
-    connection.setUserName(user);
-    connection.setPassword(password);
+    PrepareConnection(ConnectionName, {m_host, port, user, password, QString()});
     if (!ZQuery)
         ZQuery = new DbQuery(ConnectionName, this);
 

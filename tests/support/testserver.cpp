@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include "foundation/core/connection.h"
+
 std::optional<TestServer> TestServer::fromEnvironment()
 {
     const QString host = qEnvironmentVariable("DARVAK_TEST_DB_HOST");
@@ -23,13 +25,7 @@ std::optional<TestServer> TestServer::fromEnvironment()
 
 QSqlDatabase TestServer::connect(const QString &connectionName, const QString &database) const
 {
-    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
-                                                              : QSqlDatabase::addDatabase("QMYSQL", connectionName);
-    db.setHostName(host);
-    db.setPort(port);
-    db.setUserName(user);
-    db.setPassword(password);
-    db.setDatabaseName(database);
+    QSqlDatabase db = PrepareConnection(connectionName, {host, port, user, password, database});
     if (!db.open())
         qFatal("cannot connect to the test server: %s", qPrintable(db.lastError().text()));
     return db;
