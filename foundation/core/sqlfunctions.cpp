@@ -58,10 +58,9 @@ QString InsertRowSql(const QString &table, const QStringList &columns, const QSt
            QStringLiteral(") VALUES (") + quotedValues.join(u',') + QStringLiteral(")");
 }
 
-bool InsertRow(const QString &table, const QStringList &columns, const QStringList &values)
+void InsertRow(const QString &table, const QStringList &columns, const QStringList &values)
 {
     RunSql(InsertRowSql(table, columns, values), false);
-    return true;
 }
 
 QString UpdateRowsSql(const QString &table, const QStringList &columns, const QStringList &values,
@@ -76,10 +75,9 @@ QString UpdateRowsSql(const QString &table, const QStringList &columns, const QS
            QStringLiteral(" WHERE ") + condition;
 }
 
-bool UpdateRows(const QString &table, const QStringList &columns, const QStringList &values, const QString &condition)
+void UpdateRows(const QString &table, const QStringList &columns, const QStringList &values, const QString &condition)
 {
     RunSql(UpdateRowsSql(table, columns, values, condition), false);
-    return true;
 }
 
 QString ReplaceMany(const QString &text, const QStringList &oldPatterns, const QStringList &newPatterns,

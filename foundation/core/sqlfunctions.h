@@ -27,15 +27,15 @@ QString QuoteName(const QString &name, QChar quote = QLatin1Char('`'));
 
 // INSERT INTO `table` (`c1`,`c2`) VALUES ('v1','v2'); values are not escaped here.
 QString InsertRowSql(const QString &table, const QStringList &columns, const QStringList &values);
-// Executes InsertRowSql on the shared query; true once it ran.
-bool InsertRow(const QString &table, const QStringList &columns, const QStringList &values);
+// Executes InsertRowSql on the shared query; a refusal arrives as DbError.
+void InsertRow(const QString &table, const QStringList &columns, const QStringList &values);
 
 // UPDATE `table` SET `c1`='v1',`c2`='v2' WHERE condition; the condition goes in verbatim, values beyond
 // the number of columns are ignored, and fewer values than columns throw AppError.
 QString UpdateRowsSql(const QString &table, const QStringList &columns, const QStringList &values,
                       const QString &condition);
-// Executes UpdateRowsSql on the shared query; true once it ran.
-bool UpdateRows(const QString &table, const QStringList &columns, const QStringList &values, const QString &condition);
+// Executes UpdateRowsSql on the shared query; a refusal arrives as DbError.
+void UpdateRows(const QString &table, const QStringList &columns, const QStringList &values, const QString &condition);
 
 // Replaces, one pair after another, every occurrence of oldPatterns[i] by newPatterns[i] (left to right,
 // non-overlapping, the replaced text not scanned again in the same step). Throws AppError

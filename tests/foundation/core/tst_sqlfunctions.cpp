@@ -254,7 +254,7 @@ private slots:
         SetSharedQuery(&shared);
 
         const QStringList columns{QStringLiteral("admin_key"), QStringLiteral("admin_value")};
-        QVERIFY(InsertRow(QStringLiteral("admin"), columns, {QStringLiteral("appTitle"), QStringLiteral("old")}));
+        InsertRow(QStringLiteral("admin"), columns, {QStringLiteral("appTitle"), QStringLiteral("old")});
         QCOMPARE(shared.Sql(),
                  InsertRowSql(QStringLiteral("admin"), columns, {QStringLiteral("appTitle"), QStringLiteral("old")}));
         QVERIFY(!shared.IsOpen());
@@ -271,8 +271,8 @@ private slots:
         QCOMPARE(shared.FieldInteger(QStringLiteral("n")), 1);
 
         const QString title = CleanSqlText(QStringLiteral("  کارگاه O'Brien \\ \"x\"\n  "));
-        QVERIFY(UpdateRows(QStringLiteral("admin"), {QStringLiteral("admin_value")}, {title},
-                           QStringLiteral("`admin_key`='appTitle'")));
+        UpdateRows(QStringLiteral("admin"), {QStringLiteral("admin_value")}, {title},
+                   QStringLiteral("`admin_key`='appTitle'"));
         QCOMPARE(shared.Sql(), QStringLiteral("UPDATE `admin` SET `admin_value`='") + title +
                                    QStringLiteral("' WHERE `admin_key`='appTitle'"));
 
