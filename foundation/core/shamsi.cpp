@@ -25,11 +25,6 @@ int floorMod(int a, int b)
     return r < 0 ? r + b : r;
 }
 
-int floorDiv(int a, int b)
-{
-    return (a - floorMod(a, b)) / b;
-}
-
 int yearLength(int year)
 {
     return IsShamsiLeapYear(year) ? 366 : 365;
@@ -57,9 +52,14 @@ qint64 nowruzDay(int year)
     return nowruzDays()[static_cast<size_t>(year - FirstShamsiYear)];
 }
 
-bool isSupportedYear(int year)
+bool isSupportedYear64(qint64 year)
 {
     return year >= FirstShamsiYear && year <= LastShamsiYear;
+}
+
+bool isSupportedYear(int year)
+{
+    return isSupportedYear64(year);
 }
 
 int dayOfYearBeforeMonth(int month)
@@ -158,9 +158,14 @@ QDate AddShamsiMonths(const QDate &date, int months)
     const ShamsiYmd parts = DateToShamsi(date);
     if (!parts.isValid())
         return QDate();
-    const int monthIndex = parts.year * 12 + (parts.month - 1) + months;
-    const int year = floorDiv(monthIndex, 12);
-    const int month = floorMod(monthIndex, 12) + 1;
+    // In 64 bits: any int count of months is added without overflow, and a target year outside the
+    // calendar is refused before it is narrowed back to int.
+    const qint64 monthIndex = qint64(parts.year) * 12 + (parts.month - 1) + months;
+    const qint64 targetYear = (monthIndex - ((monthIndex % 12) + 12) % 12) / 12;
+    if (!isSupportedYear64(targetYear))
+        return QDate();
+    const int year = static_cast<int>(targetYear);
+    const int month = static_cast<int>(monthIndex - targetYear * 12) + 1;
     return ShamsiToDate(year, month, std::min(parts.day, ShamsiMonthDays(year, month)));
 }
 

@@ -1,5 +1,7 @@
 // The Solar Hijri calendar: conversions against the table of every Nowruz from 1300 to 1500, month
 // arithmetic, week/month/year bounds, the date texts, and where Qt's own Jalali calendar may be used.
+#include <limits>
+
 #include <QCalendar>
 #include <QFile>
 #include <QLocale>
@@ -181,11 +183,26 @@ private slots:
         QCOMPARE(DateToShamsi(AddShamsiMonths(ShamsiToDate(from), months)), to);
     }
 
+    void addMonthsLeavingTheCalendarIsInvalid_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<int>("months");
+        const QDate lastEsfand = ShamsiToDate(LastShamsiYear, 12, 1);
+        const QDate today = ShamsiToDate(1403, 5, 10);
+        QTest::newRow("past the last year") << lastEsfand << 1;
+        QTest::newRow("before the first year") << ShamsiToDate(1, 1, 1) << -1;
+        QTest::newRow("invalid day") << QDate() << 1;
+        // Counts whose month number does not fit an int.
+        QTest::newRow("largest count") << today << std::numeric_limits<int>::max();
+        QTest::newRow("smallest count") << today << std::numeric_limits<int>::min();
+        QTest::newRow("largest count from the last year") << lastEsfand << std::numeric_limits<int>::max();
+    }
+
     void addMonthsLeavingTheCalendarIsInvalid()
     {
-        QVERIFY(!AddShamsiMonths(ShamsiToDate(LastShamsiYear, 12, 1), 1).isValid());
-        QVERIFY(!AddShamsiMonths(ShamsiToDate(1, 1, 1), -1).isValid());
-        QVERIFY(!AddShamsiMonths(QDate(), 1).isValid());
+        QFETCH(QDate, from);
+        QFETCH(int, months);
+        QVERIFY(!AddShamsiMonths(from, months).isValid());
     }
 
     void bounds_data()
@@ -265,6 +282,14 @@ private slots:
             << 0.0 << 0 << 0 << 1 << DashSeparator << QStringLiteral("۱۴۰۴ - ۰۱ - ۰۱  ۰۸:۰۷");
         QTest::newRow("before the calendar")
             << DateTimeValue(QDate(600, 1, 1)) << 1 << 0 << 0 << DashSeparator << QString();
+        // Values that are no moments at all print nothing.
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 1 << 0 << 1 << DashSeparator << QString();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 1 << 0 << 1 << DashSeparator
+                                  << QString();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << 1 << 1 << 1 << DashSeparator
+                                        << QString();
+        QTest::newRow("largest double") << 1.79e308 << 1 << 0 << 1 << DashSeparator << QString();
+        QTest::newRow("smallest double") << -1.79e308 << 1 << 1 << 0 << DashSeparator << QString();
     }
 
     void texts()
@@ -293,6 +318,8 @@ private slots:
         QTest::newRow("epoch") << qint64(0) << 0 << QStringLiteral("۱۳۴۸ - ۱۰ - ۱۱");
         QTest::newRow("second before epoch") << qint64(-1) << 1 << QStringLiteral("۱۳۴۸ - ۱۰ - ۱۰  ۲۳:۵۹");
         QTest::newRow("last second of a day") << qint64(1722470399) << 1 << QStringLiteral("۱۴۰۳ - ۰۵ - ۱۰  ۲۳:۵۹");
+        QTest::newRow("smallest stored value") << std::numeric_limits<qint64>::min() << 1 << QString();
+        QTest::newRow("largest stored value") << std::numeric_limits<qint64>::max() << 1 << QString();
     }
 
     void storedTexts()

@@ -137,6 +137,75 @@ private slots:
         QVERIFY(std::fabs(DateTimeValue(day, time) - dt) < 1e-9);
     }
 
+    // Values outside 0001-01-01 … 9999-12-31, and values that are no numbers, give invalid days and
+    // times, never a made-up date (and no undefined arithmetic on the way).
+    void unsupportedDateTimeValues_data()
+    {
+        QTest::addColumn<double>("dt");
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+        QTest::newRow("largest double") << 1.79e308;
+        QTest::newRow("smallest double") << -1.79e308;
+        QTest::newRow("beyond 64-bit milliseconds") << 1.1e8 * 1e3;
+        QTest::newRow("the day after 9999-12-31") << DateTimeValue(QDate(9999, 12, 31)) + 1;
+        QTest::newRow("last millisecond rounds up") << DateTimeValue(QDate(9999, 12, 31)) + 1 - 1e-10;
+        QTest::newRow("the day before 0001-01-01") << DateTimeValue(QDate(1, 1, 1)) - 0.5;
+    }
+
+    void unsupportedDateTimeValues()
+    {
+        QFETCH(double, dt);
+        QVERIFY(!DateOfDateTimeValue(dt).isValid());
+        QVERIFY(!TimeOfDateTimeValue(dt).isValid());
+        QVERIFY(!DateTimeValueToQDateTime(dt).isValid());
+    }
+
+    void supportedLimits()
+    {
+        QCOMPARE(DateOfDateTimeValue(DateTimeValue(QDate(1, 1, 1))), QDate(1, 1, 1));
+        QCOMPARE(DateOfDateTimeValue(DateTimeValue(QDate(9999, 12, 31), QTime(23, 59, 59, 999))), QDate(9999, 12, 31));
+        QCOMPARE(StoredToDay(DayToStored(QDate(1, 1, 1))), QDate(1, 1, 1));
+        QCOMPARE(StoredToQDateTime(DayToStored(QDate(9999, 12, 31)) + SecondsPerDay - 1),
+                 QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+    }
+
+    void unsupportedStoredValues_data()
+    {
+        QTest::addColumn<qint64>("stored");
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min();
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+        QTest::newRow("the second before 0001-01-01") << DayToStored(QDate(1, 1, 1)) - 1;
+        QTest::newRow("10000-01-01") << DayToStored(QDate(9999, 12, 31)) + SecondsPerDay;
+    }
+
+    void unsupportedStoredValues()
+    {
+        QFETCH(qint64, stored);
+        QVERIFY(!StoredToDay(stored).isValid());
+        QVERIFY(!StoredToQDateTime(stored).isValid());
+    }
+
+    // An invalid day is stored as InvalidStored, which reads back as an invalid day.
+    void invalidDaysAreSignalled_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("null day") << QDate();
+        QTest::newRow("impossible day") << QDate(2024, 2, 30);
+        QTest::newRow("before year 1") << QDate(-5, 1, 1);
+        QTest::newRow("after year 9999") << QDate(10000, 1, 1);
+    }
+
+    void invalidDaysAreSignalled()
+    {
+        QFETCH(QDate, day);
+        SetClockForTests(QDateTime(QDate(2024, 7, 31), QTime(14, 5, 9)));
+        QCOMPARE(DayToStored(day), InvalidStored);
+        QCOMPARE(DayWithCurrentTimeToStored(day), InvalidStored);
+        QVERIFY(!StoredToDay(InvalidStored).isValid());
+        QVERIFY(std::isnan(DateTimeValue(QDate())));
+    }
+
     void nowAndRecordDatesComeFromTheClock()
     {
         SetClockForTests(QDateTime(QDate(2024, 7, 31), QTime(14, 5, 9, 400)));
