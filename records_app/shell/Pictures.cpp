@@ -1,14 +1,7 @@
 #include "records_app/shell/Pictures.h"
 
-#include <QApplication>
-#include <QFont>
 #include <QPainter>
 #include <QSvgRenderer>
-
-namespace
-{
-const QSize bodyDiagramSize(273, 379);
-} // namespace
 
 // The pictures are compiled into the program's static library, whose resource initialiser the linker
 // would leave out unless something refers to it.
@@ -30,54 +23,6 @@ QImage RenderSvgPicture(const QString &resourcePath, const QSize &size)
     QPainter painter(&picture);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return picture;
-}
-
-QList<QRgb> StandardSixteenColours()
-{
-    return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-            qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
-}
-
-QImage EmptyBodyDiagram()
-{
-    // Every pixel ends up black or white: the strokes drawn on it later are told apart by their palette
-    // colours, and grey edges would read as the silver pen.
-    QImage picture(bodyDiagramSize, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    registerPictureResources();
-    QSvgRenderer(QStringLiteral(":/pictures/car-body.svg")).render(&painter, QRectF(picture.rect()));
-
-    QFont font = QApplication::font();
-    font.setPointSize(9);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const int w = picture.width(), h = picture.height();
-    painter.drawText(QRect(0, 0, w, 22), Qt::AlignCenter, QStringLiteral("جلو"));
-    painter.drawText(QRect(0, h - 24, w, 24), Qt::AlignCenter, QStringLiteral("عقب"));
-    // The side names run along their edges, read from the front.
-    const QRect along(-h / 2, -11, h, 22);
-    painter.save();
-    painter.translate(w - 11, h / 2);
-    painter.rotate(90);
-    painter.drawText(along, Qt::AlignCenter, QStringLiteral("راست"));
-    painter.restore();
-    painter.save();
-    painter.translate(11, h / 2);
-    painter.rotate(-90);
-    painter.drawText(along, Qt::AlignCenter, QStringLiteral("چپ"));
-    painter.restore();
-    painter.end();
-
-    // The SVG renderer smooths its lines whatever the painter's hints: cut them to black and white.
-    const QImage blackAndWhite = picture.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::AvoidDither);
-    return blackAndWhite.convertToFormat(QImage::Format_Indexed8, StandardSixteenColours(),
-                                         Qt::ThresholdDither | Qt::AvoidDither);
 }
 
 QImage MainBannerPicture()

@@ -5,18 +5,12 @@
 #include <QSize>
 #include <QString>
 
+#include "records_app/core/BodyPicture.h" // the empty body diagram and its colours
+
 // The program's built-in pictures, drawn from the SVG sources compiled into it.
 
 // Renders the SVG resource `resourcePath` at `size` on a transparent background.
 QImage RenderSvgPicture(const QString &resourcePath, const QSize &size);
-
-// The 16 colours of the standard Windows palette, in their usual order (black, maroon, green, olive,
-// navy, purple, teal, silver, grey, red, lime, yellow, blue, fuchsia, aqua, white).
-QList<QRgb> StandardSixteenColours();
-
-// The empty body diagram: 273 x 379, black lines on white, the four side names written in, held as an
-// indexed picture with the 16-colour table above.
-QImage EmptyBodyDiagram();
 
 QImage MainBannerPicture();               // 866 x 356
 QImage LogoPicture(bool forDarkTheme);    // 150 x 62, transparent

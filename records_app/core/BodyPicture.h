@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+// The body diagram of a car: the picture on which every colour visit of one chassis number draws its
+// marks in a pen colour of its own. Everything here works without widgets.
+
+// The 13 pen colours; a visit's colour number is an index into this table. All of them are colours of
+// the standard 16-colour table, so strokes keep their exact colour on a 16-colour picture.
+constexpr int PenColourCount = 13;
+extern const std::array<QRgb, PenColourCount> PenPalette;
+
+// The pen colour of a colour number; white for -1 and every other number outside 0 … 12.
+QRgb PenColour(int colourNumber);
+
+// The 16 colours of the standard Windows palette, in their usual order (black, maroon, green, olive,
+// navy, purple, teal, silver, grey, red, lime, yellow, blue, fuchsia, aqua, white).
+QList<QRgb> StandardSixteenColours();
+
+// The empty body diagram: an exploded top view of a car body, 273 x 379, black lines on white with the
+// four side names (front at the top, rear at the bottom, right and left along their edges), as an
+// indexed picture with the 16-colour table above. Drawn from the SVG source compiled into the program.
+QImage EmptyBodyDiagram();
+
+// A picture as the colour windows hold it: the pixels to show and draw on, and the form it is stored
+// in (its colour depth and, for 1, 4 and 8 bits, its colour table).
+struct BodyPicture {
+    QImage image; // Format_RGB32
+    int bitsPerPixel = 24;
+    QList<QRgb> colourTable;
+
+    bool isNull() const { return image.isNull(); }
+};
+
+// The picture of a QImage: 1-bit pictures keep 1 bit, indexed ones 4 bits (up to 16 colours) or 8,
+// every other kind 24 bits.
+BodyPicture BodyPictureFromImage(const QImage &image);
+
+// The picture written as a complete Windows bitmap file: file header, information header (40 bytes,
+// uncompressed), colour table and bottom-up rows, each padded to 4 bytes, at the picture's own depth.
+// A colour that the picture's colour table lacks is added to it while there is room; when there is
+// none, the picture is written at 24 bits, so no colour ever changes.
+QByteArray BodyPictureToBitmapFile(const BodyPicture &picture);
+
+// A Windows bitmap file of any depth and compression that Qt reads (1, 4, 8, 16, 24, 32 bits;
+// RLE, OS/2 headers). 16- and 32-bit pictures are kept at 24 bits. Throws AppError when the bytes are
+// no readable bitmap.
+BodyPicture BodyPictureFromBitmapFile(const QByteArray &file);
+
+// zlib (RFC 1950) deflate of the whole source at the default level.
+QByteArray CompressStream(const QByteArray &source);
+// zlib inflate of the whole source; no bytes give no bytes. Throws AppError when the source is no
+// complete zlib stream.
+QByteArray DecompressStream(const QByteArray &source);
+
+// The stored picture form: the bitmap file compressed as one zlib stream.
+QByteArray ImageToStream(const BodyPicture &picture);
+// Reads the stored picture form; throws AppError when it cannot be inflated or decoded.
+BodyPicture StreamToImage(const QByteArray &stream);
+
+// Draws one straight piece of a stroke: a solid pen 8 pixels wide with round ends and joins, without
+// antialiasing, so every pixel it touches becomes exactly `colour`. Nothing is drawn when the two
+// points are the same.
+void DrawPenLine(QImage &image, QPoint from, QPoint to, QRgb colour);
+
+// The steps a visit can go back to: each a caption and a full copy of the picture.
+class SnapshotList
+{
+public:
+    // Appends a copy of `image`, captioned "تصویر #" followed by `name`, or by the number of snapshots
+    // before it when `name` is empty. Returns the caption.
+    QString Add(const QImage &image, const QString &name = QString());
+    void Clear() { m_items.clear(); }
+    int Count() const { return int(m_items.size()); }
+    QString Caption(int index) const { return m_items.value(index).caption; }
+    QImage Image(int index) const { return m_items.value(index).image; }
+
+private:
+    struct Item {
+        QString caption;
+        QImage image;
+    };
+    QList<Item> m_items;
+};
+
+// The caption of the first snapshot, taken when a window opens and after a reset.
+inline const QString StartSnapshotName = QStringLiteral("ابتدا");
+
+// How loading a stored picture went.
+enum class PictureLoad { Loaded, NoRow, Unreadable };
+
+// Loads the picture of row `imageID` of the picture table through the shared query. NoRow when no
+// such row exists, Unreadable when its picture cannot be inflated or decoded; `picture` is left as it
+// was in both cases. Server errors pass through as DbError.
+PictureLoad LoadInfoImage(BodyPicture &picture, qint64 imageID);
