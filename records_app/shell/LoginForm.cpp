@@ -14,12 +14,11 @@
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
 #include "records_app/shell/Themes.h"
-#include "foundation/ui/persianui.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/core/appoptions.h"
 #include "foundation/ui/errorreport.h"
-#include "records_app/core/schema.h"
-#include "foundation/core/sqlfunctions.h"
+#include "foundation/ui/windowsetup.h"
+#include "records_app/core/Admin.h"
 
 bool LoggedIn = false;
 bool LoginAccepted = false;
@@ -27,25 +26,19 @@ TloginFrm *loginFrm = nullptr;
 
 namespace
 {
-const QString UserName = QStringLiteral("admin");
 const QString LoginFailedMessage = QStringLiteral("نام کاربری یا رمز عبور اشتباه است.");
 
 QLineEdit *newLeftToRightEdit(QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
-    edit->setLayoutDirection(Qt::LeftToRight);
-    edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    MakeLeftToRight(edit);
     return edit;
 }
 } // namespace
 
 TloginFrm::TloginFrm(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("loginFrm"));
-    setWindowTitle(QStringLiteral("ورود به سیستم"));
-    setLayoutDirection(Qt::RightToLeft);
-    setFont(TahomaFont());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpWindow(this, QStringLiteral("loginFrm"), QStringLiteral("ورود به سیستم"), WindowFrame::Dialog);
 
     lockImg = new TPictureBox(this);
     lockImg->setObjectName(QStringLiteral("lockImg"));
@@ -58,7 +51,7 @@ TloginFrm::TloginFrm(QWidget *parent) : QDialog(parent)
     Label2 = new QLabel(QStringLiteral("رمز عبور:"), this);
     passwordEdt = newLeftToRightEdit(this);
     passwordEdt->setObjectName(QStringLiteral("passwordEdt"));
-    passwordEdt->setEchoMode(QLineEdit::Password);
+    MakePasswordField(passwordEdt);
     Label1->setBuddy(usernameEdt);
     Label2->setBuddy(passwordEdt);
 
@@ -90,9 +83,7 @@ TloginFrm::TloginFrm(QWidget *parent) : QDialog(parent)
     top->addLayout(right);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(usernameEdt, passwordEdt);
-    setTabOrder(passwordEdt, Button1);
-    setTabOrder(Button1, Button2);
+    SetTabOrder({usernameEdt, passwordEdt, Button1, Button2});
 
     connect(Button1, &QPushButton::clicked, this, [this] { ReportErrors([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, &TloginFrm::Button2Click);
@@ -113,22 +104,9 @@ void TloginFrm::FormShow()
     usernameEdt->setFocus();
 }
 
-bool TloginFrm::credentialsAccepted()
-{
-    const QString user = usernameEdt->text();
-    const QString password = passwordEdt->text();
-    if (user.isEmpty() || password.isEmpty() || user != UserName)
-        return false;
-    RunSql(QStringLiteral("SELECT * FROM ") + QuoteName(AdminTable) +
-               QStringLiteral(" WHERE `admin_key`='password' AND `admin_value`='") + Md5Hex(password) +
-               QStringLiteral("' LIMIT 1"),
-           true);
-    return !SharedQuery().IsEmpty();
-}
-
 void TloginFrm::Button1Click()
 {
-    if (!credentialsAccepted()) {
+    if (!CredentialsAccepted(usernameEdt->text(), passwordEdt->text())) {
         ShowAdInfo(LoginFailedMessage);
         return;
     }

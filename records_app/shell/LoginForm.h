@@ -40,9 +40,6 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool credentialsAccepted();
 };
 
 extern TloginFrm *loginFrm;

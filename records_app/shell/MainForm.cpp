@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "records_app/shell/LoginForm.h"
+#include "records_app/core/Admin.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/PasswordChangeForm.h"
 #include "foundation/ui/PictureBox.h"
@@ -27,21 +28,18 @@
 #include "records_app/shell/SourceForm.h"
 #include "records_app/shell/Themes.h"
 #include "foundation/ui/persianui.h"
+#include "foundation/ui/windowsetup.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/core/appdir.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/ui/dbconfigbox.h"
 #include "foundation/core/errors.h"
-#include "records_app/core/schema.h"
 #include "foundation/core/shamsi.h"
-#include "foundation/core/sqlfunctions.h"
 
 TMainFrm *MainFrm = nullptr;
 
 namespace
 {
-const QString CompanyLine = QStringLiteral("شرکت نرم افزاری زلوان");
-const QString CaptionSeparator = QStringLiteral(" - ");
 const QString AdminToolFileName = QStringLiteral("ZelvanMyAdminForm");
 constexpr int ClientWidth = 866;
 constexpr int ClientHeight = 538;
@@ -57,29 +55,19 @@ QPushButton *newButton(QWidget *parent, const QString &name, const QString &capt
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setMinimumHeight(32);
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
     return button;
 }
 } // namespace
 
-QString ProgramTitleCaption()
-{
-    return QStringLiteral("نرم افزار مدیریت اطلاعات تشخیص رنگ، تشخیص فنی و تنظیم انژکتور داروک") + CaptionSeparator +
-           CompanyLine;
-}
-
 TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("MainFrm"));
-    setLayoutDirection(Qt::RightToLeft);
-    setFont(TahomaFont());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    SetUpWindow(this, QStringLiteral("MainFrm"), ProgramTitleCaption(), WindowFrame::MainWindow);
     createControls();
     createMainMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
-
-    setWindowTitle(ProgramTitleCaption());
 
     dateTimer = new QTimer(this);
     dateTimer->setObjectName(QStringLiteral("dateTimer"));
@@ -151,12 +139,7 @@ void TMainFrm::createControls()
     layout->addWidget(Image1);
     layout->addLayout(lower, 1);
 
-    setTabOrder(listBtn, optionBtn);
-    setTabOrder(optionBtn, changePasswordBtn);
-    setTabOrder(changePasswordBtn, buBtn);
-    setTabOrder(buBtn, restoreBtn);
-    setTabOrder(restoreBtn, Button2);
-    setTabOrder(Button2, btnClose);
+    SetTabOrder({listBtn, optionBtn, changePasswordBtn, buBtn, restoreBtn, Button2, btnClose});
 
     connect(listBtn, &QPushButton::clicked, this, &TMainFrm::listBtnClick);
     connect(optionBtn, &QPushButton::clicked, this, &TMainFrm::optionBtnClick);
@@ -273,21 +256,14 @@ bool TMainFrm::connectDatabase()
 
 void TMainFrm::prepareServer()
 {
-    // Ten days: the server keeps the program's idle connection open that long.
-    RunSql(QStringLiteral("SET GLOBAL connect_timeout=864000"), false);
-    RunSql(QStringLiteral("SET GLOBAL wait_timeout=864000"), false);
-    RunSql(QStringLiteral("SET GLOBAL interactive_timeout=864000"), false);
-    CreateDeleteProcedures();
+    PrepareServerSession();
 }
 
 void TMainFrm::showWorkshopTitle()
 {
-    RunSql(QStringLiteral("SELECT * FROM ") + QuoteName(AdminTable) +
-               QStringLiteral(" WHERE `admin_key`='appTitle' LIMIT 1"),
-           true);
-    const QString title = SharedQuery().FieldText(QStringLiteral("admin_value"));
+    const QString title = ReadWorkshopTitle();
     if (!title.isEmpty())
-        setWindowTitle(title + CaptionSeparator + QStringLiteral("داروک") + CaptionSeparator + CompanyLine);
+        setWindowTitle(WorkshopTitleCaption(title));
 }
 
 void TMainFrm::loadReplaceablePictures()

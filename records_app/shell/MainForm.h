@@ -10,9 +10,6 @@ class QPushButton;
 class QTimer;
 class TPictureBox;
 
-// The program's title, the main window's caption until the workshop title is read.
-QString ProgramTitleCaption();
-
 // The main window: a launcher with a banner, today's greeting, seven buttons and a menu. Showing it
 // the first time connects to the database and asks for the login.
 class TMainFrm : public QMainWindow

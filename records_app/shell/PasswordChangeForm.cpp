@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "foundation/ui/KeyScheme.h"
@@ -12,45 +13,30 @@
 #include "foundation/ui/persianui.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/errorreport.h"
-#include "records_app/core/schema.h"
-#include "foundation/core/sqlfunctions.h"
+#include "foundation/ui/windowsetup.h"
+#include "records_app/core/Admin.h"
 
 TPasswordChangeFrm *PasswordChangeFrm = nullptr;
 
 namespace
 {
 constexpr int PasswordMaxLength = 16;
-constexpr int PasswordMinLength = 6;
 
 QLineEdit *newPasswordEdit(QWidget *parent, const QString &name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setLayoutDirection(Qt::LeftToRight);
-    edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    edit->setEchoMode(QLineEdit::Password);
+    MakeLeftToRight(edit);
+    MakePasswordField(edit);
     edit->setMaxLength(PasswordMaxLength);
     edit->setMinimumWidth(150);
     return edit;
-}
-
-bool passwordMatchesStoredDigest(const QString &password)
-{
-    RunSql(QStringLiteral("SELECT * FROM ") + QuoteName(AdminTable) +
-               QStringLiteral(" WHERE `admin_key`='password' AND `admin_value`='") + Md5Hex(password) +
-               QStringLiteral("' LIMIT 1"),
-           true);
-    return !SharedQuery().IsEmpty();
 }
 } // namespace
 
 TPasswordChangeFrm::TPasswordChangeFrm(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("PasswordChangeFrm"));
-    setWindowTitle(QStringLiteral("تغییر رمز عبور"));
-    setLayoutDirection(Qt::RightToLeft);
-    setFont(TahomaFont());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpWindow(this, QStringLiteral("PasswordChangeFrm"), QStringLiteral("تغییر رمز عبور"), WindowFrame::Dialog);
 
     Label8 = new QLabel(QStringLiteral("رمز عبور فعلی:"), this);
     currPassEdt = newPasswordEdit(this, QStringLiteral("currPassEdt"));
@@ -94,47 +80,35 @@ TPasswordChangeFrm::TPasswordChangeFrm(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(currPassEdt, newPassEdt);
-    setTabOrder(newPassEdt, confPassEdt);
-    setTabOrder(confPassEdt, actionBtn);
-    setTabOrder(actionBtn, closeBtn);
+    SetTabOrder({currPassEdt, newPassEdt, confPassEdt, actionBtn, closeBtn});
 
     InstallKeyScheme(this, closeBtn, actionBtn);
     connect(actionBtn, &QPushButton::clicked, this, [this] { ReportErrors([this] { actionBtnClick(); }); });
     connect(closeBtn, &QPushButton::clicked, this, &TPasswordChangeFrm::closeBtnClick);
 }
 
-QString TPasswordChangeFrm::failedCheckMessage()
-{
-    const QString current = currPassEdt->text();
-    const QString newPassword = newPassEdt->text();
-    const QString repetition = confPassEdt->text();
-    if (current.isEmpty())
-        return QStringLiteral("رمز عبور خالیست.");
-    if (!passwordMatchesStoredDigest(current))
-        return QStringLiteral("رمز عبور فعلی صحیح نیست.");
-    if (newPassword.isEmpty())
-        return QStringLiteral("رمز عبور جدید خالیست.");
-    if (newPassword.size() < PasswordMinLength)
-        return QStringLiteral("رمز عبور جدید کمتر از 6 کاراکتر است.");
-    if (repetition.isEmpty())
-        return QStringLiteral("تکرار رمز عبور جدید خالیست.");
-    if (repetition != newPassword)
-        return QStringLiteral("رمز عبور جدید و تکرار آن باید یکسان باشند.");
-    return QString();
-}
-
 void TPasswordChangeFrm::actionBtnClick()
 {
-    const QString message = failedCheckMessage();
-    if (!message.isEmpty()) {
-        ShowAdInfo(message);
+    const QString problem = PasswordChangeProblem({currPassEdt->text(), newPassEdt->text(), confPassEdt->text()});
+    if (!problem.isEmpty()) {
+        ShowAdInfo(problem);
         return;
     }
-    UpdateRows(AdminTable, {QStringLiteral("admin_value")}, {Md5Hex(newPassEdt->text())},
-               QStringLiteral("`admin_key`='password'"));
+    StorePasswordDigest(newPassEdt->text());
     ShowAdInfo(QStringLiteral("رمز عبور با موفقیت تغییر یافت."));
     close();
+}
+
+void TPasswordChangeFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TPasswordChangeFrm::FormShow()
+{
+    currPassEdt->setFocus();
 }
 
 void TPasswordChangeFrm::closeBtnClick()

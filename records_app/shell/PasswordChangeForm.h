@@ -30,11 +30,13 @@ public slots:
     // Runs whenever the window closes, however it is closed.
     void FormClose();
 
+    // Runs whenever the window is shown: the cursor starts in the first box.
+    void FormShow();
+
     void done(int result) override;
 
-private:
-    // The first failing test's message, or an empty text when the change may go ahead.
-    QString failedCheckMessage();
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TPasswordChangeFrm *PasswordChangeFrm;

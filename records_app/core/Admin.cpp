@@ -1,0 +1,81 @@
+#include "records_app/core/Admin.h"
+
+#include "foundation/core/dbquery.h"
+#include "foundation/core/sqlfunctions.h"
+#include "records_app/core/schema.h"
+
+namespace
+{
+const QString CompanyLine = QStringLiteral("شرکت نرم افزاری زلوان");
+const QString CaptionSeparator = QStringLiteral(" - ");
+
+QString AdminRowStatement(const QString &condition)
+{
+    return QStringLiteral("SELECT * FROM ") + QuoteName(AdminTable) + QStringLiteral(" WHERE ") + condition +
+           QStringLiteral(" LIMIT 1");
+}
+} // namespace
+
+QString ProgramTitleCaption()
+{
+    return QStringLiteral("نرم افزار مدیریت اطلاعات تشخیص رنگ، تشخیص فنی و تنظیم انژکتور داروک") + CaptionSeparator +
+           CompanyLine;
+}
+
+QString WorkshopTitleCaption(const QString &workshopTitle)
+{
+    return workshopTitle + CaptionSeparator + QStringLiteral("داروک") + CaptionSeparator + CompanyLine;
+}
+
+QString ReadWorkshopTitle()
+{
+    RunSql(AdminRowStatement(QStringLiteral("`admin_key`='appTitle'")), true);
+    return SharedQuery().FieldText(QStringLiteral("admin_value"));
+}
+
+bool PasswordMatchesStoredDigest(const QString &password)
+{
+    // The digest is hexadecimal text, safe inside the quotes as it is.
+    RunSql(AdminRowStatement(QStringLiteral("`admin_key`='password' AND `admin_value`='") + Md5Hex(password) +
+                             QStringLiteral("'")),
+           true);
+    return !SharedQuery().IsEmpty();
+}
+
+bool CredentialsAccepted(const QString &user, const QString &password)
+{
+    if (user.isEmpty() || password.isEmpty() || user != LoginUserName)
+        return false;
+    return PasswordMatchesStoredDigest(password);
+}
+
+QString PasswordChangeProblem(const PasswordChange &change)
+{
+    if (change.current.isEmpty())
+        return QStringLiteral("رمز عبور خالیست.");
+    if (!PasswordMatchesStoredDigest(change.current))
+        return QStringLiteral("رمز عبور فعلی صحیح نیست.");
+    if (change.newPassword.isEmpty())
+        return QStringLiteral("رمز عبور جدید خالیست.");
+    if (change.newPassword.size() < PasswordMinLength)
+        return QStringLiteral("رمز عبور جدید کمتر از 6 کاراکتر است.");
+    if (change.repetition.isEmpty())
+        return QStringLiteral("تکرار رمز عبور جدید خالیست.");
+    if (change.repetition != change.newPassword)
+        return QStringLiteral("رمز عبور جدید و تکرار آن باید یکسان باشند.");
+    return QString();
+}
+
+void StorePasswordDigest(const QString &password)
+{
+    UpdateRows(AdminTable, {QStringLiteral("admin_value")}, {Md5Hex(password)},
+               QStringLiteral("`admin_key`='password'"));
+}
+
+void PrepareServerSession()
+{
+    RunSql(QStringLiteral("SET GLOBAL connect_timeout=864000"), false);
+    RunSql(QStringLiteral("SET GLOBAL wait_timeout=864000"), false);
+    RunSql(QStringLiteral("SET GLOBAL interactive_timeout=864000"), false);
+    CreateDeleteProcedures();
+}
