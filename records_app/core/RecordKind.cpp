@@ -1,0 +1,305 @@
+#include "records_app/core/RecordKind.h"
+
+#include "foundation/core/sqlfunctions.h"
+#include "foundation/core/textnormal.h"
+#include "records_app/core/schema.h"
+
+namespace
+{
+
+// One day of stored dates: they count local wall-clock seconds, so every day has 86400.
+constexpr qint64 SecondsPerDay = 86400;
+
+const QStringList SortCaptions = {QStringLiteral("شناسه"), QStringLiteral("تاریخ")};
+
+// The columns every kind names after its table: `technical_name`, `technical_date`, …
+RecordKind KindOfTable(const QString &table, const QString &deleteProcedure)
+{
+    const auto column = [&table](const char *ending) { return table + QLatin1Char('_') + QLatin1String(ending); };
+    RecordKind kind;
+    kind.table = table;
+    kind.idColumn = column("id");
+    kind.dateColumn = column("date");
+    kind.createDateColumn = column("createdate");
+    kind.nameColumn = column("name");
+    kind.phoneColumn = column("phonenumber");
+    kind.plaqueColumn = column("plaqueinfo");
+    kind.chassisColumn = column("chassisnumber");
+    kind.deleteProcedure = deleteProcedure;
+    kind.sortCaptions = SortCaptions;
+    kind.sortColumns = {kind.idColumn, kind.dateColumn};
+    return kind;
+}
+
+RecordKind MakeColourKind()
+{
+    RecordKind kind = KindOfTable(InformationTable, QStringLiteral("infoDel"));
+    kind.hasPicture = true;
+    return kind;
+}
+
+// A status column named after its table and part: `technical_motorstatus`, print variable "motor".
+StatusColumn StatusOf(const QString &table, const char *part, const QString &textField, const QString &listCaption,
+                      int listWidth, const QString &entryCaption)
+{
+    return StatusColumn{table + QLatin1Char('_') + QLatin1String(part) + QStringLiteral("status"),
+                        textField,
+                        listCaption,
+                        listWidth,
+                        entryCaption,
+                        QLatin1String(part)};
+}
+
+RecordKind MakeTechnicalKind()
+{
+    RecordKind kind = KindOfTable(TechnicalTable, QStringLiteral("techDel"));
+    kind.statusScale = StatusScale::Condition;
+    // The lists title every part as the entry windows caption its radio group, but the first.
+    const auto status = [](const char *part, const char *textField, const QString &caption, int listWidth) {
+        return StatusOf(TechnicalTable, part, QLatin1String(textField), caption, listWidth, caption);
+    };
+    StatusColumn motorTuning = status("motortuning", "motortuningString", QStringLiteral("تنظیم موتور"), 80);
+    motorTuning.entryCaption = QStringLiteral("وضعیت تنظیم موتور");
+    kind.statusColumns = {
+        motorTuning,
+        status("motor", "motorStatus", QStringLiteral("وضعیت موتور"), 84),
+        status("front", "frontString", QStringLiteral("وضعیت جلوبندی"), 90),
+        status("clutch", "clutchString", QStringLiteral("وضعیت گیربکس و صفحه کلاچ"), 159),
+        status("wheel", "wheelString", QStringLiteral("وضعیت لاستیک و چرخها"), 138),
+        status("differential", "differentialString", QStringLiteral("وضعیت دیفرانسیل"), 107),
+        status("ecu", "ecuString", QStringLiteral("وضعیت کامپیوتر ECU"), 120),
+        status("battery", "batteryString", QStringLiteral("وضعیت باتری"), 77),
+        status("dynamo", "dynamoString", QStringLiteral("وضعیت دینام"), 83),
+    };
+    return kind;
+}
+
+RecordKind MakeInjectorKind()
+{
+    RecordKind kind = KindOfTable(InjectorTable, QStringLiteral("injDel"));
+    kind.statusScale = StatusScale::JobFlag;
+    // The lists' grid titles and the entry windows' check box captions differ in three jobs.
+    const auto job = [](const char *part, const QString &listCaption, int listWidth, const QString &entryCaption) {
+        return StatusOf(InjectorTable, part, QLatin1String(part) + QStringLiteral("String"), listCaption, listWidth,
+                        entryCaption);
+    };
+    const auto sameJob = [&job](const char *part, const QString &caption, int listWidth) {
+        return job(part, caption, listWidth, caption);
+    };
+    kind.statusColumns = {
+        sameJob("wash", QStringLiteral("شستشوی انژکتور"), 104),
+        sameJob("valve", QStringLiteral("تایپ سوپاپ"), 74),
+        job("candle", QStringLiteral("تعویض شمعها"), 93, QStringLiteral("تعویض شمع")),
+        sameJob("timingbelt", QStringLiteral("تعویض تسمه تایم"), 102),
+        job("candleservice", QStringLiteral("سرویس شمعها"), 100, QStringLiteral("سرویس شمها")),
+        sameJob("gasfilter", QStringLiteral("تعویض صافی بنزین"), 106),
+        sameJob("stopmotor", QStringLiteral("سرویس استوپ موتور"), 120),
+        sameJob("wire", QStringLiteral("تعویض وایرها"), 79),
+        sameJob("rpm", QStringLiteral("سرویس سنسور دور موتور"), 141),
+        job("lights", QStringLiteral("تنظیم نور چراغ خودرو"), 113, QStringLiteral("تعویض نور چراغ خودرو")),
+    };
+    return kind;
+}
+
+// A back-quoted column compared with a number: "`technical_id`=7".
+QString Equals(const QString &column, qint64 value)
+{
+    return QuoteName(column) + QLatin1Char('=') + QString::number(value);
+}
+
+// The whole of the days from `firstDay` through `lastDay`, both at 00:00.
+QString DaysCondition(const QString &column, qint64 firstDay, qint64 lastDay)
+{
+    return QuoteName(column) + QStringLiteral(">=") + QString::number(firstDay) + QStringLiteral(" AND ") +
+           QuoteName(column) + QLatin1Char('<') + QString::number(lastDay + SecondsPerDay);
+}
+
+// What was typed, in the one spelling the entry windows store: Persian letters, and Latin digits in the
+// fields of digits (telephone number, chassis number).
+QString StoredSpelling(const QString &typed)
+{
+    return NormalizePersianText(typed);
+}
+
+QString StoredDigitsSpelling(const QString &typed)
+{
+    return LatinDigits(NormalizePersianText(typed));
+}
+
+QString ContainsCondition(const QString &column, const QString &typed)
+{
+    const QString pattern = CleanSqlText(typed, QStringLiteral("LIKE"));
+    if (pattern.isEmpty())
+        return QString();
+    return QuoteName(column) + QStringLiteral(" LIKE '%") + pattern + QStringLiteral("%'");
+}
+
+QString EqualsTextCondition(const QString &column, const QString &typed)
+{
+    const QString literal = CleanSqlText(typed);
+    if (literal.isEmpty())
+        return QString();
+    return QuoteName(column) + QStringLiteral("='") + literal + QLatin1Char('\'');
+}
+
+QStringList SearchConditions(const RecordKind &kind, const SearchCriteria &criteria)
+{
+    if (criteria.id > 0)
+        return {Equals(kind.idColumn, criteria.id)};
+    QStringList conditions{ContainsCondition(kind.nameColumn, StoredSpelling(criteria.name)),
+                           ContainsCondition(kind.phoneColumn, StoredDigitsSpelling(criteria.phoneNumber)),
+                           ContainsCondition(kind.plaqueColumn, StoredSpelling(criteria.plaque)),
+                           EqualsTextCondition(kind.chassisColumn, StoredDigitsSpelling(criteria.chassis))};
+    if (criteria.day > 0)
+        conditions << DaysCondition(kind.dateColumn, criteria.day, criteria.day);
+    else if (criteria.rangeStart > 0 && criteria.rangeEnd > 0)
+        conditions << DaysCondition(kind.dateColumn, criteria.rangeStart, criteria.rangeEnd);
+    conditions.removeAll(QString());
+    return conditions;
+}
+
+// The colour list takes the visits' columns only; the join to the picture table keeps the statement
+// the colour windows share.
+QString SelectHead(const RecordKind &kind)
+{
+    if (!kind.hasPicture)
+        return QStringLiteral("SELECT * FROM ") + QuoteName(kind.table);
+    return QStringLiteral("SELECT `infoTable`.* FROM ") + QuoteName(kind.table) + QStringLiteral(" AS `infoTable`") +
+           QStringLiteral(" LEFT JOIN ") + QuoteName(InfoImageTable) +
+           QStringLiteral(" AS `infoImageTable` ON `infoImageTable`.`info-image_id`=`infoTable`.`info-image_id`");
+}
+
+QString SingleQuoted(const QString &escaped)
+{
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+} // namespace
+
+const RecordKind &ColourKind()
+{
+    static const RecordKind kind = MakeColourKind();
+    return kind;
+}
+
+const RecordKind &TechnicalKind()
+{
+    static const RecordKind kind = MakeTechnicalKind();
+    return kind;
+}
+
+const RecordKind &InjectorKind()
+{
+    static const RecordKind kind = MakeInjectorKind();
+    return kind;
+}
+
+const QStringList &SortOrderCaptions()
+{
+    static const QStringList captions{QStringLiteral("بالا به پایین"), QStringLiteral("پایین به بالا")};
+    return captions;
+}
+
+int RowLimitFromText(const QString &text)
+{
+    bool isNumber = false;
+    const int limit = text.trimmed().toInt(&isNumber);
+    return isNumber && limit >= 0 ? limit : DefaultRowLimit;
+}
+
+QString SearchFilter(const RecordKind &kind, const SearchCriteria &criteria)
+{
+    const QStringList conditions = SearchConditions(kind, criteria);
+    return conditions.isEmpty() ? QString() : QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+QString OrderClause(const RecordKind &kind, const ListView &view)
+{
+    const QString column = kind.sortColumns.value(int(view.sortBy), kind.idColumn);
+    const QString keyword = view.order == SortOrder::Ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    return QStringLiteral("ORDER BY ") + QuoteName(column) + QLatin1Char(' ') + keyword;
+}
+
+// Built in one go rather than by filling placeholders into a stored statement: a placeholder text typed
+// into a search box would otherwise be replaced inside the filter too.
+QString ListStatement(const RecordKind &kind, const QString &filter, const ListView &view)
+{
+    return SelectHead(kind) + QLatin1Char(' ') + filter + QLatin1Char(' ') + OrderClause(kind, view) +
+           QStringLiteral(" LIMIT ") + QString::number(view.rowLimit < 0 ? DefaultRowLimit : view.rowLimit);
+}
+
+QString CountStatement(const RecordKind &kind, const QString &filter)
+{
+    return QStringLiteral("SELECT COUNT(") + QuoteName(kind.idColumn) + QStringLiteral(") AS ") +
+           QuoteName(CountField) + QStringLiteral(" FROM ") + QuoteName(kind.table) + QLatin1Char(' ') + filter +
+           QStringLiteral(" LIMIT 1");
+}
+
+QString DeleteCall(const RecordKind &kind, qint64 id, qint64 pictureId, const QString &chassis)
+{
+    QStringList arguments{SingleQuoted(QString::number(id))};
+    if (kind.hasPicture)
+        arguments << SingleQuoted(QString::number(pictureId)) << SingleQuoted(EscapeSqlText(chassis));
+    return QStringLiteral("CALL ") + QuoteName(kind.deleteProcedure) + QLatin1Char('(') +
+           arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString ChassisRecordsStatement(const RecordKind &kind, const QString &chassis, qint64 exceptId)
+{
+    // The technical and injector windows have always written one blank more before the WHERE.
+    QString statement = SelectHead(kind) + (kind.hasPicture ? QStringLiteral(" WHERE ") : QStringLiteral("  WHERE ")) +
+                        QuoteName(kind.chassisColumn) + QLatin1Char('=') + SingleQuoted(EscapeSqlText(chassis));
+    if (exceptId > 0)
+        statement +=
+            QStringLiteral(" AND ") + QuoteName(kind.idColumn) + QStringLiteral("<>") + QString::number(exceptId);
+    return statement + QStringLiteral(" ORDER BY ") + QuoteName(kind.createDateColumn) + QStringLiteral(" DESC");
+}
+
+QString LoadRecordStatement(const RecordKind &kind, qint64 id)
+{
+    return QStringLiteral("SELECT * FROM ") + QuoteName(kind.table) + QStringLiteral(" WHERE ") +
+           Equals(kind.idColumn, id) + QStringLiteral(" LIMIT 1");
+}
+
+QString StatusListText(StatusScale scale, qint64 code)
+{
+    switch (scale) {
+    case StatusScale::Condition:
+        if (code < 0)
+            return QString();
+        return code == 1 ? QStringLiteral("نا سالم") : QStringLiteral("سالم");
+    case StatusScale::JobFlag:
+        return JobDone(code) ? QStringLiteral("√") : QString();
+    case StatusScale::None:
+        break;
+    }
+    return QString();
+}
+
+QString StatusPrintText(StatusScale scale, qint64 code)
+{
+    if (scale == StatusScale::JobFlag)
+        return JobDone(code) ? QStringLiteral("بله") : QString();
+    return StatusListText(scale, code);
+}
+
+const QStringList &ConditionAnswers()
+{
+    static const QStringList answers{QStringLiteral("سالم"), QStringLiteral("ناسالم")};
+    return answers;
+}
+
+QString ConditionCode(int chosenIndex)
+{
+    return QString::number(chosenIndex < 0 ? -1 : chosenIndex);
+}
+
+QString JobFlagCode(bool done)
+{
+    return done ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+bool JobDone(qint64 code)
+{
+    return code == -1;
+}

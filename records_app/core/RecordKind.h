@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The three kinds of record — colour inspections, technical inspections, injector tuning jobs — described
+// once, and the statements of the lists, search and entry windows built from that description. Every
+// function here only builds text; the windows run it (RunSql, RunSqlOn).
+
+// How a kind's status codes are turned into words.
+enum class StatusScale {
+    None,      // colour inspections have no status columns
+    Condition, // technical: -1 no answer, 0 sound, 1 faulty (the chosen item of a radio group)
+    JobFlag,   // injector: -1 the job was done, 0 it was not (a ticked check box)
+};
+
+// One status column of a kind, with the names the windows and the print give it.
+struct StatusColumn {
+    QString column;        // technical_motorstatus
+    QString textField;     // the lists' computed text of the code: motorStatus
+    QString listCaption;   // title of that text's column in the lists' status grid
+    int listWidth = 0;     // width of that column
+    QString entryCaption;  // caption of its radio group or check box in the entry windows
+    QString printVariable; // its variable on the report template
+};
+
+struct RecordKind {
+    QString table;
+    QString idColumn;
+    QString dateColumn;       // the record's day plus the time of day of saving
+    QString createDateColumn; // the moment of the INSERT; the entry windows list newest first by it
+    QString nameColumn;
+    QString phoneColumn;
+    QString plaqueColumn;
+    QString chassisColumn;
+    QString deleteProcedure;
+    // Colour visits share a body-diagram picture per chassis number: the list joins `info-image`, and
+    // the delete procedure takes the picture's id and the chassis number too.
+    bool hasPicture = false;
+    // The sort list of the lists window: captions and their columns, in the order of SortBy.
+    QStringList sortCaptions;
+    QStringList sortColumns;
+    StatusScale statusScale = StatusScale::None;
+    QList<StatusColumn> statusColumns; // in the order of the columns, statements and print variables
+};
+
+// The three kinds, in the order of the lists window's tabs.
+const RecordKind &ColourKind();
+const RecordKind &TechnicalKind();
+const RecordKind &InjectorKind();
+
+// What a search window asks for. The texts are as the user typed them: the filter brings them into the
+// spelling the entry windows store (NormalizePersianText; Latin digits in the phone and chassis numbers),
+// trims and escapes them itself. Dates are stored dates (seconds) of a day at 00:00, 0 when not chosen.
+struct SearchCriteria {
+    qint64 id = 0; // above 0: this record only, every other criterion ignored
+    QString name;  // name, phone number and plate: contained anywhere in the column
+    QString phoneNumber;
+    QString plaque;
+    QString chassis;       // equal to the column
+    qint64 day = 0;        // above 0: that whole day (wins over the range)
+    qint64 rangeStart = 0; // both above 0: from the first day through the whole last day
+    qint64 rangeEnd = 0;
+};
+
+// The items of the sort and order lists of the lists window, in list order.
+enum class SortBy { Id, Date };
+enum class SortOrder { Descending, Ascending };
+
+// "بالا به پایین" (highest first), "پایین به بالا", in the order of SortOrder.
+const QStringList &SortOrderCaptions();
+
+// The row-limit box of every tab.
+inline constexpr int DefaultRowLimit = 100;
+inline constexpr int MinRowLimit = 100;
+inline constexpr int MaxRowLimit = 10000;
+inline constexpr int RowLimitStep = 10;
+
+// How a tab shows its rows: sorted by one column in one direction, at most rowLimit of them.
+struct ListView {
+    SortBy sortBy = SortBy::Id;
+    SortOrder order = SortOrder::Descending;
+    int rowLimit = DefaultRowLimit;
+};
+
+// The row limit the box's text stands for while it is typed into: the number, or DefaultRowLimit when
+// the text is not a whole number of at least 0.
+[[nodiscard]] int RowLimitFromText(const QString &text);
+
+// The filter of a search: empty, or "WHERE " and the conditions joined with " AND ". Name, phone and
+// plate are trimmed and escaped for a LIKE pattern, the chassis number for a quoted literal
+// (CleanSqlText); a text empty after trimming adds no condition.
+[[nodiscard]] QString SearchFilter(const RecordKind &kind, const SearchCriteria &criteria);
+
+// "ORDER BY `column` DESC" or "… ASC".
+[[nodiscard]] QString OrderClause(const RecordKind &kind, const ListView &view);
+
+// One page of the records that pass `filter` (as SearchFilter builds it), sorted and limited (a negative
+// limit counts as DefaultRowLimit).
+[[nodiscard]] QString ListStatement(const RecordKind &kind, const QString &filter, const ListView &view);
+
+// The number of all records that pass `filter`, whatever the row limit, in the column "count".
+[[nodiscard]] QString CountStatement(const RecordKind &kind, const QString &filter);
+inline const QString CountField = QStringLiteral("count");
+
+// The call of the kind's delete procedure. Colour visits also pass their picture's id and their chassis
+// number (as stored; escaped here); the other kinds ignore both.
+[[nodiscard]] QString DeleteCall(const RecordKind &kind, qint64 id, qint64 pictureId = 0,
+                                 const QString &chassis = QString());
+
+// The entry windows' list of the records of one chassis number (as the window holds it; escaped here),
+// newest first by creation; with exceptId above 0 the record being edited is left out.
+[[nodiscard]] QString ChassisRecordsStatement(const RecordKind &kind, const QString &chassis, qint64 exceptId = 0);
+
+// The edit windows' read of one record.
+[[nodiscard]] QString LoadRecordStatement(const RecordKind &kind, qint64 id);
+
+// The lists' text of a status code: technical "" (no answer), "سالم" or "نا سالم"; injector "√" for a
+// job done, "" otherwise.
+[[nodiscard]] QString StatusListText(StatusScale scale, qint64 code);
+// The printed text of a status code: technical as in the lists; injector "بله" for a job done.
+[[nodiscard]] QString StatusPrintText(StatusScale scale, qint64 code);
+
+// The two answers of a technical status group, in the order of their codes 0 and 1.
+const QStringList &ConditionAnswers();
+// The stored text of a technical answer: the chosen item's index, -1 when none is chosen.
+[[nodiscard]] QString ConditionCode(int chosenIndex);
+// The stored text of an injector job: "-1" done, "0" not done; a job counts as done only for -1.
+[[nodiscard]] QString JobFlagCode(bool done);
+[[nodiscard]] bool JobDone(qint64 code);
+
+// The lists' computed text of the record's date, in every kind.
+inline const QString DateTextField = QStringLiteral("dateString");
