@@ -17,5 +17,9 @@ QSqlDatabase PrepareConnection(const QString &connectionName, const ConnectionSe
     connection.setUserName(settings.user);
     connection.setPassword(settings.password);
     connection.setDatabaseName(settings.database);
+    connection.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                                "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                                     .arg(settings.connectTimeoutSeconds)
+                                     .arg(settings.readWriteTimeoutSeconds));
     return connection;
 }

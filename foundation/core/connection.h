@@ -3,13 +3,24 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// Where and as whom a MariaDB connection logs in.
+// How long the client waits for the server, in seconds. A server that is frozen (stopped, not dead)
+// would otherwise block the program for ever; the limits are far above what the programs' own
+// statements take (single rows, pages of a list, a delete procedure), even on a busy server that
+// waits for a lock before it answers.
+constexpr int DefaultConnectTimeoutSeconds = 30;
+constexpr int DefaultReadWriteTimeoutSeconds = 600;
+
+// Where and as whom a MariaDB connection logs in, and how long the client waits for the server.
 struct ConnectionSettings {
     QString host;
     int port = 0;
     QString user;
     QString password;
     QString database;
+    int connectTimeoutSeconds = DefaultConnectTimeoutSeconds;
+    // For each read and each write of the client; a statement whose answer does not come in time fails
+    // with the lost connection (and the connection stays lost).
+    int readWriteTimeoutSeconds = DefaultReadWriteTimeoutSeconds;
 };
 
 // The address the client library is given for a configured host. The installation's server listens on
@@ -18,5 +29,5 @@ struct ConnectionSettings {
 QString ServerAddress(const QString &configuredHost);
 
 // The MariaDB connection named `connectionName` (added when it does not exist yet; an open one is left
-// open) with the settings applied. Nothing is opened here.
+// open) with the settings and the time-outs applied. Nothing is opened here.
 QSqlDatabase PrepareConnection(const QString &connectionName, const ConnectionSettings &settings);

@@ -129,7 +129,7 @@ void DbQuery::Open()
         emit rowsAboutToBeReplaced();
         RowsReplacement done([this] { emit rowsReplaced(); });
         DropRows();
-        RunAndBuffer();
+        Buffer(RunForRows());
     }
     emit currentRowChanged(m_recNo);
 }
@@ -138,41 +138,63 @@ void DbQuery::Refresh()
 {
     if (!m_open)
         throw AppError(QStringLiteral("Cannot refresh a query that is not open"));
-    Open();
+    // The new rows are read in full before the old ones go: a statement that fails now leaves the rows
+    // and the cursor as they were.
+    ResultRows result = RunForRows();
+    Cancel();
+    {
+        emit rowsAboutToBeReplaced();
+        RowsReplacement done([this] { emit rowsReplaced(); });
+        Buffer(std::move(result));
+    }
+    emit currentRowChanged(m_recNo);
 }
 
-void DbQuery::RunAndBuffer()
+DbQuery::ResultRows DbQuery::RunForRows() const
 {
     QSqlQuery query(Connection());
     query.setForwardOnly(true);
     if (!query.exec(m_sql))
         ThrowDbError(query.lastError());
-    if (!query.isSelect())
+    if (!query.isSelect()) {
+        ThrowIfConnectionLost();
         throw AppError(QStringLiteral("The statement returned no rows to open"));
-
-    const QSqlRecord record = query.record();
-    QStringList names;
-    QHash<QString, int> index;
-    for (int i = 0; i < record.count(); ++i) {
-        names << record.fieldName(i);
-        if (!index.contains(names.last().toLower())) // of equal names (a join) the first one counts
-            index.insert(names.last().toLower(), i);
     }
 
-    QList<QVariantList> rows;
+    ResultRows result;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        result.names << record.fieldName(i);
+        if (!result.index.contains(result.names.last().toLower())) // of equal names (a join) the first one counts
+            result.index.insert(result.names.last().toLower(), i);
+    }
     while (query.next()) {
         QVariantList row;
         row.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
             row << query.value(i);
-        rows << row;
+        result.rows << row;
     }
     if (query.lastError().isValid())
         ThrowDbError(query.lastError());
+    return result;
+}
 
-    m_fieldNames = names;
-    m_fieldIndex = index;
-    m_rows = rows;
+// When the server goes away while the rows of a result come in, the client library reports the
+// statement as one without a result and no error. A statement of no effect tells the two apart: on a
+// lost connection it fails too.
+void DbQuery::ThrowIfConnectionLost() const
+{
+    QSqlQuery probe(Connection());
+    if (!probe.exec(QStringLiteral("DO 0")))
+        throw DbError(LostConnectionText);
+}
+
+void DbQuery::Buffer(ResultRows result)
+{
+    m_fieldNames = std::move(result.names);
+    m_fieldIndex = std::move(result.index);
+    m_rows = std::move(result.rows);
     m_open = true;
     m_recNo = m_rows.isEmpty() ? 0 : 1;
     m_bof = true;

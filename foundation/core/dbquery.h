@@ -13,6 +13,9 @@
 class DbQuery;
 class QSqlError;
 
+// The client library's text for a connection lost under a statement.
+inline const QString LostConnectionText = QStringLiteral("Lost connection to server during query");
+
 // Throws DbError with the server's message (the driver's when the server did not answer).
 [[noreturn]] void ThrowDbError(const QSqlError &error);
 
@@ -80,14 +83,16 @@ public:
     QString Sql() const { return m_sql; }
 
     // Runs the SQL text and buffers all rows of its result; the cursor stands on the first row.
-    // A statement that yields no result set (UPDATE, CALL …) throws AppError after it ran.
+    // A statement that yields no result set (UPDATE, CALL …) throws AppError after it ran; a result cut
+    // off by a lost connection throws DbError(LostConnectionText).
     void Open();
     // Runs the SQL text as a statement without rows; the query stays closed.
     void ExecSql();
     void Close();
     bool IsOpen() const { return m_open; }
     // Runs the same SQL text again and buffers the new rows; the cursor stands on the first row.
-    // Only an open query can be refreshed (a refresh never repeats a write).
+    // Only an open query can be refreshed (a refresh never repeats a write). When the statement fails,
+    // the error is thrown and the rows, the cursor and the signals stay as they were.
     void Refresh();
 
     int RecordCount() const { return int(m_rows.size()); }
@@ -149,7 +154,16 @@ private:
 
     int FieldIndex(const QString &field) const; // throws AppError for a name that is not a field
     QSqlDatabase Connection() const;
-    void RunAndBuffer();
+    struct ResultRows {
+        QStringList names;
+        QHash<QString, int> index;
+        QList<QVariantList> rows;
+    };
+    // Runs the SQL text and reads its whole result; throws without touching the buffered rows.
+    ResultRows RunForRows() const;
+    // Throws DbError(LostConnectionText) when the connection no longer answers.
+    void ThrowIfConnectionLost() const;
+    void Buffer(ResultRows result);
     void DropRows();
     void SetCursor(int recNo, bool bof, bool eof);
     void PostEdit();

@@ -1,5 +1,6 @@
 // The SQL operations: escaping, statement building, hashing and the refresh helpers, the last ones and
 // the statement runners against the real server.
+#include <QSignalSpy>
 #include <QTest>
 
 #include "foundation/core/errors.h"
@@ -411,6 +412,58 @@ private slots:
         QCOMPARE(query.RecNo(), 3);
         QVERIFY(RefreshLocate(query, {QStringLiteral("id"), QStringLiteral("name")},
                               {QStringLiteral("2"), QStringLiteral("ro")}, LocateOption::PartialKey));
+        QCOMPARE(query.RecNo(), 2);
+    }
+
+    // A re-read whose statement now fails (the table was renamed away) reports the server's error and
+    // leaves the rows and the current row as they were, whichever of the three re-reads it was.
+    void failedReReadKeepsTheRows_data()
+    {
+        QTest::addColumn<QString>("reread");
+        QTest::newRow("RefreshKeepRow") << QStringLiteral("keep row");
+        QTest::newRow("RefreshLocateByKey") << QStringLiteral("by key");
+        QTest::newRow("RefreshLocate") << QStringLiteral("locate");
+        QTest::newRow("Refresh") << QStringLiteral("plain");
+    }
+
+    void failedReReadKeepsTheRows()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Q_UNUSED(server);
+        QFETCH(QString, reread);
+        makeRows(3);
+        DbQuery query(m_connection);
+        RunSqlOn(query, QStringLiteral("SELECT * FROM `t` ORDER BY `id`"), true);
+        QVERIFY(query.MoveTo(2));
+        QSignalSpy replaced(&query, &DbQuery::rowsAboutToBeReplaced);
+        exec(m_connection, QStringLiteral("DROP TABLE IF EXISTS `t_gone`"));
+        exec(m_connection, QStringLiteral("RENAME TABLE `t` TO `t_gone`"));
+
+        try {
+            if (reread == QLatin1String("keep row"))
+                RefreshKeepRow(query);
+            else if (reread == QLatin1String("by key"))
+                RefreshLocateByKey(query, QStringLiteral("id"));
+            else if (reread == QLatin1String("locate"))
+                RefreshLocate(query, {QStringLiteral("id")}, {QStringLiteral("3")});
+            else
+                query.Refresh();
+            QFAIL("the re-read of a missing table did not fail");
+        } catch (const DbError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("doesn't exist")), error.what());
+        }
+        exec(m_connection, QStringLiteral("RENAME TABLE `t_gone` TO `t`"));
+
+        QVERIFY(query.IsOpen());
+        QCOMPARE(query.RecordCount(), 3);
+        QCOMPARE(query.RecNo(), 2);
+        QCOMPARE(query.FieldText(QStringLiteral("name")), QStringLiteral("row2"));
+        QCOMPARE(replaced.count(), 0);
+
+        // The query still works: the next re-read succeeds.
+        exec(m_connection, QStringLiteral("DELETE FROM `t` WHERE `id`=3"));
+        RefreshKeepRow(query);
+        QCOMPARE(query.RecordCount(), 2);
         QCOMPARE(query.RecNo(), 2);
     }
 };

@@ -127,6 +127,36 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    // A re-read that fails leaves the grid showing the rows it showed, on the same row.
+    void failedReReadKeepsTheGrid()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Q_UNUSED(server);
+        makeRows();
+        DbQuery query(m_connection);
+        QueryModel model(&query);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        addColumns(model);
+        QTableView grid;
+        BindGridToQuery(&grid, &model);
+        grid.show();
+        RunSqlOn(query, QStringLiteral("SELECT * FROM `t` ORDER BY `id`"), true);
+        query.MoveTo(2);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelAboutToBeReset);
+
+        exec(QStringLiteral("DROP TABLE IF EXISTS `t_gone`"));
+        exec(QStringLiteral("RENAME TABLE `t` TO `t_gone`"));
+        QVERIFY_THROWS_EXCEPTION(DbError, RefreshKeepRow(query));
+        exec(QStringLiteral("RENAME TABLE `t_gone` TO `t`"));
+
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("علی"));
+        QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("ناسالم"));
+        QCOMPARE(grid.currentIndex().row(), 1);
+        QCOMPARE(query.RecNo(), 2);
+    }
+
     void aFaultyColumnShowsEmpty()
     {
         REQUIRE_TEST_SERVER(server);

@@ -1,0 +1,289 @@
+// A server that dies or freezes under a running statement: the statement fails with the lost
+// connection (never "no rows", never a hang). Each case starts a private MariaDB server of its own in a
+// temporary folder, reachable only through a socket in that folder, and kills or stops that one.
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTest>
+
+#include "foundation/core/connection.h"
+#include "foundation/core/dbquery.h"
+#include "foundation/core/errors.h"
+#include "foundation/core/sqlfunctions.h"
+
+namespace
+{
+
+const QString ConnectionName = QStringLiteral("tst_connectionloss");
+
+// A throwaway server: data folder made once per suite, a fresh server process per test.
+class PrivateServer
+{
+public:
+    ~PrivateServer() { stop(); }
+
+    // Creates the data folder; empty on success, else what went wrong.
+    QString install()
+    {
+        if (!m_dir.isValid())
+            return QStringLiteral("no temporary folder");
+        QProcess installer;
+        installer.setProcessChannelMode(QProcess::MergedChannels);
+        installer.start(QStringLiteral("mariadb-install-db"),
+                        asRoot() + QStringList{QStringLiteral("--no-defaults"),
+                                               QStringLiteral("--datadir=") + dataDir(),
+                                               QStringLiteral("--auth-root-authentication-method=normal"),
+                                               QStringLiteral("--skip-test-db"), QStringLiteral("--force")});
+        if (!installer.waitForFinished(120000) || installer.exitCode() != 0)
+            return QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(installer.readAll());
+        return QString();
+    }
+
+    // Starts the server without networking; empty when it answers, else what went wrong.
+    QString start()
+    {
+        // A killed server leaves its socket and pid files behind.
+        QFile::remove(socket());
+        QFile::remove(m_dir.filePath(QStringLiteral("pid")));
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("mariadbd"),
+                        QStringList{QStringLiteral("--no-defaults")} + asRoot() +
+                            QStringList{QStringLiteral("--datadir=") + dataDir(), QStringLiteral("--skip-networking"),
+                                        QStringLiteral("--socket=") + socket(),
+                                        QStringLiteral("--pid-file=") + m_dir.filePath("pid"),
+                                        QStringLiteral("--innodb-buffer-pool-size=16M")});
+        if (!m_process.waitForStarted(10000))
+            return QStringLiteral("mariadbd did not start");
+        QByteArray output;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            if (m_process.waitForReadyRead(100))
+                output += m_process.readAll();
+            if (output.contains("ready for connections"))
+                return QString();
+            if (m_process.state() == QProcess::NotRunning)
+                return QStringLiteral("mariadbd ended: ") + errorLines(output);
+        }
+        return QStringLiteral("mariadbd did not answer in 60 s");
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid(), SIGCONT);
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+    // Stops the server (SIGSTOP) and waits until the kernel shows it stopped.
+    void freeze() const
+    {
+        ::kill(pid_t(pid()), SIGSTOP);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            stat.open(QIODevice::ReadOnly);
+            const QByteArray line = stat.readAll();
+            stat.close();
+            // "pid (name) state …": the state follows the closing parenthesis.
+            const qsizetype close = line.lastIndexOf(')');
+            if (close >= 0 && line.mid(close + 2, 1) == "T")
+                return;
+            QThread::msleep(10);
+        }
+    }
+
+    void thaw() const { ::kill(pid_t(pid()), SIGCONT); }
+
+    qint64 pid() const { return m_process.processId(); }
+    QString socket() const { return m_dir.filePath(QStringLiteral("s")); }
+
+    // The connection as the programs prepare it, with the given read/write time-out, over the socket.
+    QSqlDatabase connect(int readWriteTimeoutSeconds = DefaultReadWriteTimeoutSeconds) const
+    {
+        // No host: the client library then takes the socket of UNIX_SOCKET.
+        ConnectionSettings settings{QString(), 0, QStringLiteral("root"), QString(), QStringLiteral("mysql")};
+        settings.readWriteTimeoutSeconds = readWriteTimeoutSeconds;
+        settings.connectTimeoutSeconds = 5;
+        QSqlDatabase db = PrepareConnection(ConnectionName, settings);
+        db.setConnectOptions(db.connectOptions() + QStringLiteral(";UNIX_SOCKET=") + socket());
+        if (!db.open())
+            qWarning("cannot connect to the private server: %s", qPrintable(db.lastError().text()));
+        return db;
+    }
+
+private:
+    static QString errorLines(const QByteArray &output)
+    {
+        QStringList errors;
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.contains("[ERROR]"))
+                errors << QString::fromLocal8Bit(line);
+        }
+        return errors.join(u'\n');
+    }
+
+    // The server refuses to run as root unless told so.
+    static QStringList asRoot()
+    {
+        return ::geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList();
+    }
+    QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
+
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/dvk-loss-XXXXXX")};
+    QProcess m_process;
+};
+
+// Sends `signal` to the process `pid` after `delayMs`, from another thread (the test's own thread is
+// blocked in the statement then).
+std::thread signalLater(qint64 pid, int signal, int delayMs)
+{
+    return std::thread([pid, signal, delayMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(pid_t(pid), signal);
+    });
+}
+
+// A result that streams slowly: 100 KB rows, one every 20 ms, for 20 seconds.
+const QString SlowRows = QStringLiteral("SELECT `seq`, REPEAT('x', 100000) AS `filler`, SLEEP(0.02) AS `pause` "
+                                        "FROM `seq_1_to_1000`");
+
+} // namespace
+
+class ConnectionLossTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    PrivateServer m_server;
+    QString m_installProblem;
+
+    // Starts the server; false (the test failed or was skipped) when it does not run.
+    bool startServer()
+    {
+        if (!m_installProblem.isEmpty()) {
+            QTest::qSkip(qPrintable(m_installProblem), __FILE__, __LINE__);
+            return false;
+        }
+        const QString problem = m_server.start();
+        return QTest::qVerify(problem.isEmpty(), "m_server.start()", qPrintable(problem), __FILE__, __LINE__);
+    }
+
+    void stopServer()
+    {
+        if (QSqlDatabase::contains(ConnectionName)) {
+            QSqlDatabase::database(ConnectionName, false).close();
+            QSqlDatabase::removeDatabase(ConnectionName);
+        }
+        m_server.stop();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("mariadbd")).isEmpty())
+            m_installProblem = QStringLiteral("mariadbd is not installed");
+        else
+            m_installProblem = m_server.install();
+    }
+
+    void cleanup() { stopServer(); }
+
+    void connectionsCarryTheTimeouts()
+    {
+        const QSqlDatabase db =
+            PrepareConnection(ConnectionName, {QStringLiteral("localhost"), 3306, QStringLiteral("u"), {}, {}});
+        QCOMPARE(db.connectOptions(), QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30;MYSQL_OPT_READ_TIMEOUT=600;"
+                                                     "MYSQL_OPT_WRITE_TIMEOUT=600"));
+    }
+
+    // The server is killed while the rows of a result come in: the open fails with the lost
+    // connection, never as a statement that returned no rows.
+    void serverKilledDuringTheRows()
+    {
+        if (!startServer())
+            return;
+        QSqlDatabase db = m_server.connect();
+        QVERIFY(db.isOpen());
+        DbQuery query(ConnectionName);
+        std::thread killer = signalLater(m_server.pid(), SIGKILL, 1500);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            RunSqlOn(query, SlowRows, true);
+            killer.join();
+            QFAIL("the open succeeded although the server died");
+        } catch (const DbError &error) {
+            killer.join();
+            QVERIFY2(error.message().contains(QStringLiteral("connection"), Qt::CaseInsensitive) ||
+                         error.message().contains(QStringLiteral("gone away"), Qt::CaseInsensitive),
+                     error.what());
+        } catch (const AppError &error) {
+            killer.join();
+            QFAIL(qPrintable(QStringLiteral("not reported as a lost connection: ") + error.message()));
+        }
+        QVERIFY(timer.elapsed() < 15000);
+        QVERIFY(!query.IsOpen());
+    }
+
+    // The server is stopped (frozen, not dead) under a statement: the read time-out ends the wait
+    // with the lost connection.
+    void frozenServerTimesOut()
+    {
+        if (!startServer())
+            return;
+        QSqlDatabase db = m_server.connect(2);
+        QVERIFY(db.isOpen());
+        DbQuery query(ConnectionName);
+        RunSqlOn(query, QStringLiteral("SELECT 1 AS `one`"), true);
+        QCOMPARE(query.FieldInteger(QStringLiteral("one")), 1);
+
+        m_server.freeze();
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            RunSqlOn(query, QStringLiteral("SELECT 2 AS `two`"), true);
+            QFAIL("the statement succeeded on a frozen server");
+        } catch (const DbError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("connection"), Qt::CaseInsensitive) ||
+                         error.message().contains(QStringLiteral("gone away"), Qt::CaseInsensitive),
+                     error.what());
+        }
+        // Two seconds per read; the client library may try a read up to three times.
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        m_server.thaw();
+    }
+
+    // A frozen server under a write (an UPDATE without rows) ends the same way.
+    void frozenServerTimesOutOnAStatementWithoutRows()
+    {
+        if (!startServer())
+            return;
+        QSqlDatabase db = m_server.connect(2);
+        QVERIFY(db.isOpen());
+        DbQuery query(ConnectionName);
+        m_server.freeze();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY_THROWS_EXCEPTION(DbError, RunSqlOn(query, QStringLiteral("DO SLEEP(0)"), false));
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        m_server.thaw();
+    }
+};
+
+QTEST_GUILESS_MAIN(ConnectionLossTest)
+#include "tst_connectionloss.moc"
