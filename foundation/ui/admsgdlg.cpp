@@ -19,10 +19,11 @@
 //
 // Child positions are physical (x counted from the left edge): Qt does not mirror the coordinates given
 // to move() or setGeometry() in a right-to-left window, only what layouts place. The dialog therefore
-// mirrors its children itself. The picture and the message are laid out from the left and then mirrored,
-// which puts the icon at the right edge with the text to its left. The buttons are mirrored the same
-// way: a Persian reader starts at the right, so the first button of the set (for example "بله") stands
-// rightmost and the rest follow it leftwards in bit order; the tab order follows the same reading order.
+// mirrors the picture and the message itself: they are laid out from the left and then mirrored, which
+// puts the icon at the right edge with the text to its left. The buttons are not mirrored: they stand
+// where the layout rules place them, the first of the set (for example "بله") 15 pixels from the left
+// edge and each further one 2 pixels to the right of the one before, in bit order; the tab order is the
+// same bit order.
 namespace
 {
 
@@ -171,7 +172,7 @@ void CreateButtons(TAdMsgDlgForm *dialog, const QList<Answer> &answers, int butt
     for (int i = 0; i < answers.size(); ++i) {
         auto *button = new QPushButton(answers[i].caption, dialog);
         const int left = FirstButtonLeft + i * (buttonWidth + ButtonGap);
-        button->setGeometry(MirroredLeft(dialog->width(), left, buttonWidth), top, buttonWidth, ButtonHeight);
+        button->setGeometry(left, top, buttonWidth, ButtonHeight);
         const qint8 result = answers[i].result;
         QObject::connect(button, &QPushButton::clicked, dialog, [dialog, result] {
             dialog->AModalResult = result;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -9,7 +10,7 @@
 #include <functional>
 
 #include "foundation/ui/admsgdlg.h"
-#include "tests/support/dialogdriver.h"
+#include "tests/support/modalanswer.h"
 
 namespace
 {
@@ -19,18 +20,45 @@ struct Seen {
     bool shown = false;
     QString title;
     QString message;
-    QStringList buttonsRightToLeft;
+    QStringList buttonsLeftToRight;
     QString focused;
     QStringList defaults;
     QImage icon;
-    bool leftOpen = false; // the answer did not close the dialog
 };
 
-QList<QPushButton *> buttonsRightToLeft(QWidget *dialog)
+// The buttons as they stand on the screen, from the left edge.
+QList<QPushButton *> buttonsLeftToRight(QWidget *dialog)
 {
     QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
-    std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) { return a->x() > b->x(); });
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
     return buttons;
+}
+
+// The captions of a button set in bit order, as the layout rules list them.
+QStringList captionsInBitOrder(TAdMsgBtns buttons)
+{
+    const QStringList all = {
+        QStringLiteral("بله"),          QStringLiteral("خیر"),   QStringLiteral("قبول"),
+        QStringLiteral("لغو"),          QStringLiteral("متوقف"), QStringLiteral("دوباره"),
+        QStringLiteral("صرف نظر"),      QStringLiteral("همه"),   QStringLiteral("خیر برای هیچکدام"),
+        QStringLiteral("بله برای همه"),
+    };
+    QStringList captions;
+    for (int bit = 0; bit < all.size(); ++bit) {
+        if (buttons & (1u << bit))
+            captions << all.at(bit);
+    }
+    return captions;
+}
+
+// The dialog's button with this caption.
+QPushButton *buttonCaptioned(QWidget *dialog, const QString &caption)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
 }
 
 Seen look(TAdMsgDlgForm *dialog)
@@ -40,8 +68,8 @@ Seen look(TAdMsgDlgForm *dialog)
     seen.title = dialog->windowTitle();
     seen.message = dialog->Message->text();
     seen.icon = dialog->Image->pixmap().toImage();
-    for (QPushButton *button : buttonsRightToLeft(dialog)) {
-        seen.buttonsRightToLeft << button->text();
+    for (QPushButton *button : buttonsLeftToRight(dialog)) {
+        seen.buttonsLeftToRight << button->text();
         if (button->isDefault())
             seen.defaults << button->text();
     }
@@ -50,32 +78,13 @@ Seen look(TAdMsgDlgForm *dialog)
     return seen;
 }
 
-// Arms `answer` on the next message dialog and records what it showed. A dialog the answer left open is
-// closed afterwards, so that a wrong answer fails the test instead of hanging it.
-void armMessage(Seen *seen, std::function<void(QWidget *)> answer)
-{
-    DialogDriver::onNextModal([seen, answer](QWidget *modal) {
-        auto *dialog = qobject_cast<TAdMsgDlgForm *>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        *seen = look(dialog);
-        answer(dialog);
-        if (dialog->isVisible()) {
-            seen->leftOpen = true;
-            dialog->reject();
-        }
-    });
-}
-
 enum class Answer { Click, Enter, Escape, CloseBox };
 
 std::function<void(QWidget *)> answerWith(Answer answer, const QString &caption = {})
 {
     switch (answer) {
     case Answer::Click:
-        return [caption](QWidget *dialog) { DialogDriver::clickButton(dialog, caption); };
+        return [caption](QWidget *dialog) { ClickButtonOf(dialog, caption); };
     case Answer::Enter:
         return [](QWidget *dialog) {
             QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
@@ -88,6 +97,24 @@ std::function<void(QWidget *)> answerWith(Answer answer, const QString &caption 
         break;
     }
     return [](QWidget *dialog) { dialog->close(); };
+}
+
+// Records what the message dialog showed, then answers it the way a user would. An answer that leaves
+// the dialog open is a problem of the answer (the dialog is closed then and the test fails afterwards).
+ModalAction lookAndAnswer(Seen *seen, Answer answer, const QString &caption = {})
+{
+    const std::function<void(QWidget *)> act = answerWith(answer, caption);
+    return {QStringLiteral("look at the message dialog and answer it"), [seen, act](QWidget *modal) -> QString {
+                auto *dialog = qobject_cast<TAdMsgDlgForm *>(modal);
+                if (!dialog)
+                    return QStringLiteral("not the message dialog");
+                *seen = look(dialog);
+                const QPointer<QWidget> alive(dialog);
+                act(dialog);
+                if (alive && alive->isVisible())
+                    return QStringLiteral("the answer left the dialog open");
+                return QString();
+            }};
 }
 
 QImage standardIcon(QStyle::StandardPixmap icon)
@@ -115,6 +142,7 @@ class TestAdMsgDlg : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void infoBoxShowsProgramNameIconAndOneButton_data();
     void infoBoxShowsProgramNameIconAndOneButton();
     void confirmationAnswers_data();
@@ -123,7 +151,7 @@ private slots:
     void kindGivesCaptionAndIcon();
     void everyButtonHasItsCaptionAndResult_data();
     void everyButtonHasItsCaptionAndResult();
-    void buttonsStandInBitOrderFromTheRight();
+    void buttonsStandInBitOrderFromTheLeft();
     void defaultButtonCountsShownButtons_data();
     void defaultButtonCountsShownButtons();
     void longCaptionWidensEveryButtonEqually();
@@ -136,6 +164,11 @@ private slots:
     void messageIsShownAsPlainText();
 };
 
+void TestAdMsgDlg::cleanup()
+{
+    RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG(ResetDialogWatch());
+}
+
 void TestAdMsgDlg::infoBoxShowsProgramNameIconAndOneButton_data()
 {
     QTest::addColumn<Answer>("answer");
@@ -147,15 +180,15 @@ void TestAdMsgDlg::infoBoxShowsProgramNameIconAndOneButton()
 {
     QFETCH(Answer, answer);
     Seen seen;
-    armMessage(&seen, answerWith(answer, QStringLiteral("قبول")));
+    const ModalAnswer modal(lookAndAnswer(&seen, answer, QStringLiteral("قبول")));
     ShowAdInfo(QStringLiteral("رکورد ثبت شد"));
 
+    QVERIFY2(modal.answered(), qPrintable(modal.problem()));
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("tst_admsgdlg"));
     QCOMPARE(seen.message, QStringLiteral("رکورد ثبت شد"));
     QCOMPARE(seen.icon, standardIcon(QStyle::SP_MessageBoxInformation));
-    QCOMPARE(seen.buttonsRightToLeft, QStringList{QStringLiteral("قبول")});
-    QVERIFY(!seen.leftOpen);
+    QCOMPARE(seen.buttonsLeftToRight, QStringList{QStringLiteral("قبول")});
 }
 
 void TestAdMsgDlg::confirmationAnswers_data()
@@ -176,11 +209,11 @@ void TestAdMsgDlg::confirmationAnswers()
     QFETCH(QString, caption);
     QFETCH(int, result);
     Seen seen;
-    armMessage(&seen, answerWith(answer, caption));
+    const ModalAnswer modal(lookAndAnswer(&seen, answer, caption));
     const int answered = ShowAdMessage(QStringLiteral("مطمئنید؟"), amWarning, AdYesNo, 1);
 
+    QVERIFY2(modal.answered(), qPrintable(modal.problem()));
     QVERIFY(seen.shown);
-    QVERIFY(!seen.leftOpen);
     QCOMPARE(answered, result);
     QCOMPARE(seen.title, QStringLiteral("اخطار"));
     QCOMPARE(seen.icon, standardIcon(QStyle::SP_MessageBoxWarning));
@@ -239,37 +272,40 @@ void TestAdMsgDlg::everyButtonHasItsCaptionAndResult()
     QFETCH(int, result);
 
     Seen alone;
-    armMessage(&alone, answerWith(Answer::Click, caption));
-    QCOMPARE(ShowAdMessage(QStringLiteral("پیام"), amQuestion, AdBtn(TAdMsgBtn(bit)), 0), result);
-    QCOMPARE(alone.buttonsRightToLeft, QStringList{caption});
-    QVERIFY(!alone.leftOpen);
+    {
+        const ModalAnswer modal(lookAndAnswer(&alone, Answer::Click, caption));
+        QCOMPARE(ShowAdMessage(QStringLiteral("پیام"), amQuestion, AdBtn(TAdMsgBtn(bit)), 0), result);
+        QVERIFY2(modal.answered(), qPrintable(modal.problem()));
+    }
+    QCOMPARE(alone.buttonsLeftToRight, QStringList{caption});
 
     Seen amongAll;
-    armMessage(&amongAll, answerWith(Answer::Click, caption));
+    const ModalAnswer modal(lookAndAnswer(&amongAll, Answer::Click, caption));
     QCOMPARE(ShowAdMessage(QStringLiteral("پیام"), amQuestion, AllButtons, 0), result);
-    QVERIFY(!amongAll.leftOpen);
+    QVERIFY2(modal.answered(), qPrintable(modal.problem()));
 }
 
-void TestAdMsgDlg::buttonsStandInBitOrderFromTheRight()
+// The first button of the set stands leftmost, the others follow to its right in bit order: "بله" left of
+// "خیر". The tab order is the bit order too.
+void TestAdMsgDlg::buttonsStandInBitOrderFromTheLeft()
 {
+    const DialogPtr yesNo = create(QStringLiteral("مطمئنید؟"), amWarning, AdYesNo, 1);
+    QVERIFY(buttonCaptioned(yesNo.get(), QStringLiteral("بله"))->geometry().right() <
+            buttonCaptioned(yesNo.get(), QStringLiteral("خیر"))->geometry().left());
+
     const DialogPtr dialog = create(QStringLiteral("پیام"), amQuestion, AllButtons, 0);
     QStringList captions;
-    for (QPushButton *button : buttonsRightToLeft(dialog.get()))
+    for (QPushButton *button : buttonsLeftToRight(dialog.get()))
         captions << button->text();
-    const QStringList bitOrder = {
-        QStringLiteral("بله"),          QStringLiteral("خیر"),   QStringLiteral("قبول"),
-        QStringLiteral("لغو"),          QStringLiteral("متوقف"), QStringLiteral("دوباره"),
-        QStringLiteral("صرف نظر"),      QStringLiteral("همه"),   QStringLiteral("خیر برای هیچکدام"),
-        QStringLiteral("بله برای همه"),
-    };
+    const QStringList bitOrder = captionsInBitOrder(AllButtons);
     QCOMPARE(captions, bitOrder);
     QCOMPARE(dialog->Btns->text(), bitOrder.last());
 
-    // Tab order follows the reading order too.
-    QWidget *next = dialog->findChildren<QPushButton *>().first();
-    QCOMPARE(qobject_cast<QPushButton *>(next)->text(), bitOrder.first());
-    next = next->nextInFocusChain();
-    QCOMPARE(qobject_cast<QPushButton *>(next)->text(), bitOrder.at(1));
+    QWidget *next = buttonCaptioned(dialog.get(), bitOrder.first());
+    for (int i = 1; i < bitOrder.size(); ++i) {
+        next = next->nextInFocusChain();
+        QCOMPARE(qobject_cast<QPushButton *>(next)->text(), bitOrder.at(i));
+    }
 }
 
 void TestAdMsgDlg::defaultButtonCountsShownButtons_data()
@@ -365,16 +401,16 @@ void TestAdMsgDlg::iconRightOfTextAndButtonsInsideWindow()
     QVERIFY2(icon.left() > label.right(), "the icon stands right of the text");
     QVERIFY2(window.right() - icon.right() < label.left(), "the icon sits at the right edge");
 
-    const QList<QPushButton *> shown = buttonsRightToLeft(dialog.get());
+    const QList<QPushButton *> shown = buttonsLeftToRight(dialog.get());
     for (int i = 0; i < shown.size(); ++i) {
         const QRect button = shown[i]->geometry();
         QVERIFY(window.contains(button));
         QVERIFY2(button.top() > label.bottom() && button.top() > icon.bottom(), "buttons stand below the text");
         if (i > 0)
-            QVERIFY2(button.right() < shown[i - 1]->geometry().left(), "buttons do not overlap");
+            QVERIFY2(shown[i - 1]->geometry().right() < button.left(), "buttons do not overlap");
     }
-    QVERIFY2(window.right() - shown.first()->geometry().right() < shown.last()->geometry().left(),
-             "the buttons start at the right");
+    QVERIFY2(shown.first()->geometry().left() < window.right() - shown.last()->geometry().right(),
+             "the buttons start at the left");
 }
 
 void TestAdMsgDlg::sizesAndPositionsFollowTheLayoutRules_data()
@@ -391,8 +427,10 @@ void TestAdMsgDlg::sizesAndPositionsFollowTheLayoutRules_data()
 }
 
 // Label at 18 and 48, picture 32 x 32 at 13 and 8, window = label + 93 high and label + 2 x 48 wide (or
-// as wide as the buttons need), every button as wide as the longest caption + 10 (at least 65), 23 high,
-// 65 above the bottom, 15 from the edge and 2 apart; then mirrored: new left = width - left - own width - 6.
+// as wide as the buttons need: n x d + 2n + 45); the label and the picture mirrored: new left = width -
+// left - own width - 6. Every button as wide as the longest caption + 10 (at least 65), 23 high, 65 above
+// the bottom; in bit order, the first one's left edge at 15, each further one 2 to the right of the one
+// before (not mirrored).
 void TestAdMsgDlg::sizesAndPositionsFollowTheLayoutRules()
 {
     QFETCH(QString, text);
@@ -400,8 +438,9 @@ void TestAdMsgDlg::sizesAndPositionsFollowTheLayoutRules()
     QFETCH(QString, longestCaption);
     const DialogPtr dialog = create(text, amQuestion, buttons, 1);
     const QSize label = dialog->Message->size();
-    const QList<QPushButton *> shown = buttonsRightToLeft(dialog.get());
-    const int n = int(shown.size());
+    const QStringList captions = captionsInBitOrder(buttons);
+    const int n = int(captions.size());
+    QCOMPARE(dialog->findChildren<QPushButton *>().size(), n);
     const int d = std::max(QFontMetrics(dialog->font()).horizontalAdvance(longestCaption) + 10, 65);
     const int width = std::max(label.width() + 2 * 48, n * d + 2 * n + 45);
     const int height = 18 + label.height() + 93;
@@ -409,9 +448,12 @@ void TestAdMsgDlg::sizesAndPositionsFollowTheLayoutRules()
     QCOMPARE(dialog->size(), QSize(width, height));
     QCOMPARE(dialog->Message->pos(), QPoint(width - 48 - label.width() - 6, 18));
     QCOMPARE(dialog->Image->geometry(), QRect(width - 8 - 32 - 6, 13, 32, 32));
-    for (int i = 0; i < n; ++i) {
-        const int left = 15 + i * (d + 2);
-        QCOMPARE(shown[i]->geometry(), QRect(width - left - d - 6, height - 65, d, 23));
+    int left = 15;
+    for (const QString &caption : captions) {
+        QPushButton *button = buttonCaptioned(dialog.get(), caption);
+        QVERIFY2(button, qPrintable(caption));
+        QCOMPARE(button->geometry(), QRect(left, height - 65, d, 23));
+        left += d + 2;
     }
 }
 
