@@ -4,17 +4,46 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
 
 #include "foundation/core/errors.h"
 
-void ShowErrorReport(const QString &message)
+namespace
+{
+
+// The button is at least as wide as its text plus the style's margins on both sides, so the text never
+// runs into the border whatever the font.
+void fitToText(QPushButton *button)
+{
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    const int textWidth = QFontMetrics(button->font()).horizontalAdvance(button->text());
+    button->setMinimumWidth(std::max(button->sizeHint().width(), textWidth + 2 * margin + 16));
+}
+
+} // namespace
+
+QString ErrorReportText(ErrorKind kind, const QString &message)
+{
+    return ErrorKindLine(kind) + QLatin1Char('\n') + message;
+}
+
+void ShowErrorReport(ErrorKind kind, const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
-                    message, QMessageBox::Ok, QApplication::activeWindow());
+                    ErrorReportText(kind, message), QMessageBox::Ok, QApplication::activeWindow());
     // Server messages may quote user text with "<" in it: shown as written, never as markup.
     box.setTextFormat(Qt::PlainText);
+    // The OK button carries Qt's own Persian caption "تأیید" in the programs.
+    fitToText(qobject_cast<QPushButton *>(box.button(QMessageBox::Ok)));
     box.exec();
+}
+
+void ShowErrorReport(const QString &message)
+{
+    ShowErrorReport(ErrorKindOfMessage(message), message);
 }
 
 void ReportErrors(const std::function<void()> &handler)
@@ -22,8 +51,8 @@ void ReportErrors(const std::function<void()> &handler)
     try {
         handler();
     } catch (const AppError &error) {
-        ShowErrorReport(error.message());
+        ShowErrorReport(ErrorKindOf(error), error.message());
     } catch (const std::exception &error) {
-        ShowErrorReport(QString::fromLocal8Bit(error.what()));
+        ShowErrorReport(ErrorKindOf(error), QString::fromLocal8Bit(error.what()));
     }
 }
