@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QMutex>
 #include <QRandomGenerator>
 
 #include <openssl/crypto.h>
@@ -190,9 +191,21 @@ QByteArray Kdfx(QByteArrayView data, QByteArrayView seed, int outputLength, quin
     return output;
 }
 
+// The start-up opens the same envelope twice (at program entry and again when the main window shows):
+// the key of the last passphrase and seed is kept, so the second opening derives nothing.
 QByteArray ConfigPasswordKey(const QString &passphrase, const QByteArray &seed)
 {
-    return Kdfx(utf16LittleEndian(passphrase), seed, kKeySize);
+    static QMutex mutex;
+    static QString lastPassphrase;
+    static QByteArray lastSeed;
+    static QByteArray lastKey;
+    const QMutexLocker locker(&mutex);
+    if (lastKey.isEmpty() || seed != lastSeed || passphrase != lastPassphrase) {
+        lastKey = Kdfx(utf16LittleEndian(passphrase), seed, kKeySize);
+        lastSeed = seed;
+        lastPassphrase = passphrase;
+    }
+    return lastKey;
 }
 
 QString EncodeEnvelopeBase64(const QByteArray &bytes)

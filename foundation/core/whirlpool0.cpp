@@ -5,8 +5,6 @@
 namespace
 {
 
-using Block = std::array<quint8, 64>;
-
 // The S-box of the original submission.
 constexpr std::array<quint8, 256> kSBox = {
     0x68, 0xd0, 0xeb, 0x2b, 0x48, 0x9d, 0x6a, 0xe4, 0xe3, 0xa3, 0x56, 0x81, 0x7d, 0xf1, 0x85, 0x9e, 0x2c, 0x8e, 0x78,
@@ -45,73 +43,98 @@ constexpr quint8 gfMultiply(quint8 a, quint8 b)
     return quint8(product);
 }
 
-// kMultiples[k][x] = x times the k-th diffusion coefficient.
-using MultipleTable = std::array<std::array<quint8, 256>, 8>;
+// The round as eight table look-ups per row. A row of the 8x8 state is one 64-bit word, column 0 in
+// the most significant byte. Substitution, column rotation and row diffusion together give
+//   out[r] = XOR over j of kTables[j][column j of in[(r - j) mod 8]],
+// where byte c of kTables[j][x] is S(x) times the diffusion coefficient (c - j) mod 8.
+using Row = quint64;
+using State = std::array<Row, 8>;
+using RoundTables = std::array<std::array<Row, 256>, 8>;
 
-constexpr MultipleTable makeMultiples()
+constexpr RoundTables makeRoundTables()
 {
-    MultipleTable table{};
-    for (int k = 0; k < 8; ++k)
-        for (int x = 0; x < 256; ++x)
-            table[k][x] = gfMultiply(quint8(x), kDiffusion[k]);
-    return table;
+    RoundTables tables{};
+    for (int j = 0; j < 8; ++j) {
+        for (int x = 0; x < 256; ++x) {
+            Row row = 0;
+            for (int c = 0; c < 8; ++c)
+                row = (row << 8) | gfMultiply(kSBox[x], kDiffusion[(c - j + 8) % 8]);
+            tables[j][x] = row;
+        }
+    }
+    return tables;
 }
 
-constexpr MultipleTable kMultiples = makeMultiples();
+constexpr RoundTables kTables = makeRoundTables();
 
-using RoundConstants = std::array<Block, kRounds + 1>;
+using RoundConstants = std::array<State, kRounds + 1>;
 
+// The constant of round r: the S-box bytes 8(r - 1) .. 8(r - 1) + 7 in row 0, zeros elsewhere.
 constexpr RoundConstants makeRoundConstants()
 {
     RoundConstants constants{};
     for (int r = 1; r <= kRounds; ++r)
         for (int c = 0; c < 8; ++c)
-            constants[r][c] = kSBox[8 * (r - 1) + c];
+            constants[r][0] = (constants[r][0] << 8) | kSBox[8 * (r - 1) + c];
     return constants;
 }
 
 constexpr RoundConstants kRoundConstants = makeRoundConstants();
 
-// One round: substitution, column rotation, row diffusion, key addition. The state is an 8x8 matrix
-// stored row by row.
-Block round(const Block &state, const Block &key)
+constexpr quint8 column(Row row, int c)
 {
-    Block shifted;
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            shifted[((r + c) % 8) * 8 + c] = kSBox[state[r * 8 + c]];
-
-    Block out;
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            quint8 x = key[r * 8 + c];
-            for (int j = 0; j < 8; ++j)
-                x ^= kMultiples[(c - j + 8) % 8][shifted[r * 8 + j]];
-            out[r * 8 + c] = x;
-        }
-    }
-    return out;
+    return quint8(row >> (56 - 8 * c));
 }
 
-void compress(Block &hash, const quint8 *message)
+// One row of the round, the eight look-ups written out (the hash runs some 32 times over 16 KB when an
+// envelope is opened, so this is the hot spot of the program's start).
+inline Row roundRow(const State &in, int r)
 {
-    Block key = hash;
-    Block state;
-    for (int i = 0; i < 64; ++i)
-        state[i] = message[i] ^ key[i];
-    for (int r = 1; r <= kRounds; ++r) {
-        key = round(key, kRoundConstants[r]);
-        state = round(state, key);
+    return kTables[0][column(in[r], 0)] ^ kTables[1][column(in[(r + 7) & 7], 1)] ^
+           kTables[2][column(in[(r + 6) & 7], 2)] ^ kTables[3][column(in[(r + 5) & 7], 3)] ^
+           kTables[4][column(in[(r + 4) & 7], 4)] ^ kTables[5][column(in[(r + 3) & 7], 5)] ^
+           kTables[6][column(in[(r + 2) & 7], 6)] ^ kTables[7][column(in[(r + 1) & 7], 7)];
+}
+
+State applyRound(const State &state, const State &key)
+{
+    return {key[0] ^ roundRow(state, 0), key[1] ^ roundRow(state, 1), key[2] ^ roundRow(state, 2),
+            key[3] ^ roundRow(state, 3), key[4] ^ roundRow(state, 4), key[5] ^ roundRow(state, 5),
+            key[6] ^ roundRow(state, 6), key[7] ^ roundRow(state, 7)};
+}
+
+State loadRows(const quint8 *bytes)
+{
+    State rows;
+    for (int r = 0; r < 8; ++r) {
+        Row row = 0;
+        for (int c = 0; c < 8; ++c)
+            row = (row << 8) | bytes[8 * r + c];
+        rows[r] = row;
     }
-    for (int i = 0; i < 64; ++i)
-        hash[i] ^= state[i] ^ message[i];
+    return rows;
+}
+
+void compress(State &hash, const quint8 *block)
+{
+    const State message = loadRows(block);
+    State key = hash;
+    State state;
+    for (int r = 0; r < 8; ++r)
+        state[r] = message[r] ^ key[r];
+    for (int r = 1; r <= kRounds; ++r) {
+        key = applyRound(key, kRoundConstants[r]);
+        state = applyRound(state, key);
+    }
+    for (int r = 0; r < 8; ++r)
+        hash[r] ^= state[r] ^ message[r];
 }
 
 } // namespace
 
 QByteArray Whirlpool0(QByteArrayView data)
 {
-    Block hash{};
+    State hash{};
     const auto *bytes = reinterpret_cast<const quint8 *>(data.data());
     const qsizetype size = data.size();
     const qsizetype fullBlocks = size / 64;
@@ -131,5 +154,10 @@ QByteArray Whirlpool0(QByteArrayView data)
     for (qsizetype offset = 0; offset < tailSize; offset += 64)
         compress(hash, tail.data() + offset);
 
-    return QByteArray(reinterpret_cast<const char *>(hash.data()), 64);
+    QByteArray digest;
+    digest.reserve(64);
+    for (const Row row : hash)
+        for (int c = 0; c < 8; ++c)
+            digest += char(column(row, c));
+    return digest;
 }

@@ -156,6 +156,24 @@ private slots:
         QCOMPARE(DecryptConfigPassword(v.envelope, v.passphrase), v.password);
     }
 
+    // The key of the last seed and passphrase is kept for a second opening: a change of either gives
+    // the other key at once, and going back gives the first key again.
+    void keptKeyFollowsSeedAndPassphrase()
+    {
+        const QList<Vector> vectors = loadVectors();
+        const Vector &a = vectors.at(0);
+        const Vector &b = vectors.at(1);
+        QVERIFY(a.seed != b.seed);
+        const QString otherPassphrase = a.passphrase + QLatin1Char('x');
+        const QByteArray otherKey = Kdfx(utf16le(otherPassphrase), a.seed, 32);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(ConfigPasswordKey(a.passphrase, a.seed).toHex(), a.key.toHex());
+            QCOMPARE(ConfigPasswordKey(a.passphrase, a.seed).toHex(), a.key.toHex());
+            QCOMPARE(ConfigPasswordKey(otherPassphrase, a.seed).toHex(), otherKey.toHex());
+            QCOMPARE(ConfigPasswordKey(b.passphrase, b.seed).toHex(), b.key.toHex());
+        }
+    }
+
     void base64Decoding_data()
     {
         QTest::addColumn<QString>("text");
