@@ -6,20 +6,7 @@
 
 #include "report/expression.h"
 #include "report/templatedocument.h"
-
-namespace
-{
-
-std::unique_ptr<TemplateDocument> sheet()
-{
-    QFile file(QStringLiteral(REPORT_TEST_DATA "/sheet.fr3"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture");
-    TemplateError error;
-    return TemplateDocument::read(file.readAll(), &error);
-}
-
-} // namespace
+#include "tests/report/reportfixtures.h"
 
 class ExpressionTest : public QObject
 {
@@ -143,7 +130,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QFETCH(bool, warns);
-        auto document = sheet();
+        auto document = readTemplate(reportFixture("sheet.fr3"));
         ExpressionEvaluator evaluator(document.get());
         evaluator.setVariable(QStringLiteral("name"), QStringLiteral("علی رضایی\r\n"));
         evaluator.setVariable(QStringLiteral("desc"), QStringLiteral("خط یک\r\nخط دو\r\n"));

@@ -8,25 +8,14 @@
 #include "report/reportviews.h"
 #include "report/templatedocument.h"
 #include "report/templatereader.h"
+#include "tests/report/reportfixtures.h"
 
 namespace
 {
 
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(REPORT_TEST_DATA "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
 std::unique_ptr<TemplateDocument> load(const QString &name)
 {
-    TemplateError error;
-    auto document = TemplateDocument::read(fixture(name), &error);
-    if (!document)
-        qFatal("%s: %s", qPrintable(name), qPrintable(error.describe()));
-    return document;
+    return readTemplate(reportFixture(name));
 }
 
 QStringList attributeNames(const TemplateNode *node)
@@ -197,7 +186,7 @@ private slots:
         TemplateReadOptions western;
         western.legacyCodePage = "windows-1252";
         TemplateError error;
-        auto asWestern = TemplateDocument::read(fixture("oldform.fr3"), &error, western);
+        auto asWestern = TemplateDocument::read(reportFixture("oldform.fr3"), &error, western);
         QVERIFY(asWestern);
         QCOMPARE(MemoRef(asWestern->findByName(u"Memo2")).text(), QStringLiteral("درود"));
         QVERIFY(MemoRef(asWestern->findByName(u"Memo1")).text() != QStringLiteral("کارگاه"));

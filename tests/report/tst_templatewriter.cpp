@@ -11,28 +11,12 @@
 #include "report/templatedocument.h"
 #include "report/templatereader.h"
 #include "report/templatewriter.h"
+#include "tests/report/reportfixtures.h"
 
 namespace
 {
 
 const QStringList Fixtures = {"sheet.fr3", "unknown.fr3", "oldform.fr3", "compressed.fr3", "pictures.fr3"};
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(REPORT_TEST_DATA "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
-std::unique_ptr<TemplateDocument> parse(const QByteArray &bytes)
-{
-    TemplateError error;
-    auto document = TemplateDocument::read(bytes, &error);
-    if (!document)
-        qWarning("%s", qPrintable(error.describe()));
-    return document;
-}
 
 QByteArray plain(const QByteArray &bytes)
 {
@@ -82,11 +66,11 @@ private slots:
     void unchangedIsByteIdentical()
     {
         QFETCH(QString, name);
-        const QByteArray original = fixture(name);
-        auto document = parse(original);
+        const QByteArray original = reportFixture(name);
+        auto document = readTemplate(original);
         QVERIFY(document);
         QCOMPARE(document->write(), original);
-        auto again = parse(document->write());
+        auto again = readTemplate(document->write());
         QCOMPARE(outline(again->root()), outline(document->root()));
     }
 
@@ -146,8 +130,8 @@ private slots:
         QFETCH(QString, attribute);
         QFETCH(QString, value);
         QFETCH(QByteArray, expectedLine);
-        const QByteArray original = fixture(name);
-        auto document = parse(original);
+        const QByteArray original = reportFixture(name);
+        auto document = readTemplate(original);
         TemplateNode *edited = document->findByName(node);
         const QString before = edited->attribute(attribute);
         edited->setAttribute(attribute, value);
@@ -155,7 +139,7 @@ private slots:
         const QByteArray written = document->write();
         QCOMPARE(written.startsWith("\x1f\x8b"), original.startsWith("\x1f\x8b"));
         QCOMPARE(changedLines(plain(written), plain(original)), QList<QByteArray>{expectedLine});
-        auto reread = parse(written);
+        auto reread = readTemplate(written);
         QCOMPARE(reread->findByName(node)->attribute(attribute), value);
         QCOMPARE(outline(reread->root()), outline(document->root()));
 
@@ -170,7 +154,7 @@ private slots:
 
     void newElementsGetTheirOwnLine()
     {
-        auto document = parse(fixture("unknown.fr3"));
+        auto document = readTemplate(reportFixture("unknown.fr3"));
         // Into an element written with an end tag: after the last child, one level deeper.
         TemplateNode *header = document->findByName(u"PageHeader1");
         auto memo = std::make_unique<TemplateNode>(QStringLiteral("TfrxMemoView"));
@@ -189,15 +173,15 @@ private slots:
                                  "Text=\"\xd9\x86\xd9\x88\"/>\r\n    </TfrxPageHeader>\r\n"));
         QVERIFY(written.contains("RowCount=\"0\">\r\n      <TfrxLineView Name=\"Line1\"/>\r\n    "
                                  "</TfrxMasterData>\r\n  </TfrxReportPage>"));
-        auto reread = parse(written);
+        auto reread = readTemplate(written);
         QCOMPARE(outline(reread->root()), outline(document->root()));
         QVERIFY(written.endsWith("</TfrxReport>\r\n[Designer]\r\nLeft=10\r\nTop=20\r\n"));
     }
 
     void removedElementTakesItsLine()
     {
-        const QByteArray original = fixture("sheet.fr3");
-        auto document = parse(original);
+        const QByteArray original = reportFixture("sheet.fr3");
+        auto document = readTemplate(original);
         TemplateNode *band = document->findByName(u"ReportTitle1");
         auto removed = band->takeChild(band->indexOf(document->findByName(u"Line1")));
         QByteArray expected = original;
@@ -227,7 +211,7 @@ private slots:
             "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"148\" PaperHeight=\"210\" PaperSize=\"11\"/>\r\n"
             "</TfrxReport>\r\n";
         QCOMPARE(document->write(), expected);
-        auto reread = parse(expected);
+        auto reread = readTemplate(expected);
         QCOMPARE(reread->headerForm(), HeaderForm::New);
         QVERIFY(!reread->hasScript());
         QCOMPARE(reread->reportPages().at(0).paperSizeMm(), QSizeF(148, 210));
@@ -237,14 +221,14 @@ private slots:
     // Files of older engines keep texts other than the memo text in their code page.
     void oldFormKeepsItsCodePage()
     {
-        auto document = parse(fixture("oldform.fr3"));
+        auto document = readTemplate(reportFixture("oldform.fr3"));
         document->root()->setAttribute(QStringLiteral("IniFile"), QStringLiteral("D:\\کارگاه.ini"));
         MemoRef(document->findByName(u"Memo2")).setText(QStringLiteral("سلام"));
         const QByteArray written = document->write();
         QVERIFY(written.contains("IniFile=\"D:\\" + QByteArray("\x98\xc7\xd1\x90\xc7\xe5") + ".ini\""));
         QVERIFY(written.contains("Text=\"\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85\"/>"));
         QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"));
-        auto reread = parse(written);
+        auto reread = readTemplate(written);
         QCOMPARE(reread->root()->attribute(u"IniFile"), QStringLiteral("D:\\کارگاه.ini"));
         QCOMPARE(MemoRef(reread->findByName(u"Memo2")).text(), QStringLiteral("سلام"));
         QCOMPARE(reread->variables().at(1).value, QStringLiteral("'کارگاه'"));
@@ -278,12 +262,12 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("report.fr3"));
-        auto document = parse(fixture("sheet.fr3"));
+        auto document = readTemplate(reportFixture("sheet.fr3"));
         QString error;
         QVERIFY(document->writeFile(path, &error));
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), fixture("sheet.fr3"));
+        QCOMPARE(saved.readAll(), reportFixture("sheet.fr3"));
         QVERIFY(!document->writeFile(folder.filePath(QStringLiteral("missing/report.fr3")), &error));
         QVERIFY(!error.isEmpty());
     }
@@ -295,7 +279,7 @@ private slots:
         QRandomGenerator random(20261214);
         int read = 0;
         for (int round = 0; round < 2000; ++round) {
-            QByteArray bytes = fixture(Fixtures.at(round % Fixtures.size()));
+            QByteArray bytes = reportFixture(Fixtures.at(round % Fixtures.size()));
             if (round % 7 != 3)
                 bytes = plain(bytes);
             const int edits = 1 + random.bounded(4);

@@ -1,0 +1,402 @@
+// Laying report templates out into sheets: the golden dump of the example sheet, text alignment in both
+// directions, wrapping, line breaks, stretching, page breaks with repeated header and footer and page
+// numbers, paper sizes, picture fitting, what cannot be printed, and damaged templates.
+#include <QFile>
+#include <QFontInfo>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "report/attrcodec.h"
+#include "report/layout.h"
+#include "report/pagedump.h"
+#include "report/pagepainter.h"
+#include "report/templatedocument.h"
+#include "tests/report/reportfixtures.h"
+
+namespace
+{
+
+// A template of one page (A4, 10 mm margins unless the page attributes say otherwise) with these bands.
+std::unique_ptr<TemplateDocument> page(const QByteArray &bands, const QByteArray &pageAttributes = QByteArray())
+{
+    const QByteArray paper = pageAttributes.isEmpty()
+                                 ? QByteArray("PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\" "
+                                              "LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" "
+                                              "BottomMargin=\"10\"")
+                                 : pageAttributes;
+    return readTemplate("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n<TfrxReport>\r\n"
+                        "<TfrxReportPage Name=\"Page1\" " +
+                        paper + ">\r\n" + bands + "</TfrxReportPage>\r\n</TfrxReport>\r\n");
+}
+
+// A title band 718.1107 px wide holding one memo with these attributes.
+std::unique_ptr<TemplateDocument> memo(const QByteArray &attributes)
+{
+    return page("<TfrxReportTitle Name=\"Title\" Height=\"200\" Width=\"718.1107\">"
+                "<TfrxMemoView Name=\"M\" Left=\"100\" Top=\"10\" Width=\"300\" Height=\"100\" " +
+                attributes + "/></TfrxReportTitle>");
+}
+
+const DrawItem *item(const LaidOutPage &page, const QString &name, DrawItem::Kind kind)
+{
+    for (const DrawItem &item : page.items) {
+        if (item.name == name && item.kind == kind)
+            return &item;
+    }
+    return nullptr;
+}
+
+QImage diagram()
+{
+    QImage image(273, 379, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::red, 5));
+    painter.drawEllipse(20, 20, 230, 330);
+    return image;
+}
+
+} // namespace
+
+class ReportLayoutTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The goldens name the fonts; a different font set must fail here and not as a wall of differences.
+    void fontsArePinned()
+    {
+        QCOMPARE(QFontInfo(reportFont(FontSpec{QStringLiteral("Tahoma"), -13, 0, Qt::black})).family(),
+                 QStringLiteral("Noto Sans Arabic UI"));
+        const QFont font = reportFont(FontSpec{QStringLiteral("B Nazanin"), -21, FontBold | FontItalic, Qt::black});
+        QCOMPARE(font.pixelSize(), 21);
+        QVERIFY(font.bold());
+        QVERIFY(font.italic());
+        QCOMPARE(font.families(), QStringList({"Noto Sans Arabic UI", "DejaVu Sans"}));
+        QCOMPARE(reportFont(FontSpec{QStringLiteral("DejaVu Serif"), -13, 0, Qt::black}).families().first(),
+                 QStringLiteral("DejaVu Serif"));
+    }
+
+    void goldenSheet()
+    {
+        auto document = readTemplate(reportFixture("sheet.fr3"));
+        ReportLayouter layouter(*document);
+        layouter.values().setVariable(QStringLiteral("name"), QStringLiteral("علی رضایی\r\n"));
+        layouter.values().setVariable(QStringLiteral("desc"),
+                                      QStringLiteral("رنگ درِ جلو تعویض شده است.\r\nگلگیر عقب بتونه دارد و "
+                                                     "سپر جلو رنگ شده است؛ باقی بدنه سالم است.\r\n"));
+        layouter.setPicture(QStringLiteral("chassisPicture"), diagram());
+        const QString dump = dumpReport(layouter.layout());
+
+        const QString path = QStringLiteral(REPORT_TEST_DATA "/sheet.dump");
+        if (qEnvironmentVariableIsSet("REPORT_UPDATE_GOLDEN")) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(dump.toUtf8());
+        }
+        QFile golden(path);
+        QVERIFY2(golden.open(QIODevice::ReadOnly), "no golden file: run with REPORT_UPDATE_GOLDEN=1 and review it");
+        const QStringList expected = QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n'));
+        const QStringList actual = dump.split(QLatin1Char('\n'));
+        for (int i = 0; i < std::min(expected.size(), actual.size()); ++i)
+            QCOMPARE(actual[i], expected[i]);
+        QCOMPARE(actual.size(), expected.size());
+    }
+
+    void horizontalAlignment_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<QString>("side"); // where the line stands in the text box
+        QTest::newRow("left") << QByteArray("HAlign=\"haLeft\"") << "left";
+        QTest::newRow("right") << QByteArray("HAlign=\"haRight\"") << "right";
+        QTest::newRow("center") << QByteArray("HAlign=\"haCenter\"") << "center";
+        // Right-to-left reading does not mirror the alignment: the template names the physical side.
+        QTest::newRow("rtl left") << QByteArray("HAlign=\"haLeft\" RTLReading=\"True\"") << "left";
+        QTest::newRow("rtl right") << QByteArray("HAlign=\"haRight\" RTLReading=\"True\"") << "right";
+        QTest::newRow("rtl center") << QByteArray("HAlign=\"haCenter\" RTLReading=\"True\"") << "center";
+        QTest::newRow("rtl default") << QByteArray("RTLReading=\"True\"") << "left";
+        // A justified last line goes to the reading side.
+        QTest::newRow("rtl block") << QByteArray("HAlign=\"haBlock\" RTLReading=\"True\"") << "right";
+        QTest::newRow("block") << QByteArray("HAlign=\"haBlock\"") << "left";
+    }
+    void horizontalAlignment()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(QString, side);
+        auto document = memo(attributes + " Text=\"نام مالک\"");
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        const DrawItem *text = item(report.pages.at(0), "M", DrawItem::Text);
+        QVERIFY(text);
+        QCOMPARE(text->lines.size(), size_t(1));
+        const QRectF line = text->lines[0].rect;
+        const QRectF box = text->textBox;
+        QCOMPARE(box, text->rect.adjusted(2, 1, -2, -1));
+        if (side == QLatin1String("left"))
+            QVERIFY2(qAbs(line.left() - box.left()) < 1.5, qPrintable(QString::number(line.left() - box.left())));
+        else if (side == QLatin1String("right"))
+            QVERIFY2(qAbs(line.right() - box.right()) < 1.5, qPrintable(QString::number(line.right() - box.right())));
+        else
+            QVERIFY(qAbs(line.center().x() - box.center().x()) < 1.5);
+        QVERIFY(line.width() > 20);
+    }
+
+    void verticalAlignment_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<QString>("side");
+        QTest::newRow("top") << QByteArray() << "top";
+        QTest::newRow("bottom") << QByteArray("VAlign=\"vaBottom\"") << "bottom";
+        QTest::newRow("center") << QByteArray("VAlign=\"vaCenter\"") << "center";
+    }
+    void verticalAlignment()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(QString, side);
+        auto document = memo(attributes + " GapY=\"5\" Text=\"یک&#13;&#10;دو\"");
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        const DrawItem *text = item(report.pages.at(0), "M", DrawItem::Text);
+        QCOMPARE(text->lines.size(), size_t(2));
+        const QRectF first = text->lines.front().rect;
+        const QRectF last = text->lines.back().rect;
+        // Two lines: a line pitch of the line height plus the default 2 px spacing.
+        const double pitch = last.top() - first.top();
+        QVERIFY2(pitch >= first.height() + 2 && pitch < first.height() + 3, qPrintable(QString::number(pitch)));
+        const QRectF box = text->textBox;
+        if (side == QLatin1String("top"))
+            QCOMPARE(first.top(), box.top());
+        else if (side == QLatin1String("bottom"))
+            QVERIFY(qAbs(last.bottom() - box.bottom()) < 1);
+        else
+            QVERIFY(qAbs((first.top() + last.bottom()) / 2 - box.center().y()) < 1);
+    }
+
+    void wrapping()
+    {
+        const QByteArray text = "Text=\"این یک متن بلند است که در این جعبهٔ باریک جا نمی‌شود و باید "
+                                "شکسته "
+                                "شود\"";
+        auto wrapped = memo(text);
+        wrapped->findByName(u"M")->setAttribute(QStringLiteral("Width"), QStringLiteral("120"));
+        const LaidOutReport report = ReportLayouter(*wrapped).layout();
+        const DrawItem *lines = item(report.pages.at(0), "M", DrawItem::Text);
+        QVERIFY(lines->lines.size() > 2);
+        QString joined;
+        for (const DrawTextLine &line : lines->lines) {
+            QVERIFY(line.rect.width() <= lines->textBox.width() + 0.5);
+            joined += line.text;
+        }
+        // Lines break between words and lose nothing.
+        QCOMPARE(joined, lines->text);
+
+        auto single = memo("WordWrap=\"False\" " + text);
+        single->findByName(u"M")->setAttribute(QStringLiteral("Width"), QStringLiteral("120"));
+        QCOMPARE(item(ReportLayouter(*single).layout().pages.at(0), "M", DrawItem::Text)->lines.size(), size_t(1));
+    }
+
+    void lineBreaks_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one trailing break ends the last line") << "یک\r\nدو\r\n" << 2;
+        QTest::newRow("empty line kept") << "یک\r\n\r\nدو" << 3;
+        QTest::newRow("two trailing breaks") << "یک\r\n\r\n" << 2;
+        QTest::newRow("lone line feed") << "یک\nدو" << 2;
+        QTest::newRow("empty") << "" << 1;
+    }
+    void lineBreaks()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, lines);
+        auto document = memo("Text=\"[desc]\"");
+        ReportLayouter layouter(*document);
+        layouter.values().setLiteral(QStringLiteral("desc"), value);
+        const LaidOutReport report = layouter.layout();
+        const DrawItem *text = item(report.pages.at(0), "M", DrawItem::Text);
+        QCOMPARE(text->text, value);
+        QCOMPARE(int(text->lines.size()), lines);
+    }
+
+    void stretching()
+    {
+        auto document = page("<TfrxReportTitle Name=\"Title\" Height=\"40\" Width=\"718.1107\" Stretched=\"True\">"
+                             "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"10\" Width=\"300\" Height=\"20\" "
+                             "StretchMode=\"smActualHeight\" Frame.Typ=\"15\" Text=\"[desc]\"/></TfrxReportTitle>"
+                             "<TfrxReportSummary Name=\"Summary\" Height=\"30\" Width=\"718.1107\"/>");
+        ReportLayouter layouter(*document);
+        layouter.values().setVariable(QStringLiteral("desc"), QStringLiteral("۱\r\n۲\r\n۳\r\n۴\r\n۵\r\n"));
+        const LaidOutPage sheet = layouter.layout().pages.at(0);
+        const DrawItem *text = item(sheet, "M", DrawItem::Text);
+        QCOMPARE(text->lines.size(), size_t(5));
+        QVERIFY(text->rect.height() > 80);
+        QVERIFY(qAbs(text->rect.bottom() - (text->lines.back().rect.bottom() + 1)) < 1);
+        QCOMPARE(item(sheet, "M", DrawItem::Frame)->rect, text->rect);
+        QCOMPARE(sheet.bands.size(), size_t(2));
+        // The band grew to hold the memo, and the summary follows it.
+        QCOMPARE(sheet.bands[0].height, text->rect.bottom() - sheet.bands[0].top);
+        QCOMPARE(sheet.bands[1].top, sheet.bands[0].top + sheet.bands[0].height);
+    }
+
+    void pageBreaksRepeatHeaderAndFooter()
+    {
+        auto document =
+            page("<TfrxPageFooter Name=\"Footer\" Height=\"20\" Width=\"483.77984\">"
+                 "<TfrxMemoView Name=\"PageNo\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"20\" "
+                 "Text=\"برگ [Page#] از [TotalPages#]\"/></TfrxPageFooter>"
+                 "<TfrxReportTitle Name=\"Title\" Height=\"50\" Width=\"483.77984\"/>"
+                 "<TfrxPageHeader Name=\"Header\" Height=\"30\" Width=\"483.77984\"/>"
+                 "<TfrxMasterData Name=\"Rows\" Height=\"37.7953\" Width=\"483.77984\" RowCount=\"40\"/>"
+                 "<TfrxReportSummary Name=\"Summary\" Height=\"30\" Width=\"483.77984\"/>",
+                 "PaperWidth=\"148\" PaperHeight=\"210\" PaperSize=\"11\" LeftMargin=\"10\" RightMargin=\"10\" "
+                 "TopMargin=\"10\" BottomMargin=\"10\"");
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        // 190 mm of body: title 50 px + header 30 px, footer 20 px; rows of 10 mm.
+        QCOMPARE(report.pages.size(), size_t(3));
+        const double footerTop = mmToPx(200) - 20;
+        int rows = 0;
+        for (size_t p = 0; p < report.pages.size(); ++p) {
+            const LaidOutPage &sheet = report.pages[p];
+            QCOMPARE(sheet.paperMm, QSizeF(148, 210));
+            QStringList names;
+            for (const LaidOutBand &band : sheet.bands) {
+                names << band.name;
+                if (band.name == QLatin1String("Rows")) {
+                    ++rows;
+                    QVERIFY(band.top + band.height <= footerTop + 0.001);
+                }
+                if (band.name == QLatin1String("Footer"))
+                    QCOMPARE(band.top, footerTop);
+            }
+            QCOMPARE(names.count("Header"), 1);
+            QCOMPARE(names.count("Footer"), 1);
+            QCOMPARE(names.count("Title"), p == 0 ? 1 : 0);
+            QCOMPARE(item(sheet, "PageNo", DrawItem::Text)->text, QStringLiteral("برگ %1 از 3").arg(p + 1));
+        }
+        QCOMPARE(rows, 40);
+        QCOMPARE(report.pages.back().bands[report.pages.back().bands.size() - 2].name, QStringLiteral("Summary"));
+    }
+
+    void paperSizeCodeKeepsTheSize_data()
+    {
+        QTest::addColumn<QByteArray>("paper");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("A5") << QByteArray("PaperWidth=\"148\" PaperHeight=\"210\" PaperSize=\"11\"")
+                            << QSizeF(148, 210);
+        QTest::newRow("A4 landscape") << QByteArray("Orientation=\"poLandscape\" PaperWidth=\"297\" "
+                                                    "PaperHeight=\"210\" PaperSize=\"9\"")
+                                      << QSizeF(297, 210);
+        QTest::newRow("user size") << QByteArray("PaperWidth=\"100\" PaperHeight=\"80\" PaperSize=\"256\"")
+                                   << QSizeF(100, 80);
+    }
+    void paperSizeCodeKeepsTheSize()
+    {
+        QFETCH(QByteArray, paper);
+        QFETCH(QSizeF, size);
+        auto document = page("<TfrxReportTitle Name=\"Title\" Height=\"20\" Width=\"100\"/>", paper);
+        document->reportPages().at(0).setPaperSizeCode(256);
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        QCOMPARE(report.pages.size(), size_t(1));
+        QCOMPARE(report.pages[0].paperMm, size);
+    }
+
+    void pictureFitting()
+    {
+        auto document = readTemplate(reportFixture("pictures.fr3"));
+        const QByteArray before = document->write();
+        ReportLayouter layouter(*document);
+        const LaidOutPage sheet = layouter.layout().pages.at(0);
+        // 4 x 2 in 100 x 50, keeping the aspect: the whole frame.
+        QCOMPARE(item(sheet, "Bitmap1", DrawItem::Picture)->imageRect, QRectF(0, 0, 100, 50));
+        // 3 x 6 stretched without keeping the aspect: the whole frame.
+        QCOMPARE(item(sheet, "Png1", DrawItem::Picture)->imageRect, QRectF(0, 60, 100, 100));
+        // 10 x 20 at its own size, centred in 100 x 100 at (150, 0).
+        QCOMPARE(item(sheet, "Plain1", DrawItem::Picture)->imageRect, QRectF(195, 40, 10, 20));
+
+        // A picture supplied by the program replaces the stored one; the template stays as it was.
+        layouter.setPicture(QStringLiteral("png1"), diagram());
+        const LaidOutReport withPicture = layouter.layout();
+        const DrawItem *replaced = item(withPicture.pages.at(0), "Png1", DrawItem::Picture);
+        QCOMPARE(replaced->image.size(), QSize(273, 379));
+        QCOMPARE(document->write(), before);
+
+        auto framed = page("<TfrxReportTitle Name=\"T\" Height=\"300\" Width=\"700\"><TfrxPictureView "
+                           "Name=\"P\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"100\" Center=\"True\"/>"
+                           "</TfrxReportTitle>");
+        ReportLayouter centred(*framed);
+        centred.setPicture(QStringLiteral("P"), QImage(50, 50, QImage::Format_RGB32));
+        QCOMPARE(item(centred.layout().pages.at(0), "P", DrawItem::Picture)->imageRect,
+                 QRectF(mmToPx(10) + 50, mmToPx(10), 100, 100).translated(0, 0));
+    }
+
+    void whatIsNotPrinted()
+    {
+        auto document = readTemplate(reportFixture("unknown.fr3"));
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        QVERIFY(report.scriptNotRun);
+        QCOMPARE(report.pages.size(), size_t(1));
+        // The landscape page, its header, and no data band (RowCount 0).
+        QCOMPARE(report.pages[0].paperMm, QSizeF(297, 210));
+        QCOMPARE(report.pages[0].bands.size(), size_t(1));
+        QVERIFY(!item(report.pages[0], "BarCode1", DrawItem::Text));
+        QCOMPARE(report.warnings.filter(QStringLiteral("BarCode1")).size(), 1);
+        QCOMPARE(item(report.pages[0], "Memo1", DrawItem::Text)->text, QStringLiteral("صفحه 1"));
+
+        auto hidden = memo("Visible=\"False\" Text=\"x\"");
+        QVERIFY(!item(ReportLayouter(*hidden).layout().pages.at(0), "M", DrawItem::Text));
+        auto unknownVariable = memo("Text=\"[nothing]\"");
+        const LaidOutReport left = ReportLayouter(*unknownVariable).layout();
+        QCOMPARE(item(left.pages.at(0), "M", DrawItem::Text)->text, QStringLiteral("[nothing]"));
+        QCOMPARE(left.warnings.size(), 1);
+        QVERIFY(left.warnings[0].startsWith(QStringLiteral("M: ")));
+    }
+
+    void bandTallerThanThePage()
+    {
+        auto document = page("<TfrxReportTitle Name=\"Title\" Height=\"5000\" Width=\"100\"/>"
+                             "<TfrxReportSummary Name=\"Summary\" Height=\"10\" Width=\"100\"/>");
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        QCOMPARE(report.pages.size(), size_t(2));
+        QCOMPARE(report.warnings.size(), 1);
+    }
+
+    void endlessRowsStop()
+    {
+        auto document = page("<TfrxMasterData Name=\"Rows\" Height=\"1000\" Width=\"100\" RowCount=\"99999999\"/>");
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        QVERIFY(report.pages.size() <= 500);
+        QVERIFY(!report.warnings.isEmpty());
+    }
+
+    // Damaged templates that still read are laid out and painted without a crash.
+    void mutatedTemplatesLayOut()
+    {
+        QRandomGenerator random(1405);
+        const QByteArray original = reportFixture("sheet.fr3");
+        QImage canvas(200, 280, QImage::Format_RGB32);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes = original;
+            for (int e = 0; e < 3; ++e) {
+                const qsizetype at = random.bounded(bytes.size());
+                if (random.bounded(2))
+                    bytes[at] = char(random.bounded(32, 127));
+                else
+                    bytes.insert(at, QByteArray("1e12"));
+            }
+            TemplateError error;
+            auto document = TemplateDocument::read(bytes, &error);
+            if (!document)
+                continue;
+            ReportLayouter layouter(*document);
+            layouter.setPicture(QStringLiteral("chassisPicture"), diagram());
+            const LaidOutReport report = layouter.layout();
+            dumpReport(report);
+            if (!report.pages.empty()) {
+                QPainter painter(&canvas);
+                painter.scale(0.2, 0.2);
+                paintPage(painter, report.pages.front());
+            }
+        }
+    }
+};
+
+QTEST_MAIN(ReportLayoutTest)
+#include "tst_reportlayout.moc"

@@ -1,0 +1,161 @@
+// PDF export of laid-out sheets: the text stays text (extracted again with pdftotext when it is
+// installed, else the fonts and their Unicode maps are looked for in the file), the picture is embedded,
+// the page has the template's size, and 10 mm on the template are 10 mm on paper.
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "report/layout.h"
+#include "report/pagepainter.h"
+#include "report/templatedocument.h"
+#include "tests/report/reportfixtures.h"
+
+namespace
+{
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Compatibility forms folded and the invisible direction and joiner marks dropped, so words compare.
+QString normalised(const QString &text)
+{
+    QString folded = text.normalized(QString::NormalizationForm_KC);
+    folded.remove(QRegularExpression(QStringLiteral("[\\x{200B}-\\x{200F}\\x{061C}\\x{202A}-\\x{202E}\\x{FEFF}]")));
+    return folded.simplified();
+}
+
+} // namespace
+
+class ReportPdfTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_folder.isValid()); }
+
+    void textStaysText()
+    {
+        auto document = readTemplate(reportFixture("sheet.fr3"));
+        ReportLayouter layouter(*document);
+        layouter.values().setVariable(QStringLiteral("name"), QStringLiteral("علی رضایی\r\n"));
+        layouter.values().setVariable(QStringLiteral("desc"), QStringLiteral("گلگیر عقب بتونه دارد\r\n"));
+        QImage picture(120, 160, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        layouter.setPicture(QStringLiteral("chassisPicture"), picture);
+        const QString path = m_folder.filePath(QStringLiteral("sheet.pdf"));
+        QString error;
+        QVERIFY2(exportPdf(layouter.layout(), path, &error, QStringLiteral("برگه")), qPrintable(error));
+
+        const QByteArray pdf = readAll(path);
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QVERIFY(pdf.contains("/FontFile2"));
+        QVERIFY(pdf.contains("/ToUnicode"));
+        // The diagram is the only picture: no text was drawn as an image.
+        QCOMPARE(pdf.count("/Subtype /Image"), 1);
+
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed; the text check needs it");
+        const QString text = normalised(run(pdftotext, {path, QStringLiteral("-")}));
+        const QStringList words = {"کارگاه", "آزمون", "نام", "مالک", "علی", "رضایی", "گلگیر", "عقب", "بتونه", "دارد"};
+        for (const QString &word : words)
+            QVERIFY2(text.contains(normalised(word)), qPrintable(word + QStringLiteral(" not in: ") + text));
+        const QString info = run(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {path});
+        QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
+    }
+
+    // One sheet per page of the report, each with its own paper size.
+    void pagesAndSizes()
+    {
+        auto document =
+            readTemplate("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n<TfrxReport>"
+                         "<TfrxReportPage Name=\"A5\" PaperWidth=\"148\" PaperHeight=\"210\" PaperSize=\"11\">"
+                         "<TfrxReportTitle Name=\"T1\" Height=\"20\" Width=\"100\"/></TfrxReportPage>"
+                         "<TfrxReportPage Name=\"Wide\" Orientation=\"poLandscape\" PaperWidth=\"297\" "
+                         "PaperHeight=\"210\" PaperSize=\"9\"><TfrxReportTitle Name=\"T2\" Height=\"20\" "
+                         "Width=\"100\"/></TfrxReportPage></TfrxReport>");
+        const QString path = m_folder.filePath(QStringLiteral("pages.pdf"));
+        QString error;
+        QVERIFY(exportPdf(ReportLayouter(*document).layout(), path, &error));
+        const QByteArray pdf = readAll(path);
+        QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (pdfinfo.isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is not installed");
+        const QString info =
+            run(pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), path});
+        QVERIFY2(info.contains(QStringLiteral("Page    1 size:  420 x 595 pts (A5)")), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("Page    2 size:  842 x 595 pts (A4)")), qPrintable(info));
+    }
+
+    // A 100 x 20 mm box with a 1 px frame at (40, 10) mm, rasterised at 254 dpi (10 pixels per mm).
+    void tenMillimetresAreTenMillimetres()
+    {
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (pdftoppm.isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        auto document =
+            readTemplate("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n<TfrxReport>"
+                         "<TfrxReportPage Name=\"P\" PaperWidth=\"150\" PaperHeight=\"50\" PaperSize=\"256\" "
+                         "LeftMargin=\"10\" TopMargin=\"5\"><TfrxReportTitle Name=\"T\" Height=\"100\" "
+                         "Width=\"500\"><TfrxMemoView Name=\"Box\" Left=\"113.3859\" Top=\"18.89765\" "
+                         "Width=\"377.953\" Height=\"75.5906\" Frame.Typ=\"15\"/></TfrxReportTitle>"
+                         "</TfrxReportPage></TfrxReport>");
+        const QString path = m_folder.filePath(QStringLiteral("box.pdf"));
+        QString error;
+        QVERIFY(exportPdf(ReportLayouter(*document).layout(), path, &error));
+        const QString prefix = m_folder.filePath(QStringLiteral("box"));
+        run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                       QStringLiteral("-singlefile"), path, prefix});
+        QImage raster(prefix + QStringLiteral(".pgm"));
+        QVERIFY(!raster.isNull());
+        // The page size is stored in whole points: 150 x 50 mm within a pixel.
+        QVERIFY(qAbs(raster.width() - 1500) <= 1 && qAbs(raster.height() - 500) <= 1);
+        QRect dark;
+        for (int y = 0; y < raster.height(); ++y) {
+            for (int x = 0; x < raster.width(); ++x) {
+                if (qGray(raster.pixel(x, y)) < 128)
+                    dark |= QRect(x, y, 1, 1);
+            }
+        }
+        // Box edges at 10 + 30 mm across and 5 + 5 mm down; the frame line is 1/96 inch, 2.6 pixels.
+        QVERIFY2(qAbs(dark.left() - 400) <= 2 && qAbs(dark.top() - 100) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(dark.left()).arg(dark.top())));
+        QVERIFY2(qAbs(dark.width() - 1000) <= 4 && qAbs(dark.height() - 200) <= 4,
+                 qPrintable(QStringLiteral("%1x%2").arg(dark.width()).arg(dark.height())));
+        int thickness = 0;
+        for (int y = dark.top(); y < dark.top() + 10; ++y)
+            thickness += qGray(raster.pixel(dark.center().x(), y)) < 128 ? 1 : 0;
+        QVERIFY2(thickness >= 2, qPrintable(QString::number(thickness)));
+    }
+
+    void unwritablePath()
+    {
+        auto document = readTemplate(reportFixture("sheet.fr3"));
+        QString error;
+        QVERIFY(
+            !exportPdf(ReportLayouter(*document).layout(), m_folder.filePath(QStringLiteral("no/such.pdf")), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+QTEST_MAIN(ReportPdfTest)
+#include "tst_reportpdf.moc"
