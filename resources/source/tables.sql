@@ -3,6 +3,11 @@
 -- Stored dates are whole seconds since 1970-01-01 00:00 local time; a modified date of 0 means the
 -- record was never edited.
 
+-- First the database's own defaults: the text parameters of the delete procedures take the database's
+-- default collation, and a database made earlier with another one could not compare them with the
+-- columns ("Illegal mix of collations": every delete rolled back).
+ALTER DATABASE CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+
 SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci;
 
 CREATE TABLE IF NOT EXISTS `info-image` (

@@ -1,5 +1,8 @@
 // The table script and the three delete procedures on the real server: the script loaded twice through
 // the command-line client, and what infoDel, techDel and injDel delete.
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "records_app/core/MainDataModule.h"
@@ -246,6 +249,63 @@ private slots:
         QCOMPARE(count(InfoImageTable, QStringLiteral("`info-image_id`=") + picture), 0);
         QCOMPARE(count(InfoImageTable, QStringLiteral("`info-image_id`=") + otherPicture), 1);
         QCOMPARE(count(InformationTable, QStringLiteral("`information_id`=") + otherCar), 1);
+    }
+
+    // A database made earlier with another default collation: the table script makes the default
+    // utf8mb4_unicode_ci, so the procedures' chassis parameter compares with the column and a Persian and
+    // a Latin chassis are both deleted.
+    void deletesInADatabaseMadeWithAnotherCollation_data()
+    {
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<QString>("collation");
+        QTest::newRow("utf8mb4_general_ci") << "utf8mb4"
+                                            << "utf8mb4_general_ci";
+        QTest::newRow("latin1_swedish_ci") << "latin1"
+                                           << "latin1_swedish_ci";
+    }
+
+    void deletesInADatabaseMadeWithAnotherCollation()
+    {
+        REQUIRE_TEST_SERVER(server);
+        QFETCH(QString, charset);
+        QFETCH(QString, collation);
+        const QString database = server.createDatabase(QStringLiteral("tst_schema_coll"));
+        const auto dropDatabase = qScopeGuard([&] {
+            QSqlDatabase::removeDatabase(QStringLiteral("tst_schema_coll"));
+            server.dropDatabase(database);
+        });
+        {
+            QSqlDatabase admin = server.connect(QStringLiteral("tst_schema_coll_admin"));
+            QVERIFY(QSqlQuery(admin).exec(
+                QStringLiteral("ALTER DATABASE `%1` CHARACTER SET %2 COLLATE %3").arg(database, charset, collation)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tst_schema_coll_admin"));
+        const QString loadError = LoadSqlScript(server, database, TableScriptPath());
+        QVERIFY2(loadError.isEmpty(), qPrintable(loadError));
+
+        server.connect(QStringLiteral("tst_schema_coll"), database);
+        DbQuery query(QStringLiteral("tst_schema_coll"));
+        const auto first = [&](const QString &sql) {
+            RunSqlOn(query, sql, true);
+            return query.CurrentRow().Text(query.FieldNames().first());
+        };
+        QCOMPARE(first(QStringLiteral("SELECT @@collation_database")), QStringLiteral("utf8mb4_unicode_ci"));
+        for (const QString &statement : DeleteProcedureStatements())
+            RunSqlOn(query, statement, false);
+
+        for (const QString &chassis : {QStringLiteral("ایران۱۲ب۳۴۵"), QStringLiteral("NAAM01CE9KK123456")}) {
+            RunSqlOn(query, QStringLiteral("INSERT INTO `info-image` (`info-image_picture`) VALUES ('x')"), false);
+            const QString picture = first(QStringLiteral("SELECT LAST_INSERT_ID()"));
+            RunSqlOn(query,
+                     QStringLiteral("INSERT INTO `information` (`info-image_id`, `information_chassisnumber`) "
+                                    "VALUES ('%1', '%2')")
+                         .arg(picture, chassis),
+                     false);
+            const QString visit = first(QStringLiteral("SELECT LAST_INSERT_ID()"));
+            RunSqlOn(query, QStringLiteral("CALL `infoDel`('%1', '%2', '%3')").arg(visit, picture, chassis), false);
+            QCOMPARE(first(QStringLiteral("SELECT COUNT(*) FROM `information`")), QStringLiteral("0"));
+            QCOMPARE(first(QStringLiteral("SELECT COUNT(*) FROM `info-image`")), QStringLiteral("0"));
+        }
     }
 
     void handEditedVisitKeepsItsPictureWhileTheChassisHasVisits()
