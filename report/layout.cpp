@@ -172,6 +172,7 @@ public:
         m_left = mmToPx(m_marginsMm.left());
         m_bodyTop = mmToPx(m_marginsMm.top());
         m_bodyBottom = mmToPx(m_paperMm.height() - m_marginsMm.bottom());
+        m_bodyWidth = mmToPx(m_paperMm.width() - m_marginsMm.left() - m_marginsMm.right());
         for (TemplateNode *band : page.bands()) {
             const BandKind kind = BandRef(band).kind();
             if (kind == BandKind::PageHeader && !m_pageHeader)
@@ -230,6 +231,15 @@ private:
         m_values.setPage(int(m_report.pages.size()), m_totalPages);
         m_y = m_bodyTop;
         m_sheetHasContent = false;
+        const FrameSpec border = m_page.frame();
+        if (border.sides != 0 && border.width > 0) {
+            DrawItem frame;
+            frame.kind = DrawItem::Frame;
+            frame.name = m_page.name();
+            frame.rect = QRectF(m_left, m_bodyTop, m_bodyWidth, m_bodyBottom - m_bodyTop);
+            frame.frame = border;
+            sheet().items.push_back(frame);
+        }
         if (m_overlay && BandRef(m_overlay).visible())
             layBand(m_overlay, m_bodyTop, false);
         if (first) {
@@ -321,8 +331,25 @@ private:
             for (DrawTextLine &line : item.lines)
                 line.rect.translate(0, top);
         }
+        // The band's own fill goes under its objects, its frame over them.
+        const ObjectRef look(band);
+        const double width = look.rect().width() > 0 ? clampPx(look.rect().width()) : m_bodyWidth;
+        DrawItem area;
+        area.name = band->name();
+        area.rect = QRectF(m_left + clampPx(look.rect().left()), top, width, height);
+        area.frame = look.frame();
         auto &target = sheet().items;
+        if (const QColor fill = look.fillColor(); fill.isValid()) {
+            DrawItem item = area;
+            item.kind = DrawItem::Fill;
+            item.color = fill;
+            target.push_back(item);
+        }
         target.insert(target.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        if (area.frame.sides != 0 && area.frame.width > 0) {
+            area.kind = DrawItem::Frame;
+            target.push_back(area);
+        }
         if (record)
             sheet().bands.push_back(LaidOutBand{band->name(), top, height});
         return height;
@@ -456,6 +483,7 @@ private:
     double m_left = 0;
     double m_bodyTop = 0;
     double m_bodyBottom = 0;
+    double m_bodyWidth = 0;
     double m_footerHeight = 0;
     double m_y = 0;
     bool m_sheetHasContent = false; // a band other than the page's own was placed on this sheet

@@ -172,7 +172,8 @@ private slots:
 
     void wrapping()
     {
-        const QByteArray text = "Text=\"این یک متن بلند است که در این جعبهٔ باریک جا نمی‌شود و باید "
+        const QByteArray text = "Text=\"این یک متن بلند است که در این جعبهٔ باریک جا نمی‌شود و "
+                                "باید "
                                 "شکسته "
                                 "شود\"";
         auto wrapped = memo(text);
@@ -349,6 +350,28 @@ private slots:
         QVERIFY(left.warnings[0].startsWith(QStringLiteral("M: ")));
     }
 
+    // A band's fill lies under its objects and its frame over them; the page frame surrounds the margins.
+    void bandAndPageLook()
+    {
+        auto document = page("<TfrxReportTitle Name=\"Title\" Height=\"50\" Width=\"300\" Frame.Typ=\"15\" "
+                             "Fill.BackColor=\"255\"><TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" "
+                             "Height=\"20\" Text=\"x\"/></TfrxReportTitle>",
+                             "PaperWidth=\"100\" PaperHeight=\"100\" PaperSize=\"256\" LeftMargin=\"10\" "
+                             "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\" Frame.Typ=\"15\"");
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        const std::vector<DrawItem> &items = report.pages.at(0).items;
+        QCOMPARE(items.size(), size_t(4));
+        QCOMPARE(items[0].kind, DrawItem::Frame);
+        QCOMPARE(items[0].name, QStringLiteral("Page1"));
+        QCOMPARE(items[0].rect, QRectF(mmToPx(10), mmToPx(10), mmToPx(80), mmToPx(80)));
+        QCOMPARE(items[1].kind, DrawItem::Fill);
+        QCOMPARE(items[1].color, QColor(Qt::red));
+        QCOMPARE(items[1].rect, QRectF(mmToPx(10), mmToPx(10), 300, 50));
+        QCOMPARE(items[2].kind, DrawItem::Text);
+        QCOMPARE(items[3].kind, DrawItem::Frame);
+        QCOMPARE(items[3].rect, items[1].rect);
+    }
+
     void bandTallerThanThePage()
     {
         auto document = page("<TfrxReportTitle Name=\"Title\" Height=\"5000\" Width=\"100\"/>"
@@ -370,16 +393,26 @@ private slots:
     void mutatedTemplatesLayOut()
     {
         QRandomGenerator random(1405);
-        const QByteArray original = reportFixture("sheet.fr3");
+        const QStringList fixtures = {"sheet.fr3", "unknown.fr3", "oldform.fr3", "pictures.fr3"};
         QImage canvas(200, 280, QImage::Format_RGB32);
-        for (int round = 0; round < 300; ++round) {
-            QByteArray bytes = original;
+        for (int round = 0; round < 1000; ++round) {
+            QByteArray bytes = reportFixture(fixtures.at(round % fixtures.size()));
             for (int e = 0; e < 3; ++e) {
                 const qsizetype at = random.bounded(bytes.size());
-                if (random.bounded(2))
+                switch (random.bounded(4)) {
+                case 0:
                     bytes[at] = char(random.bounded(32, 127));
-                else
+                    break;
+                case 1:
                     bytes.insert(at, QByteArray("1e12"));
+                    break;
+                case 2:
+                    bytes.insert(at, QByteArray("-").repeated(random.bounded(3)) + "99999");
+                    break;
+                default:
+                    bytes.insert(at, QByteArray("[").repeated(random.bounded(200)));
+                    break;
+                }
             }
             TemplateError error;
             auto document = TemplateDocument::read(bytes, &error);
