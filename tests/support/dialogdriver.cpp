@@ -1,18 +1,20 @@
 #include "tests/support/dialogdriver.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
-namespace DialogDriver {
+#include "tests/support/modalanswer.h"
 
-namespace {
+namespace DialogDriver
+{
+
+namespace
+{
 
 void poll(QPointer<QWidget> before, std::function<void(QWidget *)> action, QDeadlineTimer deadline)
 {
@@ -39,13 +41,8 @@ void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
 
 bool clickButton(QWidget *dialog, const QString &caption)
 {
-    const auto buttons = dialog->findChildren<QAbstractButton *>();
-    for (QAbstractButton *button : buttons) {
-        if (button->text().remove(QLatin1Char('&')) == caption && button->isVisible()) {
-            button->click();
-            return true;
-        }
-    }
+    if (ClickButtonOf(dialog, caption))
+        return true;
     qWarning("DialogDriver: no button '%s'", qPrintable(caption));
     return false;
 }
@@ -81,18 +78,12 @@ void closeNextModal()
 
 void typeText(QWidget *widget, const QString &text)
 {
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    TypeText(widget, text);
 }
 
 QString dialogMessage(QWidget *dialog)
 {
-    const auto labels = dialog->findChildren<QLabel *>();
-    for (QLabel *label : labels) {
-        if (!label->text().isEmpty())
-            return label->text();
-    }
-    return {};
+    return LookAt(dialog).message;
 }
 
 void recordAndClickOnNextModal(const QString &caption, QString *windowTitle, QString *message)

@@ -6,9 +6,11 @@
 
 class QWidget;
 
-// Answers modal dialogs the way a user would: the action is armed before the call that opens the
-// dialog and runs as soon as a new modal widget is active.
-namespace DialogDriver {
+// The older way of answering modal dialogs, kept while suites still use it: prefer ModalAnswer
+// (tests/support/modalanswer.h), which is disarmed at the end of its scope and checked after the
+// action. An assertion inside an onNextModal action leaves its dialog open.
+namespace DialogDriver
+{
 
 // Runs `action` on the next modal widget that appears (one other than the modal widget active now).
 // Fails the current test if none appears within `timeoutMs`.

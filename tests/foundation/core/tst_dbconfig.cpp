@@ -8,6 +8,7 @@
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/envelope.h"
 #include "foundation/core/errors.h"
+#include "tests/support/programstate.h"
 
 namespace
 {
@@ -56,13 +57,14 @@ private:
 private slots:
     void init()
     {
+        ResetProgramWideState();
         m_dir = new QTemporaryDir;
         SetAppDir(m_dir->path());
         setEarlierSettings();
     }
     void cleanup()
     {
-        SetAppDir(QString());
+        ResetProgramWideState();
         delete m_dir;
         m_dir = nullptr;
     }

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tests/support/dialogdriver.h"
 #include "foundation/ui/multiInputBox.h"
+#include "tests/support/uiprogramstate.h"
 
 namespace
 {
@@ -38,6 +38,9 @@ class TestMultiInputBox : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ResetUiProgramState(); }
+    void cleanup() { RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG(ResetUiProgramState()); }
+
     void escapeCancelsAndKeepsValue();
     void cancelButtonKeepsValue();
     void confirmingEmptyBoxGivesEmptyValue();
@@ -50,24 +53,27 @@ private slots:
 void TestMultiInputBox::escapeCancelsAndKeepsValue()
 {
     QString value = QStringLiteral("قبلی");
-    DialogDriver::escapeNextModal();
+    ModalAnswer answer(PressEscape());
     QVERIFY(!TMultiInputBox::TextInputBox(nullptr, Title, Prompt, value, QChar(0)));
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
     QCOMPARE(value, QStringLiteral("قبلی"));
 }
 
 void TestMultiInputBox::cancelButtonKeepsValue()
 {
     QString value = QStringLiteral("قبلی");
-    DialogDriver::typeOnNextModal(QStringLiteral("تازه"), QStringLiteral("لغو"));
+    ModalAnswer answer(TypeAndClick(QStringLiteral("تازه"), QStringLiteral("لغو")));
     QVERIFY(!TMultiInputBox::TextInputBox(nullptr, Title, Prompt, value, QChar(0)));
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
     QCOMPARE(value, QStringLiteral("قبلی"));
 }
 
 void TestMultiInputBox::confirmingEmptyBoxGivesEmptyValue()
 {
     QString value = QStringLiteral("قبلی");
-    DialogDriver::typeOnNextModal(QString(), QStringLiteral("ارسال"));
+    ModalAnswer answer(TypeAndClick(QString(), QStringLiteral("ارسال")));
     QVERIFY(TMultiInputBox::TextInputBox(nullptr, Title, Prompt, value, QChar(0)));
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
     QVERIFY(value.isEmpty());
 }
 
@@ -89,17 +95,18 @@ void TestMultiInputBox::typedTextComesBack()
     owner.show();
     QString value;
     bool leftOpen = false;
-    DialogDriver::onNextModal([&](QWidget *dialog) {
+    ModalAnswer answer(Act(QStringLiteral("type, then Enter or send"), [&](QWidget *dialog) {
         auto *edit = dialog->findChild<QLineEdit *>();
         edit->clear();
-        DialogDriver::typeText(edit, typed);
+        TypeText(edit, typed);
         if (pressEnter)
             QTest::keyClick(edit, Qt::Key_Return);
         else
-            DialogDriver::clickButton(dialog, QStringLiteral("ارسال"));
+            ClickButtonOf(dialog, QStringLiteral("ارسال"));
         closeIfOpen(dialog, &leftOpen);
-    });
+    }));
     QVERIFY(TMultiInputBox::TextInputBox(&owner, Title, Prompt, value, QChar(0)));
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
     QVERIFY(!leftOpen);
     QCOMPARE(value, typed);
 }
@@ -110,17 +117,15 @@ void TestMultiInputBox::showsTitlePromptAndInitialValue()
     owner.setGeometry(100, 100, 600, 400);
     owner.show();
     QString value = QStringLiteral("ABC۱۲۳");
-    QString title, prompt, shown;
+    QString shown;
     bool ownedByOwner = false, rightToLeft = false, editLeftToRight = false, editHasFocus = false;
     bool cancelRightOfSend = false, sendIsDefault = false, buttonsBelowEdit = false;
     int width = 0;
     bool leftOpen = false;
-    DialogDriver::onNextModal([&](QWidget *dialog) {
+    ModalAnswer answer(Act(QStringLiteral("look, then cancel"), [&](QWidget *dialog) {
         auto *edit = dialog->findChild<QLineEdit *>();
         QPushButton *send = button(dialog, QStringLiteral("ارسال"));
         QPushButton *cancel = button(dialog, QStringLiteral("لغو"));
-        title = dialog->windowTitle();
-        prompt = dialog->findChild<QLabel *>()->text();
         shown = edit->text();
         ownedByOwner = dialog->parentWidget() == &owner;
         rightToLeft = dialog->layoutDirection() == Qt::RightToLeft;
@@ -132,13 +137,14 @@ void TestMultiInputBox::showsTitlePromptAndInitialValue()
         sendIsDefault = send->isDefault() && !cancel->isDefault();
         buttonsBelowEdit =
             send->geometry().top() > edit->geometry().bottom() && send->geometry().bottom() < dialog->height();
-        DialogDriver::clickButton(dialog, QStringLiteral("لغو"));
+        ClickButtonOf(dialog, QStringLiteral("لغو"));
         closeIfOpen(dialog, &leftOpen);
-    });
+    }));
     QVERIFY(!TMultiInputBox::TextInputBox(&owner, Title, Prompt, value, QChar(0)));
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
     QVERIFY(!leftOpen);
-    QCOMPARE(title, Title);
-    QCOMPARE(prompt, Prompt);
+    QCOMPARE(answer.windowTitle(), Title);
+    QCOMPARE(answer.message(), Prompt);
     QCOMPARE(shown, QStringLiteral("ABC۱۲۳"));
     QVERIFY(ownedByOwner);
     QVERIFY(rightToLeft);
@@ -154,13 +160,14 @@ void TestMultiInputBox::passwordCharacterMasksText()
 {
     QString value;
     QLineEdit::EchoMode mode = QLineEdit::Normal;
-    DialogDriver::onNextModal([&](QWidget *dialog) {
+    ModalAnswer answer(Act(QStringLiteral("note the echo mode, type, send"), [&](QWidget *dialog) {
         auto *edit = dialog->findChild<QLineEdit *>();
         mode = edit->echoMode();
-        DialogDriver::typeText(edit, QStringLiteral("رمز"));
-        DialogDriver::clickButton(dialog, QStringLiteral("ارسال"));
-    });
+        TypeText(edit, QStringLiteral("رمز"));
+        ClickButtonOf(dialog, QStringLiteral("ارسال"));
+    }));
     QVERIFY(TMultiInputBox::TextInputBox(nullptr, Title, Prompt, value, QLatin1Char('*')));
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
     QCOMPARE(mode, QLineEdit::Password);
     QCOMPARE(value, QStringLiteral("رمز"));
 }

@@ -13,9 +13,8 @@
 #include "records_app/shell/Themes.h"
 #include "foundation/core/appoptions.h"
 #include "foundation/core/dbconfig.h"
-#include "tests/support/startuphelpers.h"
+#include "tests/support/recordsprogram.h"
 #include "tests/support/taborder.h"
-#include "tests/support/testinstallation.h"
 
 namespace
 {
@@ -29,11 +28,8 @@ class TestLogin : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        DestroyWindowSet();
-        ResetProgramState();
-    }
+    void init() { ResetRecordsProgramState(); }
+    void cleanup() { RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG(ResetRecordsProgramState()); }
 
     void windowShowsItsControls()
     {
@@ -60,36 +56,40 @@ private slots:
     {
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_login"));
-        startConnectedRun();
-
-        // Enter in the password box logs in.
-        DialogDriver::onNextModal([](QWidget *) {
-            loginFrm->usernameEdt->setText(QStringLiteral("admin"));
-            loginFrm->passwordEdt->setText(InitialPassword);
-            loginFrm->passwordEdt->setFocus();
-            QTest::keyClick(loginFrm->passwordEdt, Qt::Key_Return);
-        });
-        loginFrm->exec();
-        QVERIFY(LoggedIn);
-        QVERIFY(!ProgramEnded());
+        {
+            // Enter in the password box logs in.
+            ProgramRun run;
+            QVERIFY2(run.ready(), qPrintable(run.problem()));
+            ModalAnswer answer(ActOn<TloginFrm>(QStringLiteral("Enter in the password box"), [](TloginFrm *login) {
+                login->usernameEdt->setText(AdminUser);
+                login->passwordEdt->setText(InitialPassword);
+                login->passwordEdt->setFocus();
+                QTest::keyClick(login->passwordEdt, Qt::Key_Return);
+            }));
+            loginFrm->exec();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QVERIFY(LoggedIn);
+            QVERIFY(!ProgramEnded());
+        }
 
         // Enter on the focused "خروج" presses that button.
-        DestroyWindowSet();
-        startConnectedRun();
+        ProgramRun run;
+        QVERIFY2(run.ready(), qPrintable(run.problem()));
         bool active = false;
         bool closedByEnter = false;
-        DialogDriver::onNextModal([&](QWidget *) {
-            loginFrm->activateWindow();
-            active = QTest::qWaitForWindowActive(loginFrm);
-            loginFrm->usernameEdt->setText(QStringLiteral("admin"));
-            loginFrm->passwordEdt->setText(InitialPassword);
-            loginFrm->Button2->setFocus();
-            QTest::keyClick(loginFrm->Button2, Qt::Key_Return);
-            closedByEnter = !loginFrm->isVisible();
+        ModalAnswer answer(ActOn<TloginFrm>(QStringLiteral("Enter on the exit button"), [&](TloginFrm *login) {
+            login->activateWindow();
+            active = QTest::qWaitForWindowActive(login);
+            login->usernameEdt->setText(AdminUser);
+            login->passwordEdt->setText(InitialPassword);
+            login->Button2->setFocus();
+            QTest::keyClick(login->Button2, Qt::Key_Return);
+            closedByEnter = !login->isVisible();
             if (!closedByEnter)
-                loginFrm->close();
-        });
+                login->close();
+        }));
         loginFrm->exec();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QVERIFY(active);
         QVERIFY(closedByEnter);
         QVERIFY(!LoggedIn);
@@ -115,23 +115,22 @@ private slots:
         QFETCH(QString, password);
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_login"));
-        startConnectedRun();
+        ProgramRun run;
+        QVERIFY2(run.ready(), qPrintable(run.problem()));
 
         QString userAfter, passwordAfter;
         bool openAfter = false;
-        DialogDriver::onNextModal([&](QWidget *) {
-            loginFrm->usernameEdt->setText(user);
-            loginFrm->passwordEdt->setText(password);
-            const auto seen = answerInTurn({ModalAnswer::press(Ok)});
-            loginFrm->Button1->click();
-            QCOMPARE(*seen, QStringList{LoginFailed});
-            userAfter = loginFrm->usernameEdt->text();
-            passwordAfter = loginFrm->passwordEdt->text();
-            openAfter = loginFrm->isVisible();
-            loginFrm->Button2->click();
-        });
+        ModalAnswers answers({LogIn(user, password), ClickButton(Ok),
+                              ActOn<TloginFrm>(QStringLiteral("look and leave"), [&](TloginFrm *login) {
+                                  userAfter = login->usernameEdt->text();
+                                  passwordAfter = login->passwordEdt->text();
+                                  openAfter = login->isVisible();
+                                  login->Button2->click();
+                              })});
         loginFrm->exec();
 
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(WhatWasSeen(answers), (QStringList{QStringLiteral("login"), LoginFailed, QStringLiteral("login")}));
         QVERIFY(openAfter);
         QCOMPARE(userAfter, user);
         QCOMPARE(passwordAfter, password);
@@ -144,14 +143,14 @@ private slots:
     {
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_login"));
-        startConnectedRun();
+        ProgramRun run;
+        QVERIFY2(run.ready(), qPrintable(run.problem()));
 
-        const auto seen =
-            answerInTurn({ModalAnswer::login(QStringLiteral("admin"), QStringLiteral("nope")), ModalAnswer::press(Ok),
-                          ModalAnswer::login(QStringLiteral("admin"), InitialPassword)});
+        ModalAnswers answers({LogIn(AdminUser, QStringLiteral("nope")), ClickButton(Ok), LogIn()});
         loginFrm->exec();
 
-        QCOMPARE(*seen, (QStringList{QStringLiteral("login"), LoginFailed, QStringLiteral("login")}));
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(WhatWasSeen(answers), (QStringList{QStringLiteral("login"), LoginFailed, QStringLiteral("login")}));
         QVERIFY(LoggedIn);
         QVERIFY(LoginAccepted);
         QVERIFY(!loginFrm->isVisible());
@@ -164,12 +163,13 @@ private slots:
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_login"));
         installation.exec(QStringLiteral("DELETE FROM `admin` WHERE `admin_key`='password'"));
-        startConnectedRun();
+        ProgramRun run;
+        QVERIFY2(run.ready(), qPrintable(run.problem()));
 
-        const auto seen = answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword),
-                                        ModalAnswer::press(Ok), ModalAnswer::leave()});
+        ModalAnswers answers({LogIn(), ClickButton(Ok), LeaveLogin()});
         loginFrm->exec();
-        QCOMPARE(*seen, (QStringList{QStringLiteral("login"), LoginFailed, QStringLiteral("login")}));
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(WhatWasSeen(answers), (QStringList{QStringLiteral("login"), LoginFailed, QStringLiteral("login")}));
         QVERIFY(!LoggedIn);
         QCOMPARE(ProgramEndRequests(), 1);
     }
@@ -178,15 +178,17 @@ private slots:
     {
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_login"));
-        startConnectedRun();
+        ProgramRun run;
+        QVERIFY2(run.ready(), qPrintable(run.problem()));
         installation.exec(QStringLiteral("DROP TABLE `admin`"));
 
-        const auto seen = answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword),
-                                        ModalAnswer::press(platformOkCaption()), ModalAnswer::leave()});
+        ModalAnswers answers({LogIn(), ClickButton(PlatformOk), LeaveLogin()});
         loginFrm->exec();
-        QCOMPARE(seen->size(), 3);
-        QVERIFY2(seen->at(1).contains(QStringLiteral("admin")), qPrintable(seen->at(1)));
-        QCOMPARE(seen->at(2), QStringLiteral("login"));
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        const QStringList seen = WhatWasSeen(answers);
+        QCOMPARE(seen.size(), 3);
+        QVERIFY2(seen.at(1).contains(QStringLiteral("admin")), qPrintable(seen.at(1)));
+        QCOMPARE(seen.at(2), QStringLiteral("login"));
         QVERIFY(!LoggedIn);
         QVERIFY(!LoginAccepted);
     }
@@ -204,26 +206,30 @@ private slots:
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_login"));
         ApplyTheme(theme);
+        {
+            ProgramRun run;
+            QVERIFY2(run.ready(), qPrintable(run.problem()));
+            ModalAnswer answer(LeaveLogin(QStringLiteral("operator")));
+            loginFrm->exec();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QCOMPARE(ProgramEndRequests(), 1);
+        }
 
-        startConnectedRun();
-        answerInTurn({ModalAnswer::leave(QStringLiteral("operator"))});
-        loginFrm->exec();
-        QCOMPARE(ProgramEndRequests(), 1);
-
-        DestroyWindowSet();
-        startConnectedRun();
+        ProgramRun run;
+        QVERIFY2(run.ready(), qPrintable(run.problem()));
         QString offered;
         QImage padlock;
         bool stillOpenAfterEscape = false;
-        DialogDriver::onNextModal([&](QWidget *) {
-            offered = loginFrm->usernameEdt->text();
-            padlock = loginFrm->lockImg->picture();
-            QTest::keyClick(loginFrm->usernameEdt, Qt::Key_Escape);
-            stillOpenAfterEscape = loginFrm->isVisible();
-            loginFrm->close();
-        });
+        ModalAnswer answer(ActOn<TloginFrm>(QStringLiteral("look, Escape, close box"), [&](TloginFrm *login) {
+            offered = login->usernameEdt->text();
+            padlock = login->lockImg->picture();
+            QTest::keyClick(login->usernameEdt, Qt::Key_Escape);
+            stillOpenAfterEscape = login->isVisible();
+            login->close();
+        }));
         loginFrm->exec();
 
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QCOMPARE(offered, QStringLiteral("operator"));
         QVERIFY(stillOpenAfterEscape);
         const TPictureBox *expected = ThemeTable()[theme].ThemeIsDark ? _SourceFrm->lock1Img : _SourceFrm->lockImg;

@@ -14,7 +14,7 @@
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/Startup.h"
 #include "foundation/core/clock.h"
-#include "tests/support/startuphelpers.h"
+#include "tests/support/recordsprogram.h"
 #include "tests/support/taborder.h"
 
 class TestMainForm : public QObject
@@ -24,15 +24,10 @@ class TestMainForm : public QObject
 private slots:
     void init()
     {
-        ResetProgramState();
+        ResetRecordsProgramState();
         CreateWindowSet();
     }
-    void cleanup()
-    {
-        DestroyWindowSet();
-        ResetProgramState();
-        ResetClockForTests();
-    }
+    void cleanup() { RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG(ResetRecordsProgramState()); }
 
     void isAFixedRightToLeftWindowOfTheDesignedSize()
     {
@@ -91,11 +86,12 @@ private slots:
         for (const std::function<void()> &open : {std::function<void()>([] { MainFrm->changePasswordBtn->click(); }),
                                                   std::function<void()>([] { MainFrm->N4->trigger(); })}) {
             QWidget *opened = nullptr;
-            DialogDriver::onNextModal([&](QWidget *dialog) {
+            ModalAnswer answer(Act(QStringLiteral("note and close"), [&opened](QWidget *dialog) {
                 opened = dialog;
                 dialog->close();
-            });
+            }));
             open();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
             QCOMPARE(opened, static_cast<QWidget *>(PasswordChangeFrm));
         }
         QVERIFY(!ProgramEnded());

@@ -10,9 +10,8 @@
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/Startup.h"
 #include "foundation/core/dbconfig.h"
-#include "tests/support/startuphelpers.h"
+#include "tests/support/recordsprogram.h"
 #include "tests/support/taborder.h"
-#include "tests/support/testinstallation.h"
 
 namespace
 {
@@ -42,11 +41,8 @@ class TestPasswordChange : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        DestroyWindowSet();
-        ResetProgramState();
-    }
+    void init() { ResetRecordsProgramState(); }
+    void cleanup() { RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG(ResetRecordsProgramState()); }
 
     void windowShowsItsControls()
     {
@@ -100,25 +96,31 @@ private slots:
         QFETCH(QString, message);
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_pass"));
-        startConnectedRun();
+        ProgramRun run;
+        QVERIFY2(run.ready(), qPrintable(run.problem()));
         const QString storedBefore =
             installation.exec(QStringLiteral("SELECT `admin_value` FROM `admin` WHERE `admin_key`='password'"))
                 .toString();
 
-        QStringList seen, fieldsAfter;
+        QStringList fieldsAfter;
         bool openAfter = false;
-        DialogDriver::onNextModal([&](QWidget *) {
-            fillFields(fields);
-            const auto messages = answerInTurn({ModalAnswer::press(Ok)});
-            PasswordChangeFrm->actionBtn->click();
-            seen = *messages;
-            fieldsAfter = fieldTexts();
-            openAfter = PasswordChangeFrm->isVisible();
-            PasswordChangeFrm->closeBtn->click();
-        });
+        ModalAnswers answers(
+            {ActOn<TPasswordChangeFrm>(QStringLiteral("fill and change"),
+                                       [&](TPasswordChangeFrm *window) {
+                                           fillFields(fields);
+                                           window->actionBtn->click();
+                                       }),
+             ClickButton(Ok),
+             ActOn<TPasswordChangeFrm>(QStringLiteral("look and close"), [&](TPasswordChangeFrm *window) {
+                 fieldsAfter = fieldTexts();
+                 openAfter = window->isVisible();
+                 window->closeBtn->click();
+             })});
         PasswordChangeFrm->exec();
 
-        QCOMPARE(seen, QStringList{message});
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(answers.seen().size(), 3);
+        QCOMPARE(answers.messages().at(1), message);
         QVERIFY(openAfter);
         QCOMPARE(fieldsAfter, fields);
         QCOMPARE(fieldTexts(), (QStringList{"", "", ""}));
@@ -131,18 +133,20 @@ private slots:
     {
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_pass"));
-        startConnectedRun();
+        ProgramRun run;
+        QVERIFY2(run.ready(), qPrintable(run.problem()));
         const QString newPassword = QStringLiteral("new6ch"); // exactly the shortest allowed
 
-        const auto seen = std::make_shared<QStringList>();
-        DialogDriver::onNextModal([&](QWidget *) {
-            fillFields({InitialPassword, newPassword, newPassword});
-            answerInTurn(seen, {ModalAnswer::press(Ok)});
-            PasswordChangeFrm->actionBtn->click();
-        });
+        ModalAnswers answers({ActOn<TPasswordChangeFrm>(QStringLiteral("fill and change"),
+                                                        [&](TPasswordChangeFrm *window) {
+                                                            fillFields({InitialPassword, newPassword, newPassword});
+                                                            window->actionBtn->click();
+                                                        }),
+                              ClickButton(Ok)});
         PasswordChangeFrm->exec();
 
-        QCOMPARE(*seen, QStringList{QStringLiteral("رمز عبور با موفقیت تغییر یافت.")});
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(answers.messages().mid(1), QStringList{QStringLiteral("رمز عبور با موفقیت تغییر یافت.")});
         QVERIFY(!PasswordChangeFrm->isVisible());
         QCOMPARE(fieldTexts(), (QStringList{"", "", ""}));
         QCOMPARE(installation.exec(QStringLiteral("SELECT `admin_value` FROM `admin` WHERE `admin_key`='password'"))
@@ -150,12 +154,12 @@ private slots:
                  md5Of(newPassword.toLatin1()));
 
         // The same run: the old password no longer opens the program, the new one does.
-        const auto logins =
-            answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword), ModalAnswer::press(Ok),
-                          ModalAnswer::login(QStringLiteral("admin"), newPassword)});
+        ModalAnswers logins({LogIn(AdminUser, InitialPassword), ClickButton(Ok), LogIn(AdminUser, newPassword)});
         loginFrm->exec();
-        QCOMPARE(*logins, (QStringList{QStringLiteral("login"), QStringLiteral("نام کاربری یا رمز عبور اشتباه است."),
-                                       QStringLiteral("login")}));
+        QVERIFY2(logins.answeredAll(), qPrintable(logins.problems()));
+        QCOMPARE(WhatWasSeen(logins),
+                 (QStringList{QStringLiteral("login"), QStringLiteral("نام کاربری یا رمز عبور اشتباه است."),
+                              QStringLiteral("login")}));
         QVERIFY(LoggedIn);
     }
 
@@ -163,28 +167,33 @@ private slots:
     {
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_pass"));
-        startConnectedRun();
+        ProgramRun run;
+        QVERIFY2(run.ready(), qPrintable(run.problem()));
 
-        QStringList seen;
         bool closedByEscape = false;
         bool active = false;
-        DialogDriver::onNextModal([&](QWidget *) {
-            PasswordChangeFrm->activateWindow();
-            active = QTest::qWaitForWindowActive(PasswordChangeFrm);
-            PasswordChangeFrm->newPassEdt->setFocus();
-            const auto messages = answerInTurn({ModalAnswer::press(Ok)});
-            QTest::keyClick(PasswordChangeFrm->newPassEdt, Qt::Key_F5);
-            seen = *messages;
-            PasswordChangeFrm->currPassEdt->setText(QStringLiteral("typed"));
-            QTest::keyClick(PasswordChangeFrm->currPassEdt, Qt::Key_Escape);
-            closedByEscape = !PasswordChangeFrm->isVisible();
-            if (!closedByEscape)
-                PasswordChangeFrm->close();
-        });
+        ModalAnswers answers(
+            {ActOn<TPasswordChangeFrm>(QStringLiteral("F5 in the new password box"),
+                                       [&](TPasswordChangeFrm *window) {
+                                           window->activateWindow();
+                                           active = QTest::qWaitForWindowActive(window);
+                                           window->newPassEdt->setFocus();
+                                           QTest::keyClick(window->newPassEdt, Qt::Key_F5);
+                                       }),
+             ClickButton(Ok),
+             ActOn<TPasswordChangeFrm>(QStringLiteral("type, then Escape"), [&](TPasswordChangeFrm *window) {
+                 window->currPassEdt->setText(QStringLiteral("typed"));
+                 QTest::keyClick(window->currPassEdt, Qt::Key_Escape);
+                 closedByEscape = !window->isVisible();
+                 if (!closedByEscape)
+                     window->close();
+             })});
         PasswordChangeFrm->exec();
 
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
         QVERIFY(active);
-        QCOMPARE(seen, QStringList{QStringLiteral("رمز عبور خالیست.")});
+        QCOMPARE(answers.seen().size(), 3);
+        QCOMPARE(answers.messages().at(1), QStringLiteral("رمز عبور خالیست."));
         QVERIFY(closedByEscape);
         QCOMPARE(fieldTexts(), (QStringList{"", "", ""}));
     }
@@ -194,7 +203,7 @@ private slots:
         CreateWindowSet();
         for (QLineEdit *edit :
              {PasswordChangeFrm->currPassEdt, PasswordChangeFrm->newPassEdt, PasswordChangeFrm->confPassEdt}) {
-            DialogDriver::typeText(edit, QStringLiteral("abcdefghijklmnopq"));
+            TypeText(edit, QStringLiteral("abcdefghijklmnopq"));
             QCOMPARE(edit->text(), QStringLiteral("abcdefghijklmnop"));
             QCOMPARE(edit->echoMode(), QLineEdit::Password);
         }

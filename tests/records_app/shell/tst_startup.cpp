@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -21,8 +22,7 @@
 #include "records_app/shell/Themes.h"
 #include "foundation/core/appdir.h"
 #include "foundation/core/processes.h"
-#include "tests/support/startuphelpers.h"
-#include "tests/support/testinstallation.h"
+#include "tests/support/recordsprogram.h"
 
 namespace
 {
@@ -93,13 +93,8 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { ResetProgramState(); }
-    void cleanup()
-    {
-        DestroyWindowSet();
-        ResetProgramState();
-        SetAppDir(QString());
-    }
+    void init() { ResetRecordsProgramState(); }
+    void cleanup() { RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG(ResetRecordsProgramState()); }
 
     void countsProcessesByFileNameInAnyCase()
     {
@@ -162,9 +157,10 @@ private slots:
         NamedProcess self(dir.filePath(QStringLiteral("here")), name);
         QVERIFY(running.started() && self.started());
 
-        const auto seen = answerInTurn({ModalAnswer::press(platformOkCaption())});
+        ModalAnswer answer(ClickButton(PlatformOk));
         QVERIFY(!StartProgram(name));
-        QCOMPARE(*seen, QStringList{QStringLiteral("برنامه قبلا اجرا شده است.")});
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(answer.message(), QStringLiteral("برنامه قبلا اجرا شده است."));
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!MainFrm);
         QVERIFY(!loginFrm);
@@ -174,10 +170,11 @@ private slots:
     {
         ConfigOnlyFolder folder;
         folder.remove(QStringLiteral("dbconfig.ini"));
-        const auto seen = answerInTurn({ModalAnswer::press(Ok)});
-        QVERIFY(!StartProgram(unusedProgramName()));
-        QCOMPARE(*seen, QStringList{QStringLiteral(
-                            "فایل پیکربندی پیدا نشد. احتمالا نصب نرم افزار بصورت کامل صورت نگرفته است.")});
+        ModalAnswer answer(ClickButton(Ok));
+        QVERIFY(!StartProgram(UnusedProgramName()));
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(answer.message(),
+                 QStringLiteral("فایل پیکربندی پیدا نشد. احتمالا نصب نرم افزار بصورت کامل صورت نگرفته است."));
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!MainFrm);
     }
@@ -189,10 +186,10 @@ private slots:
         envelope[20] = envelope[20] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
         folder.write(QStringLiteral("dbconfig.ini"), "[Config]\nport=1\npassword=" + envelope.toLatin1() + "\n");
 
-        const auto seen = answerInTurn({ModalAnswer::press(platformOkCaption())});
-        QVERIFY(!StartProgram(unusedProgramName()));
-        QCOMPARE(seen->size(), 1);
-        QVERIFY2(seen->first().contains(QStringLiteral("Invalid data")), qPrintable(seen->first()));
+        ModalAnswer answer(ClickButton(PlatformOk));
+        QVERIFY(!StartProgram(UnusedProgramName()));
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY2(answer.message().contains(QStringLiteral("Invalid data")), qPrintable(answer.message()));
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!MainFrm);
     }
@@ -219,7 +216,7 @@ private slots:
             folder.write(QStringLiteral("app.ini"), appIni);
         ApplyTheme(theme == 0 ? 5 : 0); // something else before the start
 
-        QVERIFY(StartProgram(unusedProgramName()));
+        QVERIFY(StartProgram(UnusedProgramName()));
         QCOMPARE(int(CurrentThemeIndex), theme);
         QCOMPARE(QApplication::style()->name(), style);
         QVERIFY(MainFrm && loginFrm && _SourceFrm);
@@ -230,10 +227,10 @@ private slots:
     {
         ConfigOnlyFolder folder;
         folder.write(QStringLiteral("app.ini"), "[Options]\nTheme.Selected.ID=dark\n");
-        const auto seen = answerInTurn({ModalAnswer::press(platformOkCaption())});
-        QVERIFY(!StartProgram(unusedProgramName()));
-        QCOMPARE(seen->size(), 1);
-        QVERIFY2(seen->first().contains(QStringLiteral("dark")), qPrintable(seen->first()));
+        ModalAnswer answer(ClickButton(PlatformOk));
+        QVERIFY(!StartProgram(UnusedProgramName()));
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY2(answer.message().contains(QStringLiteral("dark")), qPrintable(answer.message()));
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!MainFrm);
     }
@@ -259,11 +256,12 @@ private slots:
         installation.exec(
             QStringLiteral("UPDATE `admin` SET `admin_value`='کارگاه O\\'Brien' WHERE `admin_key`='appTitle'"));
 
-        QVERIFY(StartProgram(unusedProgramName()));
-        const auto seen = answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword)});
+        QVERIFY(StartProgram(UnusedProgramName()));
+        ModalAnswer answer(LogIn());
         MainFrm->show();
 
-        QCOMPARE(*seen, QStringList{QStringLiteral("login")});
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(WhatWasSeen(answer), QStringList{QStringLiteral("login")});
         QVERIFY(LoggedIn);
         QVERIFY(!ProgramEnded());
         QCOMPARE(AppDir(), installation.dir());
@@ -292,13 +290,14 @@ private slots:
         TestInstallation installation(server, QStringLiteral("dvk_title"));
         installation.exec(statement);
 
-        QVERIFY(StartProgram(unusedProgramName()));
+        QVERIFY(StartProgram(UnusedProgramName()));
         const QString creationCaption = MainFrm->windowTitle();
         QCOMPARE(creationCaption,
                  QStringLiteral("نرم افزار مدیریت اطلاعات تشخیص رنگ، تشخیص فنی و تنظیم انژکتور داروک") +
                      QStringLiteral(" - ") + CompanyLine);
-        answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword)});
+        ModalAnswer answer(LogIn());
         MainFrm->show();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QVERIFY(LoggedIn);
         QCOMPARE(MainFrm->windowTitle(), creationCaption);
     }
@@ -311,9 +310,10 @@ private slots:
         installation.exec(QStringLiteral("DROP PROCEDURE IF EXISTS `injDel`"));
         installation.exec(QStringLiteral("CREATE PROCEDURE `injDel`(IN `injID` BIGINT) BEGIN SELECT 1; END"));
 
-        QVERIFY(StartProgram(unusedProgramName()));
-        answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword)});
+        QVERIFY(StartProgram(UnusedProgramName()));
+        ModalAnswer answer(LogIn());
         MainFrm->show();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QVERIFY(LoggedIn);
 
         const QString routines = QStringLiteral("SELECT GROUP_CONCAT(ROUTINE_NAME ORDER BY ROUTINE_NAME) FROM "
@@ -349,12 +349,13 @@ private slots:
         QFile::setPermissions(installation.path(QStringLiteral("ZelvanMyAdminForm")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        QVERIFY(StartProgram(unusedProgramName()));
-        const auto seen = answerInTurn({ModalAnswer::press(Ok), ModalAnswer::press(answer)});
+        QVERIFY(StartProgram(UnusedProgramName()));
+        ModalAnswers answers({ClickButton(Ok), ClickButton(answer)});
         MainFrm->show();
 
-        QCOMPARE(*seen, (QStringList{QStringLiteral("اتصال به پایگاه داده ممکن نیست."),
-                                     QStringLiteral("آیا مدیریت پایگاه داده فراخوانی شود؟")}));
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(answers.messages(), (QStringList{QStringLiteral("اتصال به پایگاه داده ممکن نیست."),
+                                                  QStringLiteral("آیا مدیریت پایگاه داده فراخوانی شود؟")}));
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!LoggedIn);
         const QString mark = installation.path(QStringLiteral("admin-tool-started"));
@@ -392,10 +393,11 @@ private slots:
             installation.writeFile(QStringLiteral("images/cover.jpg"), "this is no picture");
         }
 
-        QVERIFY(StartProgram(unusedProgramName()));
-        const auto seen = answerInTurn({ModalAnswer::press(Ok)});
+        QVERIFY(StartProgram(UnusedProgramName()));
+        ModalAnswer answer(ClickButton(Ok));
         MainFrm->show();
-        QCOMPARE(*seen, QStringList{UnknownError});
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(answer.message(), UnknownError);
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!LoggedIn);
 
@@ -414,10 +416,11 @@ private slots:
         const QImage chassis = sampleImage(QSize(20, 10), Qt::blue);
         QVERIFY(chassis.save(installation.path(QStringLiteral("images/chassis.bmp"))));
 
-        QVERIFY(StartProgram(unusedProgramName()));
+        QVERIFY(StartProgram(UnusedProgramName()));
         const QImage builtInBanner = MainFrm->Image1->picture();
-        answerInTurn({ModalAnswer::login(QStringLiteral("admin"), InitialPassword)});
+        ModalAnswer answer(LogIn());
         MainFrm->show();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QVERIFY(LoggedIn);
 
         QCOMPARE(MainFrm->Image1->picture().size(), QSize(40, 30));
@@ -429,11 +432,12 @@ private slots:
     {
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_leave"));
-        QVERIFY(StartProgram(unusedProgramName()));
+        QVERIFY(StartProgram(UnusedProgramName()));
         const QString before = MainFrm->dateLbl->text();
-        const auto seen = answerInTurn({ModalAnswer::leave()});
+        ModalAnswer answer(LeaveLogin());
         MainFrm->show();
-        QCOMPARE(*seen, QStringList{QStringLiteral("login")});
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(WhatWasSeen(answer), QStringList{QStringLiteral("login")});
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!LoggedIn);
         // Nothing of the start-up ran after the end: no greeting yet.
@@ -443,10 +447,11 @@ private slots:
     void activationWithoutLoginEndsTheProgram()
     {
         ConfigOnlyFolder folder;
-        QVERIFY(StartProgram(unusedProgramName()));
-        const auto seen = answerInTurn({ModalAnswer::press(Ok)});
+        QVERIFY(StartProgram(UnusedProgramName()));
+        ModalAnswer answer(ClickButton(Ok));
         MainFrm->FormActivate();
-        QCOMPARE(*seen, QStringList{QStringLiteral("ورود شما غیر مجاز تشخیص داده شده است.")});
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(answer.message(), QStringLiteral("ورود شما غیر مجاز تشخیص داده شده است."));
         QCOMPARE(ProgramEndRequests(), 1);
     }
 };

@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QTest>
 
 #include "records_app/shell/Themes.h"
+#include "tests/support/recordsprogram.h"
 
 namespace
 {
@@ -27,10 +29,19 @@ class TestThemes : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ResetRecordsProgramState(); }
+    void cleanup() { RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG(ResetRecordsProgramState()); }
+
     void tableHoldsThirtyNamedRows()
     {
         const auto &table = ThemeTable();
-        QCOMPARE(table.size(), std::size_t(30));
+        // Every row is a look of its own: a row copied by mistake would repeat its style name.
+        QSet<QString> styleNames;
+        for (const ThemeRow &row : table) {
+            QVERIFY(qstrlen(row.styleName) > 0);
+            styleNames.insert(QString::fromLatin1(row.styleName));
+        }
+        QCOMPARE(styleNames.size(), qsizetype(ThemeCount));
         QCOMPARE(table[0].displayName, QStringLiteral("ویندوز"));
         QCOMPARE(QString::fromLatin1(table[0].styleName), QStringLiteral("Windows"));
         for (int i = 1; i < ThemeCount; ++i)

@@ -1,0 +1,7 @@
+#include "tests/support/uiprogramstate.h"
+
+void ResetUiProgramState()
+{
+    ResetDialogWatch();
+    ResetProgramWideState();
+}
