@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "records_app/records/InfoEditForm.h"
+#include "records_app/records/InfoInsertForm.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/MainForm.h"
@@ -88,10 +90,10 @@ void CreateWindowSet()
                                                 // 7 AboutFrm
                                                 // 8 RestoreFrm
                                                 // 9 BackupFrm
-                                                // 10 InfoInsertFrm
+    InfoInsertFrm = new TInfoInsertFrm;         // 10
                                                 // 11 InfoListFrm
                                                 // 12 InfoListSearchFrm
-                                                // 13 InfoEditFrm
+    InfoEditFrm = new TInfoEditFrm;             // 13
     _SourceFrm = new T_SourceFrm;               // 14
                                                 // 15 TechnicalInsertFrm
                                                 // 16 TechnicalEditFrm
@@ -105,6 +107,10 @@ void DestroyWindowSet()
 {
     delete _SourceFrm;
     _SourceFrm = nullptr;
+    delete InfoEditFrm;
+    InfoEditFrm = nullptr;
+    delete InfoInsertFrm;
+    InfoInsertFrm = nullptr;
     delete PasswordChangeFrm;
     PasswordChangeFrm = nullptr;
     delete MainDatMudle;

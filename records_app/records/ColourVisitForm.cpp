@@ -1,0 +1,452 @@
+#include "records_app/records/ColourVisitForm.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "foundation/core/clock.h"
+#include "foundation/core/errors.h"
+#include "foundation/core/shamsi.h"
+#include "foundation/core/sqlfunctions.h"
+#include "foundation/core/storeddate.h"
+#include "foundation/ui/KeyScheme.h"
+#include "foundation/ui/ShamsiDatePicker.h"
+#include "foundation/ui/errorreport.h"
+#include "foundation/ui/querymodel.h"
+#include "foundation/ui/windowsetup.h"
+#include "records_app/records/BodyImage.h"
+#include "records_app/records/ColourCellDelegate.h"
+#include "records_app/records/DeleteInfo.h"
+#include "records_app/shell/SourceForm.h"
+#include "foundation/ui/PictureBox.h"
+
+namespace
+{
+const QSize windowSize(966, 670);
+
+QLineEdit *newEdit(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QPlainTextEdit *newMemo(QWidget *parent, const QString &name)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint = QString())
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    // Enter belongs to the focused control; F5, Ctrl+F5 and Esc act on the whole window.
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The hour and minute of the present time without leading zeros, as 9:5.
+QString currentHourText()
+{
+    const QTime now = CurrentDateTime().time();
+    return QString::number(now.hour()) + u':' + QString::number(now.minute());
+}
+} // namespace
+
+TColourVisitForm::TColourVisitForm(const QString &objectName, const QString &caption, bool editWindow, QWidget *parent)
+    : QDialog(parent), listZQuery(QStringLiteral("MainZConnection"))
+{
+    SetUpWindow(this, objectName, caption, WindowFrame::Dialog);
+    setFixedSize(windowSize);
+
+    Label11 = new QLabel(QStringLiteral("در صورت ثبت چندین بازدید ، بازدیدهای قبل در لیست آخر نمایش داده میشود. لازم "
+                                        "بذکر است که تصویر مربوطه برای کلیه ی بازدید ها(برای یک شاسی مشترک) یکسان "
+                                        "است."),
+                         this);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Label11->setWordWrap(true);
+
+    buildFields();
+    buildPicture();
+    buildGrid(editWindow);
+    buildButtons();
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(GroupBox1, 1);
+    middle->addWidget(GroupBox2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(printBtn);
+    buttons->addWidget(saveBtn);
+    buttons->addWidget(closeBtn);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(4);
+    layout->addWidget(Label11);
+    layout->addLayout(middle);
+    layout->addWidget(GroupBox3, 1);
+    layout->addLayout(buttons);
+
+    SetTabOrder(
+        {nameEdt, phoneNumberEdt, colorEdt, plaqueEdt, colorInspectionMemo, descMemo, printBtn, saveBtn, closeBtn});
+    InstallKeyScheme(this, closeBtn, saveBtn, printBtn);
+
+    connect(Image1, &TBodyImage::strokeStarted, this, [this] { drawed = true; });
+    connect(Image1, &TBodyImage::strokeFinished, this, [this] { AddImageSnapshot(QString()); });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] { showSnapshot(ListBox1->currentRow()); });
+    connect(Button5, &QPushButton::clicked, this, [this] { runStep([this] { deleteSelectedVisit(); }); });
+    connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TColourVisitForm::buildFields()
+{
+    GroupBox1 = new QGroupBox(QStringLiteral("اطلاعات(مرحله اول)"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+
+    dateXCalPlannerDatePicker = new TShamsiDatePicker(GroupBox1);
+    dateXCalPlannerDatePicker->setObjectName(QStringLiteral("dateXCalPlannerDatePicker"));
+    hourLbl = new QLabel(QStringLiteral("در ساعت فعلی"), GroupBox1);
+    nameEdt = newEdit(GroupBox1, QStringLiteral("nameEdt"), 200);
+    phoneNumberEdt = newEdit(GroupBox1, QStringLiteral("phoneNumberEdt"), 100);
+    MakeLeftToRight(phoneNumberEdt);
+    phoneNumberEdt->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]*")), phoneNumberEdt));
+    colorEdt = newEdit(GroupBox1, QStringLiteral("colorEdt"), 500);
+    plaqueEdt = newEdit(GroupBox1, QStringLiteral("plaqueEdt"), 200);
+    plaqueEdt->setToolTip(QStringLiteral("از راست به چپ بنویسید"));
+    chassisEdt = newEdit(GroupBox1, QStringLiteral("chassisEdt"), 50);
+    chassisEdt->setReadOnly(true);
+    chassisEdt->setFocusPolicy(Qt::ClickFocus);
+    MakeLeftToRight(chassisEdt);
+    QFont bold = chassisEdt->font();
+    bold.setBold(true);
+    chassisEdt->setFont(bold);
+    QPalette skyBlue = chassisEdt->palette();
+    skyBlue.setColor(QPalette::Base, QColor(166, 202, 240));
+    chassisEdt->setPalette(skyBlue);
+    colorInspectionMemo = newMemo(GroupBox1, QStringLiteral("colorInspectionMemo"));
+    descMemo = newMemo(GroupBox1, QStringLiteral("descMemo"));
+
+    idLbl = new QLabel(GroupBox1);
+    idLbl->setObjectName(QStringLiteral("idLbl"));
+    idLbl->setFont(bold);
+    idLbl->hide();
+
+    auto *date = new QHBoxLayout;
+    date->addWidget(dateXCalPlannerDatePicker);
+    date->addWidget(hourLbl);
+    date->addStretch();
+    date->addWidget(idLbl);
+
+    auto *grid = new QGridLayout(GroupBox1);
+    grid->setVerticalSpacing(5);
+    const QList<QPair<QString, QWidget *>> rows = {{QStringLiteral("آقای/خانم:"), nameEdt},
+                                                   {QStringLiteral("تلفن:"), phoneNumberEdt},
+                                                   {QStringLiteral("نوع رنگ و نوع خودرو:"), colorEdt},
+                                                   {QStringLiteral("پلاک:"), plaqueEdt},
+                                                   {QStringLiteral("شماره شاسی:"), chassisEdt},
+                                                   {QStringLiteral("شرح بازدید:"), colorInspectionMemo},
+                                                   {QStringLiteral("توضیحات:"), descMemo}};
+    auto *dateLabel = new QLabel(QStringLiteral("تاریخ:"), GroupBox1);
+    dateLabel->setBuddy(dateXCalPlannerDatePicker);
+    grid->addWidget(dateLabel, 0, 0);
+    grid->addLayout(date, 0, 1);
+    for (int row = 0; row < rows.size(); ++row) {
+        auto *label = new QLabel(rows[row].first, GroupBox1);
+        label->setBuddy(rows[row].second);
+        const bool memo = qobject_cast<QPlainTextEdit *>(rows[row].second);
+        grid->addWidget(label, row + 1, 0, memo ? Qt::AlignTop : Qt::Alignment());
+        grid->addWidget(rows[row].second, row + 1, 1);
+        if (memo)
+            grid->setRowStretch(row + 1, 1);
+    }
+}
+
+void TColourVisitForm::buildPicture()
+{
+    GroupBox2 = new QGroupBox(QStringLiteral("تصویر(مرحله دوم)"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    Image1 = new TBodyImage(GroupBox2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    ListBox1 = new QListWidget(GroupBox2);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setFixedWidth(120);
+    Shape1 = new QLabel(GroupBox2);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFixedSize(26, 26);
+    resetBtn = newButton(GroupBox2, QStringLiteral("resetBtn"), QStringLiteral("بازنشانی"));
+
+    auto *pen = new QHBoxLayout;
+    pen->addWidget(new QLabel(QStringLiteral("رنگ قلم:"), GroupBox2));
+    pen->addWidget(Shape1);
+    pen->addStretch();
+    auto *tools = new QVBoxLayout;
+    tools->addWidget(ListBox1, 1);
+    tools->addLayout(pen);
+    tools->addWidget(resetBtn);
+    auto *layout = new QHBoxLayout(GroupBox2);
+    layout->addWidget(Image1, 0, Qt::AlignTop);
+    layout->addLayout(tools);
+    copyTemplate();
+    paintShape(0);
+}
+
+void TColourVisitForm::buildGrid(bool editWindow)
+{
+    GroupBox3 = new QGroupBox(QStringLiteral("مشاهدات قبل مرتبط با این شاسی"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    listDBGrid = new QTableView(GroupBox3);
+    listDBGrid->setObjectName(QStringLiteral("listDBGrid"));
+    listDBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listDBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    listDBGrid->setSelectionBehavior(editWindow ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    listDBGrid->verticalHeader()->setDefaultSectionSize(22);
+
+    listModel = new QueryModel(&listZQuery, this);
+    if (editWindow)
+        listModel->AddField(QStringLiteral("information_id"), QStringLiteral("شناسه"), 65);
+    listModel->AddComputed(QStringLiteral("dateString"), QStringLiteral("تاریخ"), 116, [](const DbRow &row) {
+        return StoredToShamsiText(0, row.Integer(QStringLiteral("information_date")));
+    });
+    listModel->AddField(QStringLiteral("information_name"), QStringLiteral("آقای/خانم"), 120);
+    listModel->AddField(QStringLiteral("information_phonenumber"), QStringLiteral("شماره تلفن"),
+                        editWindow ? 108 : 120);
+    listModel->AddField(QStringLiteral("information_colorinfo"), QStringLiteral("نوع رنگ و خودرو"), 150);
+    listModel->AddField(QStringLiteral("information_plaqueinfo"), QStringLiteral("پلاک خودرو"), editWindow ? 109 : 120);
+    listModel->AddField(QStringLiteral("information_chassisnumber"), QStringLiteral("شماره شاسی"),
+                        editWindow ? 97 : 100);
+    listModel->AddComputed(
+        QStringLiteral("colorDesc"), QStringLiteral("رنگ تغییر"), editWindow ? 80 : 100, [](const DbRow &row) {
+            return row.Text(QStringLiteral("information_colornumber")).isEmpty()
+                       ? QString()
+                       : ColourChangeText(int(row.Integer(QStringLiteral("information_colornumber"))));
+        });
+    BindGridToQuery(listDBGrid, listModel);
+    colourCells = new ColourCellDelegate(listModel, QStringLiteral("information_colornumber"), this);
+    listDBGrid->setItemDelegateForColumn(listModel->ColumnOf(QStringLiteral("colorDesc")), colourCells);
+
+    numrowsLbl = new QLabel(QStringLiteral("0"), GroupBox3);
+    numrowsLbl->setObjectName(QStringLiteral("numrowsLbl"));
+    Button4 = newButton(GroupBox3, QStringLiteral("Button4"), QStringLiteral("ویرایش"));
+    Button5 = newButton(GroupBox3, QStringLiteral("Button5"), QStringLiteral("حذف"));
+    auto *footer = new QHBoxLayout;
+    footer->addWidget(new QLabel(QStringLiteral("تعداد:"), GroupBox3));
+    footer->addWidget(numrowsLbl);
+    footer->addStretch();
+    footer->addWidget(Button4);
+    footer->addWidget(Button5);
+    auto *layout = new QVBoxLayout(GroupBox3);
+    layout->addWidget(listDBGrid, 1);
+    layout->addLayout(footer);
+}
+
+void TColourVisitForm::buildButtons()
+{
+    saveBtn = newButton(this, QString(), QString());
+    printBtn = newButton(this, QStringLiteral("printBtn"), QString());
+    closeBtn = newButton(this, QStringLiteral("closeBtn"), QStringLiteral("بسته"), QStringLiteral("بسته (Esc)"));
+}
+
+void TColourVisitForm::copyTemplate()
+{
+    // The program's template, which images/chassis.bmp beside the program may have replaced at start.
+    const bool loaded = _SourceFrm && !_SourceFrm->infoMainImage->picture().isNull();
+    Image1->setBodyPicture(BodyPictureFromImage(loaded ? _SourceFrm->infoMainImage->picture() : EmptyBodyDiagram()));
+}
+
+void TColourVisitForm::showSnapshot(int index)
+{
+    if (index < 0 || index >= snapshots.Count())
+        return;
+    Image1->setImage(snapshots.Image(index));
+}
+
+void TColourVisitForm::AddImageSnapshot(const QString &name)
+{
+    ListBox1->addItem(snapshots.Add(Image1->bodyPicture().image, name));
+    ListBox1->setCurrentRow(ListBox1->count() - 1);
+}
+
+void TColourVisitForm::clearSnapshots()
+{
+    snapshots.Clear();
+    ListBox1->clear();
+}
+
+void TColourVisitForm::printData(const ColourVisitPrint &visit)
+{
+    // The report of the visit is filled and printed by the printing of records, which takes over here.
+    lastPrint = visit;
+}
+
+ColourVisit TColourVisitForm::visitFromFields(qint64 date, int colourNumber) const
+{
+    ColourVisit visit;
+    visit.date = date;
+    visit.name = nameEdt->text();
+    visit.phoneNumber = phoneNumberEdt->text();
+    visit.colourInfo = colorEdt->text();
+    visit.plaque = plaqueEdt->text();
+    visit.chassis = chassisID;
+    visit.colourInspection = colorInspectionMemo->toPlainText();
+    visit.description = descMemo->toPlainText();
+    visit.colourNumber = colourNumber;
+    return visit;
+}
+
+ColourVisitPrint TColourVisitForm::printValues(qint64 id) const
+{
+    ColourVisitPrint visit;
+    visit.image = Image1->bodyPicture().image;
+    visit.id = QString::number(id);
+    visit.date = StoredToShamsiText(0, DayToStored(dateXCalPlannerDatePicker->date()));
+    visit.hour = currentHourText();
+    visit.name = nameEdt->text();
+    visit.phoneNumber = phoneNumberEdt->text();
+    visit.colourInfo = colorEdt->text();
+    visit.chassis = chassisEdt->text();
+    visit.plaque = plaqueEdt->text();
+    visit.colourInspection = colorInspectionMemo->toPlainText();
+    visit.description = descMemo->toPlainText();
+    return visit;
+}
+
+qint64 TColourVisitForm::chosenDate() const
+{
+    return DayWithCurrentTimeToStored(dateXCalPlannerDatePicker->date());
+}
+
+void TColourVisitForm::paintShape(int colourNumber)
+{
+    m_shapeColour = PenColour(colourNumber);
+    Image1->setPenColour(m_shapeColour);
+    QPixmap circle(Shape1->size() * Shape1->devicePixelRatioF());
+    circle.setDevicePixelRatio(Shape1->devicePixelRatioF());
+    circle.fill(Qt::transparent);
+    QPainter painter(&circle);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor::fromRgb(m_shapeColour));
+    painter.drawEllipse(QRectF(1, 1, Shape1->width() - 2, Shape1->height() - 2));
+    painter.end();
+    Shape1->setPixmap(circle);
+}
+
+void TColourVisitForm::openVisitsGrid(qint64 exceptInfoID)
+{
+    RunSqlOn(listZQuery, ChassisVisitsSql(chassisID, exceptInfoID), true);
+    numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
+}
+
+void TColourVisitForm::loadPictureOrTemplate()
+{
+    BodyPicture picture;
+    if (LoadInfoImage(picture, imageID) == PictureLoad::Loaded) {
+        Image1->setBodyPicture(picture);
+        return;
+    }
+    copyTemplate();
+    showPlainMessage(QStringLiteral("تصویر پیدا نشد."));
+}
+
+void TColourVisitForm::showPlainMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), text,
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TColourVisitForm::showSaveError(const QString &error)
+{
+    ShowErrorReport(QStringLiteral("اطلاعات ذخیره نشد؛ آنچه نوشته و رسم شده در فرم باقی است.") + u'\n' + error);
+}
+
+void TColourVisitForm::postClose()
+{
+    QTimer::singleShot(0, this, &QDialog::close);
+}
+
+TColourVisitForm::BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TColourVisitForm::BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+bool TColourVisitForm::saveVisit(const std::function<void()> &save)
+{
+    try {
+        BusyCursor busy;
+        save();
+        return true;
+    } catch (const AppError &error) {
+        showSaveError(error.message());
+        return false;
+    }
+}
+
+void TColourVisitForm::runStep(const std::function<void()> &step, bool closeOnError)
+{
+    try {
+        step();
+    } catch (const AppError &error) {
+        ShowErrorReport(error.message());
+        if (closeOnError)
+            postClose();
+    }
+}
+
+void TColourVisitForm::deleteSelectedVisit()
+{
+    if (!listZQuery.IsOpen() || listZQuery.IsEmpty())
+        return;
+    const DbRow row = listZQuery.CurrentRow();
+    if (DeleteInfo(row.Integer(QStringLiteral("information_id")), row.Integer(QStringLiteral("info-image_id")),
+                   row.Text(QStringLiteral("information_chassisnumber")))) {
+        RefreshKeepRow(listZQuery);
+        numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
+    }
+    listDBGrid->setFocus();
+}
+
+void TColourVisitForm::clearFields()
+{
+    for (QLineEdit *edit : {nameEdt, phoneNumberEdt, colorEdt, plaqueEdt})
+        edit->clear();
+    colorInspectionMemo->clear();
+    descMemo->clear();
+}
+
+void TColourVisitForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The opening steps may ask and answer with dialogs: they run once the window is on the screen.
+    QTimer::singleShot(0, this, [this] { FormShow(); });
+}

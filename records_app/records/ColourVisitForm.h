@@ -1,0 +1,152 @@
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+#include <QImage>
+
+#include "foundation/core/dbquery.h"
+#include "records_app/core/BodyPicture.h"
+#include "records_app/core/ColourRecords.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QueryModel;
+class ColourCellDelegate;
+class TBodyImage;
+class TShamsiDatePicker;
+
+// What the print buttons hand to the printing of a visit, as the window shows it.
+struct ColourVisitPrint {
+    QImage image;
+    QString id;
+    QString date; // the chosen day in Solar Hijri digits
+    QString hour; // the time of saving, as 9:5
+    QString name;
+    QString phoneNumber;
+    QString colourInfo;
+    QString chassis;
+    QString plaque;
+    QString colourInspection;
+    QString chassisInspection;
+    QString description;
+};
+
+// The parts the insert and edit windows of colour visits share: the fields, the body picture with its
+// snapshots and pen colour, the grid of the chassis's other visits and the buttons at the bottom. Each
+// window adds its own opening, saving and closing steps.
+class TColourVisitForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    QLabel *Label11 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QGroupBox *GroupBox3 = nullptr;
+    TShamsiDatePicker *dateXCalPlannerDatePicker = nullptr;
+    QLabel *hourLbl = nullptr;
+    QLineEdit *nameEdt = nullptr;
+    QLineEdit *phoneNumberEdt = nullptr;
+    QLineEdit *colorEdt = nullptr;
+    QLineEdit *plaqueEdt = nullptr;
+    QLineEdit *chassisEdt = nullptr;
+    QPlainTextEdit *colorInspectionMemo = nullptr;
+    QPlainTextEdit *descMemo = nullptr;
+    TBodyImage *Image1 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QLabel *Shape1 = nullptr;
+    QPushButton *resetBtn = nullptr; // the insert window shows it
+    QTableView *listDBGrid = nullptr;
+    QLabel *numrowsLbl = nullptr;
+    QPushButton *Button4 = nullptr; // the insert window shows it
+    QPushButton *Button5 = nullptr;
+    QPushButton *saveBtn = nullptr; // insertBtn or updateBtn
+    QPushButton *printBtn = nullptr;
+    QPushButton *closeBtn = nullptr;
+    QLabel *idLbl = nullptr; // the edit window shows it
+
+    DbQuery listZQuery;
+    QueryModel *listModel = nullptr;
+    ColourCellDelegate *colourCells = nullptr;
+
+    qint64 imageID = 0;
+    QString chassisID;
+    int colorID = 0;
+    bool drawed = false;
+    SnapshotList snapshots;
+
+    // The colour Shape1 shows, which is the pen's colour.
+    QRgb shapeColour() const { return m_shapeColour; }
+
+    // Copies the empty body diagram into Image1.
+    void copyTemplate();
+    // Copies the snapshot at `index` back over the picture; nothing for a negative index.
+    virtual void showSnapshot(int index);
+    // Appends a snapshot of Image1 to the list and selects it (the start snapshot with StartSnapshotName,
+    // a stroke's with an empty name).
+    void AddImageSnapshot(const QString &name);
+    void clearSnapshots();
+
+    // The last visit handed to printing (the report itself is printed by the printing of records).
+    ColourVisitPrint lastPrint;
+    void printData(const ColourVisitPrint &visit);
+
+protected:
+    // `editWindow` sets the differences of the edit window (the id column, cell selection).
+    TColourVisitForm(const QString &objectName, const QString &caption, bool editWindow, QWidget *parent);
+
+    // The window's fields as a visit of `chassisID` dated `date`.
+    ColourVisit visitFromFields(qint64 date, int colourNumber) const;
+    // The visit's values for printing, with the given id.
+    ColourVisitPrint printValues(qint64 id) const;
+    // The chosen day with the present time of day, in stored form.
+    qint64 chosenDate() const;
+
+    void paintShape(int colourNumber);
+    // Opens the grid's statement and shows the row count.
+    void openVisitsGrid(qint64 exceptInfoID);
+    // Loads the picture of `imageID`, or the template with "تصویر پیدا نشد." when it cannot.
+    void loadPictureOrTemplate();
+    // The platform's plain message box.
+    void showPlainMessage(const QString &text);
+    // A save that failed: the server's text under a Persian line; the window stays as it is.
+    void showSaveError(const QString &error);
+    // Closes the window once the event that runs now has ended.
+    void postClose();
+
+    // While it lives the mouse pointer shows that the program is busy.
+    class BusyCursor
+    {
+    public:
+        BusyCursor();
+        ~BusyCursor();
+        BusyCursor(const BusyCursor &) = delete;
+        BusyCursor &operator=(const BusyCursor &) = delete;
+    };
+
+    // Runs a save with the busy pointer. A failure (the transaction is rolled back by then) is shown
+    // with the server's text and gives false; the window keeps everything typed and drawn.
+    bool saveVisit(const std::function<void()> &save);
+    // Runs a window step; a server error is reported and, with `closeOnError`, the window closes.
+    void runStep(const std::function<void()> &step, bool closeOnError = false);
+
+    void deleteSelectedVisit();
+    void clearFields();
+
+    void showEvent(QShowEvent *event) override;
+    virtual void FormShow() = 0;
+
+private:
+    void buildFields();
+    void buildPicture();
+    void buildGrid(bool editWindow);
+    void buildButtons();
+
+    QRgb m_shapeColour = PenPalette[0];
+};

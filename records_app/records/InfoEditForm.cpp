@@ -1,0 +1,123 @@
+#include "records_app/records/InfoEditForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "foundation/core/storeddate.h"
+#include "foundation/ui/ShamsiDatePicker.h"
+#include "foundation/ui/admsgdlg.h"
+#include "records_app/records/BodyImage.h"
+#include "records_app/records/InfoInsertForm.h"
+
+TInfoEditFrm *InfoEditFrm = nullptr;
+
+TInfoEditFrm::TInfoEditFrm(QWidget *parent)
+    : TColourVisitForm(QStringLiteral("InfoEditFrm"), QStringLiteral("فرم ویرایش اطلاعات"), true, parent)
+{
+    setFixedWidth(967);
+    updateBtn = saveBtn;
+    updateBtn->setObjectName(QStringLiteral("updateBtn"));
+    updateBtn->setText(QStringLiteral("بروزرسانی"));
+    updateBtn->setToolTip(QStringLiteral("بروزرسانی (F5)"));
+    printBtn->setText(QStringLiteral("بروزرسانی و چاپ"));
+    printBtn->setToolTip(QStringLiteral("بروزرسانی و چاپ (Ctrl+F5)"));
+    resetBtn->hide();
+    Button4->hide();
+    idLbl->show();
+
+    connect(updateBtn, &QPushButton::clicked, this, &TInfoEditFrm::updateBtnClick);
+    connect(printBtn, &QPushButton::clicked, this, &TInfoEditFrm::printBtnClick);
+}
+
+void TInfoEditFrm::FormShow()
+{
+    if (infoID <= 0) {
+        ShowAdInfo(QStringLiteral("شناسه اطلاعات قبل از ورود به فرم مشخص نشده است."));
+        postClose();
+        return;
+    }
+    idLbl->setText(QStringLiteral("شناسه: ") + QString::number(infoID));
+    runStep(
+        [this] {
+            if (!loadVisit()) {
+                ShowAdInfo(QStringLiteral("اطلاعات شناسه در پایگاه داده پیدا نشد."));
+                postClose();
+                return;
+            }
+            BusyCursor busy;
+            openVisitsGrid(infoID);
+            loadPictureOrTemplate();
+            paintShape(colorID);
+            AddImageSnapshot(StartSnapshotName);
+            nameEdt->setFocus();
+        },
+        true);
+}
+
+bool TInfoEditFrm::loadVisit()
+{
+    const std::optional<StoredColourVisit> stored = LoadColourVisit(infoID);
+    if (!stored)
+        return false;
+    const ColourVisit &visit = stored->visit;
+    imageID = stored->imageID;
+    dateXCalPlannerDatePicker->setDate(StoredToDay(visit.date));
+    nameEdt->setText(visit.name);
+    phoneNumberEdt->setText(visit.phoneNumber);
+    colorEdt->setText(visit.colourInfo);
+    plaqueEdt->setText(visit.plaque);
+    colorInspectionMemo->setPlainText(visit.colourInspection);
+    descMemo->setPlainText(visit.description);
+    chassisID = visit.chassis;
+    chassisEdt->setText(chassisID);
+    drawed = false;
+    // A colour number outside the palette (a hand-edited row) counts as a visit that never drew.
+    DBLastColorNumber = visit.colourNumber >= 0 && visit.colourNumber < PenColourCount ? visit.colourNumber : -1;
+    colorID = DBLastColorNumber == -1 ? NextPenColour(chassisID, infoID) : DBLastColorNumber;
+    return true;
+}
+
+bool TInfoEditFrm::updateData()
+{
+    const ColourVisit visit = visitFromFields(chosenDate(), drawed ? colorID : DBLastColorNumber);
+    if (!InfoInsertFrm->Valid(infoID, visit.date, visit.name, visit.phoneNumber, visit.colourInfo, visit.plaque,
+                              visit.chassis))
+        return false;
+    return saveVisit(
+        [&] { imageID = UpdateColourVisit(infoID, visit, imageID, ImageToStream(Image1->bodyPicture())).imageID; });
+}
+
+void TInfoEditFrm::showSnapshot(int index)
+{
+    TColourVisitForm::showSnapshot(index);
+    if (index == 0)
+        drawed = false;
+}
+
+void TInfoEditFrm::updateBtnClick()
+{
+    if (updateData())
+        close();
+}
+
+void TInfoEditFrm::printBtnClick()
+{
+    if (!updateData())
+        return;
+    InfoInsertFrm->printData(printValues(infoID));
+    close();
+}
+
+void TInfoEditFrm::FormClose()
+{
+    clearSnapshots();
+    listZQuery.Close();
+}
+
+void TInfoEditFrm::done(int result)
+{
+    FormClose();
+    TColourVisitForm::done(result);
+}

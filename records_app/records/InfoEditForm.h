@@ -1,0 +1,41 @@
+#pragma once
+
+#include "records_app/records/ColourVisitForm.h"
+
+// Shows one stored colour visit with the car's picture and the car's other visits, and saves changes
+// to it.
+class TInfoEditFrm : public TColourVisitForm
+{
+    Q_OBJECT
+
+public:
+    explicit TInfoEditFrm(QWidget *parent = nullptr);
+
+    QPushButton *updateBtn = nullptr; // the save button
+
+    qint64 infoID = 0;
+    int DBLastColorNumber = 0; // the visit's colour number as loaded
+
+    // The visit the window shows next; set right before the window is shown.
+    void SetInfoID(qint64 ID) { infoID = ID; }
+
+    // Saves the visit; true when it was written.
+    bool updateData();
+
+    // Going back to the start snapshot also takes back that this visit drew.
+    void showSnapshot(int index) override;
+
+public slots:
+    void updateBtnClick();
+    void printBtnClick();
+    void FormClose();
+    void done(int result) override;
+
+protected:
+    void FormShow() override;
+
+private:
+    bool loadVisit();
+};
+
+extern TInfoEditFrm *InfoEditFrm;

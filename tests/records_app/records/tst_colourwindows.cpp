@@ -1,0 +1,710 @@
+// The colour visit windows on the real server, used the way the operator uses them: the chassis prompt,
+// pen colours in turn, drawing, snapshots and reset, saving (all or nothing), the picture that went
+// missing or is broken, editing, deleting with its questions, the keyboard scheme and the controls.
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "foundation/core/clock.h"
+#include "foundation/core/shamsi.h"
+#include "foundation/core/sqlfunctions.h"
+#include "foundation/core/storeddate.h"
+#include "foundation/ui/ShamsiDatePicker.h"
+#include "foundation/ui/persianui.h"
+#include "foundation/ui/querymodel.h"
+#include "records_app/core/BodyPicture.h"
+#include "records_app/core/ColourRecords.h"
+#include "records_app/core/MainDataModule.h"
+#include "records_app/core/schema.h"
+#include "records_app/records/BodyImage.h"
+#include "records_app/records/ColourCellDelegate.h"
+#include "records_app/records/InfoEditForm.h"
+#include "records_app/records/InfoInsertForm.h"
+#include "tests/support/modalanswer.h"
+#include "tests/support/taborder.h"
+#include "tests/support/testinstallation.h"
+
+namespace
+{
+const QString Send = QStringLiteral("ارسال");
+const QString Cancel = QStringLiteral("لغو");
+const QString Yes = QStringLiteral("بله");
+const QString No = QStringLiteral("خیر");
+const QString InfoOk = QStringLiteral("قبول");
+const QString SharedWarning =
+    QStringLiteral("رسمهای این فرم ممکن است بر روی تصویر قرار گرفته باشد و بعد از حذف همچنان "
+                   "برای بازدیدهای قبل و بعد باقی بماند(با توجه به شاسی).\nآیا ادامه می دهید؟");
+
+// The caption of the OK button of the platform's message boxes, as the program's language shows it.
+QString platformOk()
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok);
+    return box.button(QMessageBox::Ok)->text().remove(u'&');
+}
+
+// The grid's columns as "title width".
+QStringList gridColumns(const TColourVisitForm *window)
+{
+    QStringList columns;
+    for (int c = 0; c < window->listModel->columnCount(); ++c)
+        columns << window->listModel->headerData(c, Qt::Horizontal).toString() + u' ' +
+                       QString::number(window->listModel->ColumnWidth(c));
+    return columns;
+}
+
+// A stroke as the operator draws it: press, a few moves, release.
+void drawStroke(TColourVisitForm *window, QPoint from, QPoint to)
+{
+    QTest::mousePress(window->Image1, Qt::LeftButton, {}, from);
+    const QPoint middle = (from + to) / 2;
+    QTest::mouseMove(window->Image1, middle);
+    QTest::mouseMove(window->Image1, to);
+    QTest::mouseRelease(window->Image1, Qt::LeftButton, {}, to);
+}
+
+QRgb pixelAt(TColourVisitForm *window, QPoint at)
+{
+    return window->Image1->bodyPicture().image.pixel(at);
+}
+} // namespace
+
+class TestColourWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestInstallation> m_installation;
+    int m_tick = 0;
+
+    QString value(const QString &sql) { return m_installation->exec(sql).toString(); }
+    int visits(const QString &condition = QStringLiteral("1"))
+    {
+        return value(QStringLiteral("SELECT COUNT(*) FROM `information` WHERE ") + condition).toInt();
+    }
+    int pictureRows() { return value(QStringLiteral("SELECT COUNT(*) FROM `info-image`")).toInt(); }
+
+    void nextSecond() { SetClockForTests(QDateTime(QDate(2024, 8, 1), QTime(9, 5, 7)).addSecs(++m_tick)); }
+
+    // Opens the insert window for `chassis` as typed at the prompt; true once it shows that chassis.
+    bool openInsert(const QString &chassis)
+    {
+        nextSecond();
+        ModalAnswer prompt(TypeAndClick(chassis, Send));
+        InfoInsertFrm->show();
+        InfoInsertFrm->activateWindow();
+        if (!QTest::qWaitFor([&] { return prompt.seenDialog(); }, 5000))
+            return false;
+        return prompt.answered() && QTest::qWaitFor([&] { return !InfoInsertFrm->chassisEdt->text().isEmpty(); }, 5000);
+    }
+
+    bool openEdit(qint64 infoID)
+    {
+        InfoEditFrm->SetInfoID(infoID);
+        InfoEditFrm->show();
+        return QTest::qWaitFor([&] { return InfoEditFrm->ListBox1->count() > 0; }, 5000);
+    }
+
+    // A visit saved through the insert window; its id.
+    qint64 insertVisit(const QString &chassis, bool draw, const QString &name = QStringLiteral("مشتری"))
+    {
+        if (!openInsert(chassis))
+            return 0;
+        InfoInsertFrm->nameEdt->setText(name);
+        if (draw)
+            drawStroke(InfoInsertFrm, QPoint(40, 60), QPoint(120, 60));
+        InfoInsertFrm->insertBtn->click();
+        if (InfoInsertFrm->isVisible())
+            return 0;
+        return value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong();
+    }
+
+    void saveScreen(QWidget *window, const QString &fileName)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect inside = window->rect();
+        const auto children = window->findChildren<QWidget *>();
+        for (QWidget *child : children) {
+            if (!child->isVisible() || child->isWindow())
+                continue;
+            const QRect place(child->mapTo(window, QPoint(0, 0)), child->size());
+            QVERIFY2(inside.contains(place), qPrintable(child->objectName() + u' ' + child->metaObject()->className()));
+            if (auto *label = qobject_cast<QLabel *>(child); label && !label->wordWrap() && label->pixmap().isNull())
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        }
+        QDir().mkpath(QStringLiteral(DARVAK_SCREENS_DIR));
+        QVERIFY(window->grab().save(QStringLiteral(DARVAK_SCREENS_DIR) + u'/' + fileName));
+    }
+
+    bool activeWithFocusOnName()
+    {
+        InfoInsertFrm->activateWindow();
+        const bool active = QTest::qWaitForWindowActive(InfoInsertFrm);
+        InfoInsertFrm->nameEdt->setFocus();
+        return active;
+    }
+
+    int colourOf(qint64 infoID)
+    {
+        return value(QStringLiteral("SELECT `information_colornumber` FROM `information` WHERE `information_id`=") +
+                     QString::number(infoID))
+            .toInt();
+    }
+
+    qint64 imageOf(qint64 infoID)
+    {
+        return value(QStringLiteral("SELECT `info-image_id` FROM `information` WHERE `information_id`=") +
+                     QString::number(infoID))
+            .toLongLong();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PreparePersianApplication(*qApp);
+        REQUIRE_TEST_SERVER(server);
+        m_installation = std::make_unique<TestInstallation>(server, QStringLiteral("tst_colourwindows"));
+        QVERIFY2(m_installation->loadError.isEmpty(), qPrintable(m_installation->loadError));
+        MainDatMudle = new TMainDatMudle;
+        MainDatMudle->SetConnection(server.host, server.port, server.user, server.password, m_installation->database);
+        MainDatMudle->Connect();
+        CreateDeleteProcedures();
+        InfoInsertFrm = new TInfoInsertFrm;
+        InfoEditFrm = new TInfoEditFrm;
+        StartDialogWatch();
+    }
+
+    void cleanupTestCase()
+    {
+        delete InfoEditFrm;
+        InfoEditFrm = nullptr;
+        delete InfoInsertFrm;
+        InfoInsertFrm = nullptr;
+        delete MainDatMudle;
+        MainDatMudle = nullptr;
+        m_installation.reset();
+        ResetClockForTests();
+    }
+
+    void init()
+    {
+        m_tick = 0;
+        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS `refuse_visits`"), false);
+        RunSql(QStringLiteral("DELETE FROM `information`"), false);
+        RunSql(QStringLiteral("DELETE FROM `info-image`"), false);
+    }
+
+    void cleanup()
+    {
+        RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG({
+            InfoEditFrm->close();
+            InfoInsertFrm->close();
+            ResetDialogWatch();
+        });
+    }
+
+    void insertWindowControls()
+    {
+        TInfoInsertFrm *w = InfoInsertFrm;
+        QCOMPARE(w->windowTitle(), QStringLiteral("فرم ثبت اطلاعات"));
+        QCOMPARE(w->size(), QSize(966, 670));
+        QCOMPARE(w->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(w->insertBtn->text(), QStringLiteral("ثبت"));
+        QCOMPARE(w->insertBtn->toolTip(), QStringLiteral("ثبت (F5)"));
+        QCOMPARE(w->printBtn->text(), QStringLiteral("ثبت و چاپ"));
+        QCOMPARE(w->printBtn->toolTip(), QStringLiteral("ثبت و چاپ (Ctrl+F5)"));
+        QCOMPARE(w->closeBtn->text(), QStringLiteral("بسته"));
+        QCOMPARE(w->closeBtn->toolTip(), QStringLiteral("بسته (Esc)"));
+        QCOMPARE(w->resetBtn->text(), QStringLiteral("بازنشانی"));
+        QCOMPARE(w->Button4->text(), QStringLiteral("ویرایش"));
+        QCOMPARE(w->Button5->text(), QStringLiteral("حذف"));
+        QCOMPARE(w->plaqueEdt->toolTip(), QStringLiteral("از راست به چپ بنویسید"));
+        QVERIFY(w->chassisEdt->isReadOnly());
+        QVERIFY(w->chassisEdt->font().bold());
+        QCOMPARE(w->chassisEdt->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(w->phoneNumberEdt->layoutDirection(), Qt::LeftToRight);
+        QVERIFY(w->dateXCalPlannerDatePicker->field()->isReadOnly());
+        QVERIFY(!w->idLbl->isVisibleTo(w));
+        QCOMPARE(w->listDBGrid->selectionBehavior(), QAbstractItemView::SelectRows);
+
+        const QList<QWidget *> order = TabOrderFrom(w->nameEdt, 9);
+        QCOMPARE(order,
+                 (QList<QWidget *>{w->nameEdt, w->phoneNumberEdt, w->colorEdt, w->plaqueEdt, w->colorInspectionMemo,
+                                   w->descMemo, w->printBtn, w->insertBtn, w->closeBtn}));
+
+        QCOMPARE(gridColumns(w), (QStringList{"تاریخ 116", "آقای/خانم 120", "شماره تلفن 120", "نوع رنگ و خودرو 150",
+                                       "پلاک خودرو 120", "شماره شاسی 100", "رنگ تغییر 100"}));
+    }
+
+    void editWindowControls()
+    {
+        TInfoEditFrm *w = InfoEditFrm;
+        QCOMPARE(w->windowTitle(), QStringLiteral("فرم ویرایش اطلاعات"));
+        QCOMPARE(w->size(), QSize(967, 670));
+        QCOMPARE(w->updateBtn->text(), QStringLiteral("بروزرسانی"));
+        QCOMPARE(w->updateBtn->toolTip(), QStringLiteral("بروزرسانی (F5)"));
+        QCOMPARE(w->printBtn->text(), QStringLiteral("بروزرسانی و چاپ"));
+        QCOMPARE(w->printBtn->toolTip(), QStringLiteral("بروزرسانی و چاپ (Ctrl+F5)"));
+        QVERIFY(!w->resetBtn->isVisibleTo(w));
+        QVERIFY(!w->Button4->isVisibleTo(w));
+        QVERIFY(w->idLbl->isVisibleTo(w));
+        QCOMPARE(w->listDBGrid->selectionBehavior(), QAbstractItemView::SelectItems);
+        QCOMPARE(TabOrderFrom(w->nameEdt, 9),
+                 (QList<QWidget *>{w->nameEdt, w->phoneNumberEdt, w->colorEdt, w->plaqueEdt, w->colorInspectionMemo,
+                                   w->descMemo, w->printBtn, w->updateBtn, w->closeBtn}));
+        QCOMPARE(gridColumns(w), (QStringList{"شناسه 65", "تاریخ 116", "آقای/خانم 120", "شماره تلفن 108",
+                                       "نوع رنگ و خودرو 150", "پلاک خودرو 109", "شماره شاسی 97", "رنگ تغییر 80"}));
+    }
+
+    // 20 characters are accepted, 21 and blanks only are refused with a warning; a cancelled or empty
+    // prompt closes the window without a word.
+    void chassisPrompt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("20 characters") << QStringLiteral("ABCDEFGHIJ0123456789") << Send << true << false;
+        QTest::newRow("21 characters") << QStringLiteral("ABCDEFGHIJ0123456789K") << Send << false << true;
+        QTest::newRow("blanks only") << QStringLiteral("   ") << Send << false << true;
+        QTest::newRow("empty") << QString() << Send << false << false;
+        QTest::newRow("cancelled") << QStringLiteral("X1") << Cancel << false << false;
+    }
+
+    void chassisPrompt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(bool, accepted);
+        QFETCH(bool, warned);
+        nextSecond();
+        QList<ModalAction> answers{TypeAndClick(typed, button)};
+        if (warned)
+            answers << ClickButton(Yes);
+        ModalAnswers flow(answers);
+        InfoInsertFrm->show();
+        QTRY_COMPARE(flow.pending(), 0);
+        QVERIFY2(flow.answeredAll(), qPrintable(flow.problems()));
+        if (warned)
+            QCOMPARE(flow.messages().last(), QStringLiteral("عدد شاسی نامتعارف است."));
+        QTRY_COMPARE(InfoInsertFrm->isVisible(), accepted);
+        if (accepted) {
+            QCOMPARE(InfoInsertFrm->chassisEdt->text(), typed);
+            QCOMPARE(InfoInsertFrm->windowTitle(), QStringLiteral("فرم ثبت اطلاعات"));
+            QCOMPARE(InfoInsertFrm->dateXCalPlannerDatePicker->date(), QDate(2024, 8, 1));
+        }
+        QCOMPARE(visits(), 0);
+    }
+
+    // The first visit draws in red and writes the picture row; the second shows the marks, offers green
+    // and cannot reset the shared picture.
+    void firstVisitRedSecondGreen()
+    {
+        QVERIFY(openInsert(QStringLiteral("CAR1")));
+        QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[0]);
+        QVERIFY(InfoInsertFrm->resetBtn->isEnabled());
+        QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("0"));
+        QCOMPARE(InfoInsertFrm->ListBox1->count(), 1);
+        QCOMPARE(InfoInsertFrm->ListBox1->item(0)->text(), QStringLiteral("تصویر #ابتدا"));
+        drawStroke(InfoInsertFrm, QPoint(40, 60), QPoint(120, 60));
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 60)), PenPalette[0]);
+        QCOMPARE(InfoInsertFrm->ListBox1->count(), 2);
+        QCOMPARE(InfoInsertFrm->ListBox1->currentItem()->text(), QStringLiteral("تصویر #1"));
+        InfoInsertFrm->nameEdt->setText(QStringLiteral("اول"));
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(visits(), 1);
+        QCOMPARE(pictureRows(), 1);
+        const qint64 first = value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong();
+        QCOMPARE(colourOf(first), 0);
+        // The date: the chosen day with the time of saving.
+        QCOMPARE(value(QStringLiteral("SELECT `information_date` FROM `information`")).toLongLong(),
+                 DayToStored(QDate(2024, 8, 1)) + 9 * 3600 + 5 * 60 + 7 + m_tick);
+
+        QVERIFY(openInsert(QStringLiteral("CAR1")));
+        QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[1]);
+        QVERIFY(!InfoInsertFrm->resetBtn->isEnabled());
+        QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("1"));
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 60)), PenPalette[0]);
+        drawStroke(InfoInsertFrm, QPoint(40, 200), QPoint(120, 200));
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 200)), PenPalette[1]);
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(pictureRows(), 1);
+        const qint64 second = value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong();
+        QCOMPARE(colourOf(second), 1);
+        QCOMPARE(imageOf(second), imageOf(first));
+
+        // The third visit sees both visits' marks in their colours, newest visit first in the grid.
+        QVERIFY(openInsert(QStringLiteral("CAR1")));
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 60)), PenPalette[0]);
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 200)), PenPalette[1]);
+        QCOMPARE(InfoInsertFrm->listZQuery.FieldInteger(QStringLiteral("information_id")), second);
+        const QModelIndex colourCell =
+            InfoInsertFrm->listModel->index(1, InfoInsertFrm->listModel->ColumnOf(QStringLiteral("colorDesc")));
+        QCOMPARE(InfoInsertFrm->colourCells->CellColour(colourCell), QColor::fromRgb(PenPalette[0]));
+    }
+
+    // A visit that draws nothing stores -1, uses no colour and shows "(بدون تغییر)" on white.
+    void visitWithoutDrawingUsesNoColour()
+    {
+        const qint64 first = insertVisit(QStringLiteral("IDLE"), false);
+        QVERIFY(first > 0);
+        QCOMPARE(colourOf(first), -1);
+        QCOMPARE(pictureRows(), 1); // the picture is written on every save
+
+        QVERIFY(openInsert(QStringLiteral("IDLE")));
+        QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[0]);
+        const QModelIndex cell =
+            InfoInsertFrm->listModel->index(0, InfoInsertFrm->listModel->ColumnOf(QStringLiteral("colorDesc")));
+        QCOMPARE(cell.data().toString(), QStringLiteral("(بدون تغییر)"));
+        QCOMPARE(InfoInsertFrm->colourCells->CellColour(cell), QColor(Qt::white));
+        // A press without a move still counts as drawing.
+        QTest::mouseClick(InfoInsertFrm->Image1, Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(InfoInsertFrm->ListBox1->count(), 2);
+        InfoInsertFrm->insertBtn->click();
+        QCOMPARE(colourOf(value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong()), 0);
+    }
+
+    void fourteenthDrawingVisitIsRedAgain()
+    {
+        qint64 imageID = 0;
+        for (int colour = 0; colour < PenColourCount; ++colour) {
+            nextSecond();
+            ColourVisit visit;
+            visit.date = 1700000000;
+            visit.chassis = QStringLiteral("MANY");
+            visit.colourNumber = colour;
+            imageID =
+                InsertColourVisit(visit, imageID, ImageToStream(BodyPictureFromImage(EmptyBodyDiagram()))).imageID;
+        }
+        QVERIFY(openInsert(QStringLiteral("MANY")));
+        QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("13"));
+        QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[0]);
+        drawStroke(InfoInsertFrm, QPoint(40, 60), QPoint(120, 60));
+        InfoInsertFrm->insertBtn->click();
+        QCOMPARE(colourOf(value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong()), 0);
+    }
+
+    // Reset goes back to the clean template with one start snapshot, and the visit stores -1 unless it
+    // draws again; going back to a snapshot keeps the colour in the insert window.
+    void resetAndSnapshots()
+    {
+        QVERIFY(openInsert(QStringLiteral("RESET")));
+        drawStroke(InfoInsertFrm, QPoint(40, 60), QPoint(120, 60));
+        drawStroke(InfoInsertFrm, QPoint(40, 100), QPoint(120, 100));
+        QCOMPARE(InfoInsertFrm->ListBox1->count(), 3);
+        InfoInsertFrm->resetBtn->click();
+        QCOMPARE(InfoInsertFrm->ListBox1->count(), 1);
+        QCOMPARE(InfoInsertFrm->Image1->bodyPicture().image, EmptyBodyDiagram().convertToFormat(QImage::Format_RGB32));
+        QVERIFY(!InfoInsertFrm->drawed);
+        InfoInsertFrm->insertBtn->click();
+        QCOMPARE(colourOf(value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong()), -1);
+
+        QVERIFY(openInsert(QStringLiteral("SNAP")));
+        drawStroke(InfoInsertFrm, QPoint(40, 60), QPoint(120, 60));
+        QListWidget *list = InfoInsertFrm->ListBox1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 60)), EmptyBodyDiagram().pixel(80, 60));
+        QVERIFY(InfoInsertFrm->drawed);
+        InfoInsertFrm->insertBtn->click();
+        QCOMPARE(colourOf(value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong()), 0);
+    }
+
+    // Editing a visit that never drew: drawing gives it the colour a new visit would get, counting the
+    // other visits only; going back to the start snapshot, or not drawing, keeps -1.
+    void editOfVisitThatNeverDrew()
+    {
+        const qint64 red = insertVisit(QStringLiteral("EDIT"), true);
+        const qint64 idle = insertVisit(QStringLiteral("EDIT"), false, QStringLiteral("قدیم"));
+        QVERIFY(red > 0 && idle > 0);
+
+        QVERIFY(openEdit(idle));
+        QCOMPARE(InfoEditFrm->idLbl->text(), QStringLiteral("شناسه: ") + QString::number(idle));
+        QCOMPARE(InfoEditFrm->nameEdt->text(), QStringLiteral("قدیم"));
+        QCOMPARE(InfoEditFrm->chassisEdt->text(), QStringLiteral("EDIT"));
+        QCOMPARE(InfoEditFrm->DBLastColorNumber, -1);
+        QCOMPARE(InfoEditFrm->shapeColour(), PenPalette[1]);
+        QCOMPARE(InfoEditFrm->numrowsLbl->text(), QStringLiteral("1")); // never the edited visit itself
+        QCOMPARE(InfoEditFrm->listZQuery.FieldInteger(QStringLiteral("information_id")), red);
+        drawStroke(InfoEditFrm, QPoint(40, 150), QPoint(120, 150));
+        QListWidget *list = InfoEditFrm->ListBox1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QVERIFY(!InfoEditFrm->drawed);
+        InfoEditFrm->updateBtn->click();
+        QVERIFY(!InfoEditFrm->isVisible());
+        QCOMPARE(colourOf(idle), -1);
+
+        QVERIFY(openEdit(idle));
+        InfoEditFrm->nameEdt->setText(QStringLiteral("تازه"));
+        drawStroke(InfoEditFrm, QPoint(40, 150), QPoint(120, 150));
+        InfoEditFrm->updateBtn->click();
+        QCOMPARE(colourOf(idle), 1);
+        QCOMPARE(value(QStringLiteral("SELECT `information_name` FROM `information` WHERE `information_id`=") +
+                       QString::number(idle)),
+                 QStringLiteral("تازه"));
+
+        // A visit that drew keeps its own colour when edited.
+        QVERIFY(openEdit(red));
+        QCOMPARE(InfoEditFrm->shapeColour(), PenPalette[0]);
+        QCOMPARE(pixelAt(InfoEditFrm, QPoint(80, 150)), PenPalette[1]);
+        InfoEditFrm->closeBtn->click();
+        QCOMPARE(colourOf(red), 0);
+    }
+
+    void editWindowWithoutAVisit_data()
+    {
+        QTest::addColumn<qint64>("infoID");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no id") << qint64(0) << QStringLiteral("شناسه اطلاعات قبل از ورود به فرم مشخص نشده است.");
+        QTest::newRow("not found") << qint64(987654) << QStringLiteral("اطلاعات شناسه در پایگاه داده پیدا نشد.");
+    }
+
+    void editWindowWithoutAVisit()
+    {
+        QFETCH(qint64, infoID);
+        QFETCH(QString, message);
+        ModalAnswer answer(ClickButton(InfoOk));
+        InfoEditFrm->SetInfoID(infoID);
+        InfoEditFrm->show();
+        QTRY_VERIFY(answer.seenDialog());
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(answer.message(), message);
+        QTRY_VERIFY(!InfoEditFrm->isVisible());
+    }
+
+    // Both questions when the picture is shared; one, and the picture row gone, with the last visit.
+    void deleteAsksAndKeepsASharedPicture()
+    {
+        const qint64 first = insertVisit(QStringLiteral("DEL"), true);
+        const qint64 second = insertVisit(QStringLiteral("DEL"), true);
+        QVERIFY(first > 0 && second > 0);
+        QVERIFY(openInsert(QStringLiteral("DEL")));
+        QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("2"));
+
+        {
+            ModalAnswers refused({ClickButton(Yes), ClickButton(No)});
+            InfoInsertFrm->Button5->click();
+            QVERIFY2(refused.answeredAll(), qPrintable(refused.problems()));
+            QCOMPARE(refused.messages(), (QStringList{QStringLiteral("مطمئنید؟"), SharedWarning}));
+            QCOMPARE(visits(), 2);
+        }
+        {
+            ModalAnswers both({ClickButton(Yes), ClickButton(Yes)});
+            InfoInsertFrm->Button5->click();
+            QVERIFY2(both.answeredAll(), qPrintable(both.problems()));
+            QCOMPARE(visits(), 1);
+            QCOMPARE(pictureRows(), 1);
+            QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("1"));
+        }
+        {
+            ModalAnswer once(ClickButton(Yes));
+            InfoInsertFrm->Button5->click();
+            QVERIFY2(once.answered(), qPrintable(once.problem()));
+            QCOMPARE(once.message(), QStringLiteral("مطمئنید؟"));
+            QCOMPARE(visits(), 0);
+            QCOMPARE(pictureRows(), 0);
+            QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("0"));
+        }
+        // The picture row went with the last visit: this visit's save writes a new one.
+        drawStroke(InfoInsertFrm, QPoint(40, 300), QPoint(120, 300));
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(visits(), 1);
+        QCOMPARE(pictureRows(), 1);
+        const qint64 last = value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong();
+        BodyPicture stored;
+        QCOMPARE(LoadInfoImage(stored, imageOf(last)), PictureLoad::Loaded);
+        QCOMPARE(stored.image.pixel(80, 300), PenPalette[2]);
+    }
+
+    // A chassis number with a quote and a backslash is written, shown and found as entered.
+    void chassisWithQuoteAndBackslash()
+    {
+        const QString chassis = QStringLiteral("AB'12\\34\"");
+        QVERIFY(insertVisit(chassis, true) > 0);
+        QCOMPARE(value(QStringLiteral("SELECT `information_chassisnumber` FROM `information`")), chassis);
+        QVERIFY(openInsert(chassis));
+        QCOMPARE(InfoInsertFrm->chassisEdt->text(), chassis);
+        QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("1"));
+        QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[1]);
+        const QModelIndex cell = InfoInsertFrm->listModel->index(
+            0, InfoInsertFrm->listModel->ColumnOf(QStringLiteral("information_chassisnumber")));
+        QCOMPARE(cell.data().toString(), chassis);
+    }
+
+    // Arabic letter forms are written in their Persian forms, Persian digits of the telephone in Latin.
+    void typedTextIsWrittenInOneSpelling()
+    {
+        QVERIFY(openInsert(QStringLiteral("TEXT")));
+        TypeText(InfoInsertFrm->phoneNumberEdt, QStringLiteral("۰۹۱۲abc٣٤"));
+        QCOMPARE(InfoInsertFrm->phoneNumberEdt->text(), QStringLiteral("۰۹۱۲٣٤")); // digits only
+        InfoInsertFrm->nameEdt->setText(QStringLiteral("  \u0639\u0644\u064A  "));
+        InfoInsertFrm->colorEdt->setText(QStringLiteral("\u0645\u062A\u0627\u0644\u064A\u0643"));
+        InfoInsertFrm->plaqueEdt->setText(QStringLiteral("۱۲ \u0643 ۳۴۵"));
+        InfoInsertFrm->colorInspectionMemo->setPlainText(QStringLiteral("\u064A\nدوم"));
+        InfoInsertFrm->descMemo->setPlainText(QStringLiteral("\u0643"));
+        InfoInsertFrm->insertBtn->click();
+        QCOMPARE(
+            value(QStringLiteral("SELECT CONCAT_WS('|', `information_name`, `information_phonenumber`, "
+                                 "`information_colorinfo`, `information_plaqueinfo`, `information_colorinspection`, "
+                                 "`information_description`) FROM `information`")),
+            QStringLiteral("علی|091234|متالیک|۱۲ ک ۳۴۵|ی\nدوم|ک"));
+    }
+
+    // The server refuses the visit: nothing is written, the server's text is shown, and the window keeps
+    // what was typed and drawn; the next save goes through.
+    void refusedSaveKeepsEverything()
+    {
+        RunSql(QStringLiteral("CREATE TRIGGER `refuse_visits` BEFORE INSERT ON `information` FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='visits refused for the test'"),
+               false);
+        QVERIFY(openInsert(QStringLiteral("REFUSE")));
+        InfoInsertFrm->nameEdt->setText(QStringLiteral("مانده"));
+        drawStroke(InfoInsertFrm, QPoint(40, 60), QPoint(120, 60));
+        {
+            ModalAnswer error(ClickButton(platformOk()));
+            InfoInsertFrm->insertBtn->click();
+            QVERIFY2(error.answered(), qPrintable(error.problem()));
+            QVERIFY2(error.message().contains(QStringLiteral("visits refused for the test")),
+                     qPrintable(error.message()));
+            QVERIFY(error.message().contains(QStringLiteral("اطلاعات ذخیره نشد")));
+        }
+        QVERIFY(InfoInsertFrm->isVisible());
+        QCOMPARE(InfoInsertFrm->nameEdt->text(), QStringLiteral("مانده"));
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 60)), PenPalette[0]);
+        RunSql(QStringLiteral("COMMIT"), false);
+        QCOMPARE(visits(), 0);
+        QCOMPARE(pictureRows(), 0);
+
+        RunSql(QStringLiteral("DROP TRIGGER `refuse_visits`"), false);
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(visits(), 1);
+        QCOMPARE(pictureRows(), 1);
+    }
+
+    // A stored picture that cannot be read: "تصویر پیدا نشد." and the template; the save writes a sound
+    // picture into the same row.
+    void brokenPictureIsReplacedBySave()
+    {
+        const qint64 first = insertVisit(QStringLiteral("BROKEN"), true);
+        const qint64 imageID = imageOf(first);
+        RunSql(QStringLiteral("UPDATE `info-image` SET `info-image_picture`='not a picture'"), false);
+        nextSecond();
+        ModalAnswers flow({TypeAndClick(QStringLiteral("BROKEN"), Send), ClickButton(platformOk())});
+        InfoInsertFrm->show();
+        QTRY_COMPARE(flow.pending(), 0);
+        QVERIFY2(flow.answeredAll(), qPrintable(flow.problems()));
+        QCOMPARE(flow.messages().last(), QStringLiteral("تصویر پیدا نشد."));
+        QTRY_COMPARE(InfoInsertFrm->ListBox1->count(), 1);
+        QCOMPARE(InfoInsertFrm->Image1->bodyPicture().image, EmptyBodyDiagram().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[1]);
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        BodyPicture stored;
+        QCOMPARE(LoadInfoImage(stored, imageID), PictureLoad::Loaded);
+        QCOMPARE(pictureRows(), 1);
+    }
+
+    // The edit window opened from the insert window's grid; the grid shows the change afterwards.
+    void editFromTheInsertWindow()
+    {
+        const qint64 first = insertVisit(QStringLiteral("FROM"), true, QStringLiteral("پیش"));
+        QVERIFY(first > 0);
+        QVERIFY(openInsert(QStringLiteral("FROM")));
+        ModalAnswer edit(ActOn<TInfoEditFrm>(QStringLiteral("rename and save"), [](TInfoEditFrm *window) {
+            if (!QTest::qWaitFor([window] { return window->ListBox1->count() > 0; }, 5000))
+                return;
+            window->nameEdt->setText(QStringLiteral("پس"));
+            window->updateBtn->click();
+        }));
+        InfoInsertFrm->Button4->click();
+        QVERIFY2(edit.answered(), qPrintable(edit.problem()));
+        QCOMPARE(InfoInsertFrm->listZQuery.FieldText(QStringLiteral("information_name")), QStringLiteral("پس"));
+        QCOMPARE(InfoInsertFrm->listZQuery.FieldInteger(QStringLiteral("information_id")), first);
+    }
+
+    // Esc closes, F5 saves, Ctrl+F5 saves and hands the visit to printing.
+    void keyboardScheme()
+    {
+        QVERIFY(openInsert(QStringLiteral("KEYS")));
+        QVERIFY(activeWithFocusOnName());
+        QTest::keyClick(InfoInsertFrm->nameEdt, Qt::Key_Escape);
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(visits(), 0);
+        QCOMPARE(InfoInsertFrm->nameEdt->text(), QString()); // closing empties the fields
+
+        QVERIFY(openInsert(QStringLiteral("KEYS")));
+        QVERIFY(activeWithFocusOnName());
+        QTest::keyClick(InfoInsertFrm->nameEdt, Qt::Key_F5);
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(visits(), 1);
+
+        QVERIFY(openInsert(QStringLiteral("KEYS")));
+        InfoInsertFrm->nameEdt->setText(QStringLiteral("چاپی"));
+        InfoInsertFrm->plaqueEdt->setText(QStringLiteral("۱۲ ب ۳۴۵"));
+        QVERIFY(activeWithFocusOnName());
+        QTest::keyClick(InfoInsertFrm->nameEdt, Qt::Key_F5, Qt::ControlModifier);
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(visits(), 2);
+        const ColourVisitPrint &printed = InfoInsertFrm->lastPrint;
+        QCOMPARE(printed.id, value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")));
+        QCOMPARE(printed.name, QStringLiteral("چاپی"));
+        QCOMPARE(printed.plaque, QStringLiteral("۱۲ ب ۳۴۵"));
+        QCOMPARE(printed.chassis, QStringLiteral("KEYS"));
+        QCOMPARE(printed.date, StoredToShamsiText(0, DayToStored(QDate(2024, 8, 1))));
+        QCOMPARE(printed.hour, QStringLiteral("9:5"));
+        QCOMPARE(printed.image.size(), QSize(273, 379));
+    }
+
+    // Both windows saved as pictures (build folder, screens/) with a visit and its marks; every control
+    // lies inside its window and every label shows its whole text.
+    void screensLookFinished()
+    {
+        const qint64 first = insertVisit(QStringLiteral("NAAA31FE9KJ123456"), true, QStringLiteral("رضا احمدی"));
+        QVERIFY(first > 0);
+        QVERIFY(openInsert(QStringLiteral("NAAA31FE9KJ123456")));
+        InfoInsertFrm->nameEdt->setText(QStringLiteral("مریم کریمی"));
+        InfoInsertFrm->phoneNumberEdt->setText(QStringLiteral("09121234567"));
+        InfoInsertFrm->colorEdt->setText(QStringLiteral("متالیک نقره‌ای، پژو ۲۰۶"));
+        InfoInsertFrm->plaqueEdt->setText(QStringLiteral("۱۲ ب ۳۴۵ ایران ۶۷"));
+        InfoInsertFrm->colorInspectionMemo->setPlainText(QStringLiteral("گلگیر جلو راست رنگ شده است."));
+        drawStroke(InfoInsertFrm, QPoint(200, 150), QPoint(230, 220));
+        saveScreen(InfoInsertFrm, QStringLiteral("colour-insert.png"));
+        InfoInsertFrm->closeBtn->click();
+
+        QVERIFY(openEdit(first));
+        saveScreen(InfoEditFrm, QStringLiteral("colour-edit.png"));
+        InfoEditFrm->dateXCalPlannerDatePicker->showPopup();
+        QTRY_VERIFY(InfoEditFrm->dateXCalPlannerDatePicker->popup()->isVisible());
+        InfoEditFrm->dateXCalPlannerDatePicker->popup()->grab().save(QStringLiteral(DARVAK_SCREENS_DIR) +
+                                                                     QStringLiteral("/date-picker.png"));
+        InfoEditFrm->dateXCalPlannerDatePicker->popup()->hide();
+    }
+
+    // The windows work modally, as the program shows them.
+    void shownModally()
+    {
+        ModalAnswers flow({TypeAndClick(QStringLiteral("MODAL"), Send),
+                           ActOn<TInfoInsertFrm>(QStringLiteral("draw and save"), [](TInfoInsertFrm *window) {
+                               if (!QTest::qWaitFor([window] { return window->ListBox1->count() > 0; }, 5000))
+                                   return;
+                               drawStroke(window, QPoint(40, 60), QPoint(120, 60));
+                               window->insertBtn->click();
+                           })});
+        nextSecond();
+        InfoInsertFrm->exec();
+        QVERIFY2(flow.answeredAll(), qPrintable(flow.problems()));
+        QCOMPARE(visits(QStringLiteral("`information_colornumber`=0")), 1);
+    }
+};
+
+QTEST_MAIN(TestColourWindows)
+#include "tst_colourwindows.moc"
