@@ -40,6 +40,60 @@ QString normalised(const QString &text)
     return folded.simplified();
 }
 
+// The characters the PDF's fonts map their glyphs to (their ToUnicode maps), folded to base letters: a
+// character drawn as text is among them. Qt compresses every stream with zlib and maps Arabic glyphs to
+// their presentation forms.
+QString mappedCharacters(const QByteArray &pdf)
+{
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    QString characters;
+    for (qsizetype pos = pdf.indexOf("stream"); pos >= 0; pos = pdf.indexOf("stream", pos)) {
+        const qsizetype start = pdf.indexOf('\n', pos) + 1;
+        const qsizetype end = pdf.indexOf("endstream", start);
+        if (start <= 0 || end < 0)
+            break;
+        pos = end + 9;
+        // Only the streams the dictionary before them leaves plain or marks as zlib data.
+        const QByteArray dictionary = pdf.mid(pdf.lastIndexOf(" obj", start), start - pdf.lastIndexOf(" obj", start));
+        QByteArray data = pdf.mid(start, end - start);
+        if (dictionary.contains("/FlateDecode")) {
+            const quint32 guess = quint32(data.size()) * 8 + 1024;
+            data.prepend(QByteArray(1, char(guess >> 24)) + char(guess >> 16) + char(guess >> 8) + char(guess));
+            data = qUncompress(data);
+        } else if (dictionary.contains("/Filter")) {
+            continue;
+        }
+        const QString text = QString::fromLatin1(data);
+        bool inMap = false;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("beginbf"))) {
+                inMap = true;
+                continue;
+            }
+            if (line.contains(QLatin1String("endbf")))
+                inMap = false;
+            if (!inMap)
+                continue;
+            QStringList tokens;
+            for (const QRegularExpressionMatch &match : hex.globalMatch(line))
+                tokens << match.captured(1);
+            // bfchar: source, target; bfrange: first, last, then one target (counting up) or a list.
+            const bool range = tokens.size() >= 3;
+            QStringList targets = tokens.mid(range ? 2 : 1);
+            if (range && !line.contains(QLatin1Char('['))) {
+                const int count = tokens[1].toInt(nullptr, 16) - tokens[0].toInt(nullptr, 16);
+                for (int i = 1; i <= std::min(count, 256); ++i)
+                    targets << QString::number(tokens[2].toInt(nullptr, 16) + i, 16);
+            }
+            for (const QString &target : targets) {
+                for (qsizetype i = 0; i + 4 <= target.size(); i += 4)
+                    characters += QChar(char16_t(target.mid(i, 4).toUShort(nullptr, 16)));
+            }
+        }
+    }
+    return normalised(characters);
+}
+
 } // namespace
 
 class ReportPdfTest : public QObject
@@ -68,11 +122,18 @@ private slots:
         // The diagram is the only picture: no text was drawn as an image.
         QCOMPARE(pdf.count("/Subtype /Image"), 1);
 
+        const QStringList words = {"کارگاه", "آزمون", "نام", "مالک", "علی", "رضایی", "گلگیر", "عقب", "بتونه", "دارد"};
+        const QString mapped = mappedCharacters(pdf);
+        for (const QString &word : words) {
+            for (QChar c : normalised(word))
+                QVERIFY2(mapped.contains(c), qPrintable(word + QStringLiteral(": not drawn as text: ") + c));
+        }
+        QVERIFY(!mapped.contains(QChar(u'ژ')));
+
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (pdftotext.isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed; the text check needs it");
+            QSKIP("pdftotext (poppler-utils) is not installed: the words were not extracted in order");
         const QString text = normalised(run(pdftotext, {path, QStringLiteral("-")}));
-        const QStringList words = {"کارگاه", "آزمون", "نام", "مالک", "علی", "رضایی", "گلگیر", "عقب", "بتونه", "دارد"};
         for (const QString &word : words)
             QVERIFY2(text.contains(normalised(word)), qPrintable(word + QStringLiteral(" not in: ") + text));
         const QString info = run(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {path});
