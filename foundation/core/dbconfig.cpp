@@ -14,22 +14,30 @@ QString DbPassword;
 QString DbName;
 QString DbCodepage;
 
+DbConfigKeys ReadDbConfigKeys(const QString &path)
+{
+    const IniFile ini = IniFile::load(path);
+    const QString section = QStringLiteral("Config");
+    return {ini.value(section, QStringLiteral("host")),     ini.value(section, QStringLiteral("port")),
+            ini.value(section, QStringLiteral("username")), ini.value(section, QStringLiteral("password")),
+            ini.value(section, QStringLiteral("dbname")),   ini.value(section, QStringLiteral("codepage"))};
+}
+
 bool ReadDbConfig()
 {
     const QString path = AppDir() + QStringLiteral("dbconfig.ini");
     if (!QFileInfo::exists(path))
         return false;
 
-    // Each setting is stored right after it is read, so a bad envelope leaves the earlier ones set.
-    const IniFile ini = IniFile::load(path);
-    const QString section = QStringLiteral("Config");
-    DbHost = ini.value(section, QStringLiteral("host"), QStringLiteral("*localhost"));
-    DbPort = ini.value(section, QStringLiteral("port"), QStringLiteral("3306"));
-    DbUser = ini.value(section, QStringLiteral("username"), QStringLiteral("*root"));
-    const QString envelope = ini.value(section, QStringLiteral("password"), QStringLiteral("*"));
+    // Each setting is stored in turn, so a bad envelope leaves the earlier ones set.
+    const DbConfigKeys keys = ReadDbConfigKeys(path);
+    DbHost = keys.host.value_or(QStringLiteral("*localhost"));
+    DbPort = keys.port.value_or(QStringLiteral("3306"));
+    DbUser = keys.user.value_or(QStringLiteral("*root"));
+    const QString envelope = keys.password.value_or(QStringLiteral("*"));
     DbPassword = envelope.isEmpty() ? QString() : DecryptConfigPassword(envelope, ConfigPassphrase());
-    DbName = ini.value(section, QStringLiteral("dbname"), QStringLiteral("*"));
-    DbCodepage = ini.value(section, QStringLiteral("codepage"), QStringLiteral("*"));
+    DbName = keys.name.value_or(QStringLiteral("*"));
+    DbCodepage = keys.codepage.value_or(QStringLiteral("*"));
     return true;
 }
 

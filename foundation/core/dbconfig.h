@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 // The connection settings, empty at start, filled by ReadDbConfig only.
@@ -13,6 +15,19 @@ extern QString DbCodepage;
 // The message for a missing dbconfig.ini, shown by the caller of ReadDbConfig.
 inline const QString DbConfigMissingMessage =
     QStringLiteral("فایل پیکربندی پیدا نشد. احتمالا نصب نرم افزار بصورت کامل صورت نگرفته است.");
+
+// The keys of section "Config" of a file in the form of dbconfig.ini as they stand (an absent key is
+// empty; the password stays in its envelope). The one reader of those keys: ReadDbConfig and Setup's
+// template both use it.
+struct DbConfigKeys {
+    std::optional<QString> host;
+    std::optional<QString> port;
+    std::optional<QString> user;
+    std::optional<QString> password;
+    std::optional<QString> name;
+    std::optional<QString> codepage;
+};
+DbConfigKeys ReadDbConfigKeys(const QString &path);
 
 // Reads AppDir() + "dbconfig.ini" (section "Config") into the connection settings.
 // Returns false when the file does not exist (the caller says so: DbConfigMissingMessage); the

@@ -35,22 +35,6 @@ QString executableNameOf(const QString &processDir)
     return QString();
 }
 
-// A process that has ended but not yet been collected by its parent (a zombie) still has its entry,
-// with the short name but no executable: it is not running.
-bool hasEnded(const QString &processDir)
-{
-    QFile stat(processDir + QStringLiteral("/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    // "pid (name) state …": the name may hold blanks and parentheses, the state follows the last ')'.
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
-        return false;
-    const char state = line.at(close + 2);
-    return state == 'Z' || state == 'X';
-}
-
 bool namesMatch(const QString &executableName, const QString &fileName)
 {
     if (executableName.isEmpty())
@@ -72,9 +56,29 @@ int CountRunningInstances(const QString &fileName)
         entry.toLongLong(&isPid);
         if (!isPid)
             continue;
-        const QString processDir = proc.filePath(entry);
-        if (namesMatch(executableNameOf(processDir), fileName) && !hasEnded(processDir))
+        // A process that has ended but was not yet collected still has its entry, with the short name
+        // but no executable.
+        if (namesMatch(executableNameOf(proc.filePath(entry)), fileName) && ProcessRunning(entry.toLongLong()))
             ++count;
     }
     return count;
+}
+
+char ProcessState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state …": the name may hold blanks and parentheses, the state follows the last ')'.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return '?';
+    return line.at(close + 2);
+}
+
+bool ProcessRunning(qint64 pid)
+{
+    const char state = ProcessState(pid);
+    return state != 0 && state != 'Z' && state != 'X';
 }
