@@ -8,9 +8,10 @@
 # dbconfig.ini, mysql/my.ini and mysql/data/ are written by Setup and never installed, so laying out
 # an existing installation again keeps them.
 
+# OPTIONAL: a build of some programs only (the set-up tests build Setup alone) lays out those it has.
 foreach(program Setup Darvak ZelvanMyAdminForm)
     if(TARGET ${program})
-        install(TARGETS ${program} RUNTIME DESTINATION .)
+        install(TARGETS ${program} RUNTIME DESTINATION . OPTIONAL)
     endif()
 endforeach()
 

@@ -8,6 +8,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 PREFIX [BUILD_DIR]" >&2; exit 2; }
 build_dir=${2:-$root/build}
+# A line break or another control character in the folder's path would reach the server's settings and
+# the service unit that Setup writes: Setup refuses such a folder, so it is never laid out.
+case "$1" in
+*[[:cntrl:]]*)
+    echo "مسیر پوشه نصب نویسه کنترلی (مانند سطر جدید) دارد؛ پوشه دیگری انتخاب کنید." >&2
+    exit 2
+    ;;
+esac
 
 bash "$root/scripts/build.sh" "$build_dir"
 mkdir -p "$1"

@@ -25,17 +25,27 @@ fi
 set -- --defaults-file="$settings"
 [ "$(id -u)" -eq 0 ] && set -- "$@" --user=root
 rm -f "$pidfile"
-setsid "$dir/mysql/bin/mysqld" "$@" </dev/null >/dev/null 2>&1 &
+# A session of its own, so that the server outlives the terminal. What it writes before its error log
+# is open (an unreadable settings file, for example) goes into the same log.
+setsid "$dir/mysql/bin/mysqld" "$@" </dev/null >>"$errorlog" 2>&1 &
+server=$!
 
-# The server writes its pid file once it is ready for connections.
+# The server writes its pid file once it is ready for connections; a server that cannot start (the
+# port taken by another program, a damaged data folder) ends within a second or so.
 waited=0
-while [ $waited -lt 300 ]; do
+while [ $waited -lt 600 ]; do
     if running_pid >/dev/null; then
         echo "پایگاه داده راه اندازی شد."
         exit 0
     fi
+    if ! process_alive "$server"; then
+        echo "راه اندازی پایگاه داده انجام نشد: برنامه پایگاه داده بلافاصله پایان یافت." >&2
+        show_error_log
+        exit 1
+    fi
     sleep 0.1
     waited=$((waited + 1))
 done
-echo "راه اندازی پایگاه داده انجام نشد (گزارش: $dir/mysql/mysqld.err)." >&2
+echo "راه اندازی پایگاه داده انجام نشد: پایگاه داده پس از ۶۰ ثانیه آماده نشد." >&2
+show_error_log
 exit 1

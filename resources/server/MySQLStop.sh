@@ -18,14 +18,16 @@ pid=$(running_pid) || {
     exit 0
 }
 kill -TERM "$pid"
+# The server removes its pid file a little before its process ends: wait for the process itself, so
+# that a start right after this never meets the old server.
 waited=0
-while [ $waited -lt 1200 ]; do
-    if ! running_pid >/dev/null; then
-        echo "پایگاه داده خاموش شد."
-        exit 0
+while process_alive "$pid"; do
+    if [ $waited -ge 1200 ]; then
+        echo "پایگاه داده پس از ۱۲۰ ثانیه هنوز خاموش نشده است (شناسه فرایند $pid)." >&2
+        show_error_log
+        exit 1
     fi
     sleep 0.1
     waited=$((waited + 1))
 done
-echo "پایگاه داده در زمان مقرر خاموش نشد." >&2
-exit 1
+echo "پایگاه داده خاموش شد."

@@ -1,5 +1,6 @@
 #include "setup/core/ServerControl.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include "foundation/core/console.h"
+#include "foundation/core/processes.h"
 
 namespace
 {
@@ -38,20 +40,6 @@ QString canonical(const QString &path)
 {
     const QString resolved = QFileInfo(path).canonicalFilePath();
     return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
-}
-
-// Whether the process still exists as more than a zombie.
-bool processAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    // "pid (name) state …": the name may hold blanks and parentheses, the state follows the last ')'.
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
-        return false;
-    return line.at(close + 2) != 'Z' && line.at(close + 2) != 'X';
 }
 
 // Whether the process was started with this installation's settings file.
@@ -80,12 +68,26 @@ QString unitWord(const QString &word)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-bool folderHasEntries(const QString &path)
+// The tail of a program's output, enough to show what went wrong.
+QString lastLines(const QString &output, int count = 15)
 {
-    return !QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+    const QStringList lines = output.trimmed().split(QLatin1Char('\n'));
+    return lines.mid(qMax(0, lines.size() - count)).join(QLatin1Char('\n'));
 }
 
 } // namespace
+
+bool HasControlCharacters(const QString &path)
+{
+    return std::any_of(path.begin(), path.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+bool DataFolderHasFiles(const QString &installDir)
+{
+    return !QDir(installDir + ServerFiles::DataFolder)
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                .isEmpty();
+}
 
 QStringList ServerBaseArguments(const QString &installDir)
 {
@@ -110,7 +112,7 @@ qint64 RunningServerPid(const QString &installDir)
     if (!ok || pid <= 0)
         return 0;
     // A pid file left by a server that ended abnormally may name an unrelated process by now.
-    if (!processAlive(pid) || !runsWithSettings(pid, installDir + ServerFiles::Settings))
+    if (!ProcessRunning(pid) || !runsWithSettings(pid, installDir + ServerFiles::Settings))
         return 0;
     return pid;
 }
@@ -121,9 +123,9 @@ bool StopInstallationServer(const QString &installDir, int timeoutMs)
     if (pid == 0)
         return true;
     if (::kill(pid_t(pid), SIGTERM) != 0)
-        return !processAlive(pid);
+        return !ProcessRunning(pid);
     const QDeadlineTimer deadline(timeoutMs);
-    while (processAlive(pid)) {
+    while (ProcessRunning(pid)) {
         if (deadline.hasExpired())
             return false;
         QThread::msleep(100);
@@ -149,7 +151,11 @@ QString ServiceUnitText(const QString &installDir)
     QStringList command{unitWord(installDir + ServerFiles::Server)};
     for (const QString &argument : ServerBaseArguments(installDir))
         command << unitWord(argument);
-    return QStringLiteral("[Unit]\n"
+    // The comment line names the installation as a whole line: the server scripts look for it to know
+    // that the unit is theirs.
+    return QStringLiteral("# Installation: ") + installDir +
+           QStringLiteral("\n"
+                          "[Unit]\n"
                           "Description=Darvak database server\n"
                           "After=network.target\n"
                           "\n"
@@ -167,6 +173,9 @@ QString ServiceUnitText(const QString &installDir)
 
 bool InstallService(const QString &installDir)
 {
+    // A line break in the path would add lines of its own to the unit.
+    if (HasControlCharacters(installDir))
+        return false;
     QSaveFile unit(UnitFile);
     if (!unit.open(QIODevice::WriteOnly))
         return false;
@@ -186,20 +195,41 @@ bool StartService()
     return runSystemctl({QStringLiteral("start"), ServiceName});
 }
 
-bool PrepareDataFolder(const QString &installDir)
+QString PrepareDataFolder(const QString &installDir)
 {
-    const QString dataFolder = installDir + ServerFiles::DataFolder;
-    if (folderHasEntries(dataFolder))
-        return true;
+    if (DataFolderHasFiles(installDir))
+        return QString();
 
-    QStringList arguments = ServerBaseArguments(installDir);
-    arguments << QStringLiteral("--auth-root-authentication-method=normal") << QStringLiteral("--skip-test-db");
-    const ConsoleResult result = RunConsoleCommand(installDir + ServerFiles::Initialiser, arguments, installDir);
-    if (result.succeeded())
-        return true;
+    // The server the installation runs is the one that makes its data folder; the initialiser finds its
+    // support files in the folder above that server's own folder.
+    const QString server = canonical(installDir + ServerFiles::Server);
+    const QString baseDir = QFileInfo(QFileInfo(server).absolutePath()).absolutePath();
+    const QString failed = QStringLiteral("پوشه داده پایگاه داده (mysql/data) ساخته نشد.");
+    if (!QFileInfo(server).isExecutable())
+        return failed + QLatin1Char('\n') + installDir + ServerFiles::Server;
+
+    // The initialiser is a shell script that splits option values at blanks and, without a data folder
+    // it can use, falls back to the system's. So it reads no option file, runs inside the installation's
+    // mysql/ folder and is given the data folder as the relative "./data", which it cannot split and the
+    // server takes relative to that folder; and the result is checked. It is started by its real path
+    // (the installation's link resolved), so that no blank of the installation path is in its own name.
+    const QString serverFolder = installDir + QStringLiteral("mysql");
+    QDir().mkpath(serverFolder);
+    QStringList arguments{QStringLiteral("--no-defaults"), QStringLiteral("--basedir=") + baseDir,
+                          QStringLiteral("--datadir=./data")};
+    if (::geteuid() == 0)
+        arguments << QStringLiteral("--user=root");
+    arguments << QStringLiteral("--auth-root-authentication-method=normal") << QStringLiteral("--skip-test-db")
+              << QStringLiteral("--force") << QStringLiteral("--innodb-log-file-size=16M");
+    const ConsoleResult result =
+        RunConsoleCommand(canonical(installDir + ServerFiles::Initialiser), arguments, serverFolder);
+    if (result.succeeded() && QFileInfo(installDir + ServerFiles::DataFolder + QStringLiteral("/mysql")).isDir())
+        return QString();
+
     // A half-made data folder would keep every later start failing; this one held nothing before.
-    QDir(dataFolder).removeRecursively();
-    return false;
+    QDir(installDir + ServerFiles::DataFolder).removeRecursively();
+    const QString output = lastLines(result.output);
+    return output.isEmpty() ? failed : failed + QLatin1Char('\n') + output;
 }
 
 bool LaunchServer(const QString &installDir)

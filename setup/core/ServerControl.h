@@ -20,6 +20,12 @@ inline const QString DataFolder = QStringLiteral("mysql/data");
 
 inline const QString ServiceName = QStringLiteral("darvak2db");
 
+// True when the path holds a control character (a line break, a tab …).
+bool HasControlCharacters(const QString &path);
+
+// True when the installation's data folder already holds files.
+bool DataFolderHasFiles(const QString &installDir);
+
 // The options that every start of the installation's server or initialiser takes: the settings file
 // first (so that no other option file is read), then "--user=root" when running as root, without
 // which the server refuses to start.
@@ -44,13 +50,15 @@ bool InstallService(const QString &installDir);
 bool EnableService();
 bool StartService();
 
-// The text of the unit file for the installation's server.
+// The text of the unit file for the installation's server; its first line names the installation
+// folder. InstallService refuses a path with control characters.
 QString ServiceUnitText(const QString &installDir);
 
 // Creates the data folder with the initialiser when the installation has none (the administrator
-// root without a password, no test database); an existing data folder is left as it is. True when a
-// data folder exists afterwards.
-bool PrepareDataFolder(const QString &installDir);
+// root without a password, no test database); an existing data folder is left as it is. Works for any
+// installation path and never touches a data folder outside the installation. Returns an empty text
+// when the data folder exists afterwards, else a Persian line with the end of the initialiser's output.
+QString PrepareDataFolder(const QString &installDir);
 
 // Starts the installation's server directly, detached in a session of its own so that it outlives
 // the caller. True when the program could be started.

@@ -16,7 +16,11 @@ void TSyncThread::run()
     if (useService)
         RemoveService();
 
-    PrepareDataFolder(m_installDir);
+    const QString problem = PrepareDataFolder(m_installDir);
+    if (!problem.isEmpty()) {
+        emit serviceCommandsDone(problem);
+        return;
+    }
 
     bool started = false;
     if (useService) {
@@ -27,5 +31,5 @@ void TSyncThread::run()
     if (!started)
         LaunchServer(m_installDir);
 
-    emit serviceCommandsDone();
+    emit serviceCommandsDone(QString());
 }

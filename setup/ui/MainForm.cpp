@@ -1,89 +1,28 @@
 #include "setup/ui/MainForm.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "setup/core/ServerControl.h"
-#include "setup/core/SyncThread.h"
-#include "foundation/ui/admsgdlg.h"
 #include "foundation/core/appdir.h"
 #include "foundation/core/connection.h"
-#include "foundation/core/console.h"
-#include "foundation/core/constants.h"
 #include "foundation/core/dbquery.h"
-#include "foundation/core/envelope.h"
-#include "foundation/ui/errorreport.h"
-#include "foundation/core/errors.h"
-#include "foundation/core/inifile.h"
 #include "foundation/core/randomtext.h"
-#include "foundation/core/sqlfunctions.h"
+#include "foundation/ui/admsgdlg.h"
+#include "foundation/ui/errorreport.h"
+#include "setup/core/ServerControl.h"
+#include "setup/core/SyncThread.h"
 
 namespace
 {
 
 const QString ConnectionName = QStringLiteral("MainZConnection");
-const QString DbConfigTemplate = QStringLiteral("source/generate/dbconfig.ini");
-const QString ServerIniTemplate = QStringLiteral("source/generate/my.ini");
-const QString TableScript = QStringLiteral("source/tables.sql");
-const QString DbConfigFile = QStringLiteral("dbconfig.ini");
 constexpr int MaxPolls = 15;
 constexpr int StepPauseMs = 500;
-
-// The files are filled in byte for byte: every byte of a template stands for one character here, so
-// the template's own encoding survives, and the values go in as UTF-8.
-QString bytesAsText(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes);
-}
-
-QString valueAsBytesText(const QString &value)
-{
-    return QString::fromLatin1(value.toUtf8());
-}
-
-QByteArray readTemplate(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("فایل \"%1\" خوانده نشد: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
-
-// Replaces the file as a whole: closing the program halfway leaves the old file or the new one.
-void writeWholeFile(const QString &path, const QByteArray &content)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw AppError(QStringLiteral("فایل \"%1\" نوشته نشد: %2").arg(path, file.errorString()));
-}
-
-int portNumber(const QString &text)
-{
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (!ok)
-        throw AppError(QStringLiteral("درگاه \"%1\" در فایل پیکربندی عدد صحیح نیست.").arg(text));
-    return port;
-}
-
-// A value inside single quotes of a statement.
-QString sqlText(const QString &value)
-{
-    return QLatin1Char('\'') + EscapeSqlText(value) + QLatin1Char('\'');
-}
-
-QString databaseIdentifier(const QString &name)
-{
-    return QuoteName(QString(name).replace(QLatin1Char('`'), QStringLiteral("``")));
-}
 
 } // namespace
 
@@ -146,88 +85,138 @@ void TMainFrm::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
     findRunningTimer->stop();
-    if (m_pause)
-        m_pause->quit();
+    // Once the passwords have changed, the database is completed at once rather than left half made.
+    if (m_passwordsChanged) {
+        while (!m_steps.isEmpty() && RunStep(m_steps.takeFirst())) {
+        }
+    }
+    m_steps.clear();
     event->accept();
 }
 
 void TMainFrm::FormShow()
 {
-    // The work starts once the window has been painted. An error stops the sequence at its step with
-    // the platform's error report; the window stays open at the progress reached.
-    QMetaObject::invokeMethod(
-        this, [this] { ReportErrors([this] { StartSetup(); }); }, Qt::QueuedConnection);
+    // The work starts once the window has been painted.
+    QMetaObject::invokeMethod(this, &TMainFrm::StartSetup, Qt::QueuedConnection);
 }
 
 void TMainFrm::EndProgram()
 {
+    m_steps.clear();
     close();
+}
+
+TMainFrm::Step TMainFrm::SetProgress(int value)
+{
+    return {[this, value] { ProgressBar1->setValue(value); }, StepPauseMs};
+}
+
+TMainFrm::Step TMainFrm::SetLevel(const QString &text)
+{
+    return {[this, text] { levelLbl->setText(text); }, StepPauseMs};
+}
+
+void TMainFrm::RunSteps(const QList<Step> &steps)
+{
+    m_steps = steps;
+    RunNextStep();
+}
+
+void TMainFrm::RunNextStep()
+{
+    if (m_closing || m_steps.isEmpty())
+        return;
+    const Step step = m_steps.takeFirst();
+    if (!RunStep(step)) {
+        m_steps.clear();
+        return;
+    }
+    if (!m_steps.isEmpty())
+        QTimer::singleShot(step.pauseAfterMs, this, &TMainFrm::RunNextStep);
+}
+
+bool TMainFrm::RunStep(const Step &step)
+{
+    bool done = false;
+    ReportErrors([&] {
+        step.action();
+        done = true;
+    });
+    return done;
 }
 
 void TMainFrm::StartSetup()
 {
-    SetLevel(QStringLiteral("شروع نصب..."));
-    InstallDir = AppDir();
+    RunSteps({SetLevel(QStringLiteral("شروع نصب...")),
+              {[this] {
+                  if (!CheckInstallation())
+                      EndProgram();
+              }},
+              SetProgress(30),
+              SetLevel(QStringLiteral("پیکربندی تنظیمات اولیه...")),
+              {[this] { ReadTemplate(); }},
+              SetProgress(50),
+              {[this] { WriteServerIni(); }},
+              SetProgress(75),
+              SetLevel(QStringLiteral("راه اندازی پایگاه داده...")),
+              {[this] { StartWorker(); }}});
+}
 
+bool TMainFrm::CheckInstallation()
+{
+    InstallDir = AppDir();
+    const QString pathProblem = InstallationPathProblem(InstallDir);
+    if (!pathProblem.isEmpty()) {
+        ShowAdMessage(pathProblem, amError, AdOK, 1);
+        return false;
+    }
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL"))) {
         ShowAdMessage(QStringLiteral("فایل \"libqsqlmysql.so\" پیدا نشد."), amError, AdOK, 1);
-        EndProgram();
-        return;
+        return false;
     }
-    if (!QFile::exists(InstallDir + DbConfigTemplate)) {
+    if (!QFile::exists(InstallDir + SetupFiles::DbConfigTemplate)) {
         ShowAdMessage(QStringLiteral("فایل پیکربندی پیدا نشد."), amError, AdOK, 1);
-        EndProgram();
-        return;
+        return false;
     }
+    m_passwordUnknown = !QFile::exists(InstallDir + SetupFiles::DbConfig) && DataFolderHasFiles(InstallDir);
+    return true;
+}
 
-    SetProgress(30);
-    SetLevel(QStringLiteral("پیکربندی تنظیمات اولیه..."));
-
+void TMainFrm::ReadTemplate()
+{
     m_settings = ReadSetupSettings(InstallDir);
     findRunningTimer->setInterval(m_settings.pollIntervalMs);
-
-    const IniFile config = IniFile::load(InstallDir + DbConfigTemplate);
-    const QString section = QStringLiteral("Config");
-    m_host = ServerAddress(config.value(section, QStringLiteral("host"), QString()));
-    const int port = portNumber(config.value(section, QStringLiteral("port"), QString()));
-    const QString user = config.value(section, QStringLiteral("username"), QString());
-    // The Qt driver negotiates utf8mb4 by itself; the template's "codepage" names that same set.
-    const QString password = m_settings.initialPassword();
-
-    PrepareConnection(ConnectionName, {m_host, port, user, password, QString()});
+    m_template = ReadSetupTemplate(InstallDir);
+    PrepareConnection(ConnectionName,
+                      {m_template.host, m_template.port, m_template.user, m_settings.initialPassword(), QString()});
     if (!ZQuery)
         ZQuery = new DbQuery(ConnectionName, this);
-
-    SetProgress(50);
-
-    m_databaseName = config.value(section, QStringLiteral("dbname"), QString());
-    m_portText = QString::number(port);
-    WriteServerIni();
 }
 
 void TMainFrm::WriteServerIni()
 {
     NewDbPassword = RandomText(16);
-    const QString text = bytesAsText(readTemplate(InstallDir + ServerIniTemplate));
-    const QString filled = ReplaceMany(text, {QStringLiteral("[*PORT*]"), QStringLiteral("[*SETUPDIR*]")},
-                                       {valueAsBytesText(m_portText), valueAsBytesText(InstallDir)});
-    if (m_closing)
-        return;
-    QDir().mkpath(InstallDir + QStringLiteral("mysql"));
-    writeWholeFile(InstallDir + ServerFiles::Settings, filled.toLatin1());
+    WriteServerSettings(InstallDir, QString::number(m_template.port));
+}
 
-    SetProgress(75);
-    SetLevel(QStringLiteral("راه اندازی پایگاه داده..."));
-    if (m_closing)
-        return;
-
+void TMainFrm::StartWorker()
+{
     m_worker = new TSyncThread(InstallDir, m_settings.installService);
-    connect(m_worker, &TSyncThread::serviceCommandsDone, this, [this] {
-        if (!m_closing)
-            findRunningTimer->start();
-    });
+    connect(m_worker, &TSyncThread::serviceCommandsDone, this, &TMainFrm::WorkerDone);
     connect(m_worker, &QThread::finished, m_worker, &QObject::deleteLater);
     m_worker->start();
+}
+
+void TMainFrm::WorkerDone(const QString &problem)
+{
+    if (m_closing)
+        return;
+    if (!problem.isEmpty()) {
+        // No server was started: the window stays at the step reached.
+        ShowErrorReport(problem);
+        return;
+    }
+    findRunningTimer->start();
 }
 
 void TMainFrm::findRunningTimerTimer()
@@ -241,121 +230,42 @@ void TMainFrm::findRunningTimerTimer()
     }
     if (TryConnect()) {
         findRunningTimer->stop();
-        ReportErrors([this] { FinishSetup(); });
+        FinishSetup();
+        return;
+    }
+    // The server answers but refuses the shipped password, and the file with its password is gone:
+    // waiting cannot help.
+    if (m_passwordUnknown && m_lastAnswer == ServerAnswer::PasswordRefused) {
+        findRunningTimer->stop();
+        ShowAdMessage(UnknownPasswordMessage(), amError, AdOK, 1);
+        EndProgram();
     }
 }
 
 bool TMainFrm::TryConnect()
 {
-    if (ServerConnected)
-        return true;
-    QSqlDatabase connection = QSqlDatabase::database(ConnectionName, false);
-    ServerConnected = connection.open();
+    if (!ServerConnected) {
+        m_lastAnswer = OpenConnection(ConnectionName);
+        ServerConnected = m_lastAnswer == ServerAnswer::Connected;
+    }
     return ServerConnected;
 }
 
 void TMainFrm::FinishSetup()
 {
-    SetProgress(140);
-    SetLevel(QStringLiteral("پیکربندی اتصال نرم افزار به پایگاه داده..."));
-    if (m_closing)
-        return;
-
-    SetServerPasswords();
-    SetProgress(160);
-
-    const QString text = bytesAsText(readTemplate(InstallDir + DbConfigTemplate));
-    const QString envelope = EncryptConfigPassword(NewDbPassword, ConfigPassphrase());
-    const QString filled = ReplaceMany(text, {QStringLiteral("[*PASSWORD*]")}, {valueAsBytesText(envelope)});
-    writeWholeFile(InstallDir + DbConfigFile, filled.toLatin1());
-    SetProgress(180);
-
-    RunSqlOn(*ZQuery,
-             QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + databaseIdentifier(m_databaseName) +
-                 QStringLiteral(" DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"),
-             false);
-    RunSqlOn(*ZQuery, QStringLiteral("USE ") + databaseIdentifier(m_databaseName), false);
-    QSqlDatabase::database(ConnectionName, false).setDatabaseName(m_databaseName);
-    LoadTableScript();
-
-    SetProgress(200);
-    SetLevel(QStringLiteral("عملیات با موفقیت پایان یافت."));
-    EndProgram();
-}
-
-void TMainFrm::SetServerPasswords()
-{
-    const QString pw = NewDbPassword; // digits and Latin letters only
-    const QStringList statements = {
-        QStringLiteral("SET PASSWORD FOR 'root'@'localhost' = PASSWORD('%1')").arg(pw),
-        QStringLiteral("GRANT USAGE ON *.* TO 'client'@'%' IDENTIFIED BY '%1'").arg(pw),
-        QStringLiteral("GRANT USAGE ON *.* TO 'client'@'localhost' IDENTIFIED BY '%1'").arg(pw),
-        QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'client'@'%'"),
-        QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'client'@'localhost'"),
-        QStringLiteral("FLUSH PRIVILEGES"),
-    };
-    for (const QString &statement : statements)
-        RunSqlOn(*ZQuery, statement, false);
-
-    // A new data folder also holds root@127.0.0.1, root@::1 and root@<host name> without a password,
-    // and may hold anonymous accounts: the other root accounts get the new password, anonymous ones go.
-    RunSqlOn(*ZQuery, QStringLiteral("SELECT `User`, `Host` FROM `mysql`.`user` WHERE `User` IN ('root', '')"), true);
-    QList<QPair<QString, QString>> accounts;
-    for (ZQuery->First(); !ZQuery->Eof(); ZQuery->Next())
-        accounts.append({ZQuery->FieldText(QStringLiteral("User")), ZQuery->FieldText(QStringLiteral("Host"))});
-    ZQuery->Close();
-    for (const auto &[user, host] : accounts) {
-        const QString account = sqlText(user) + QLatin1Char('@') + sqlText(host);
-        if (user.isEmpty())
-            RunSqlOn(*ZQuery, QStringLiteral("DROP USER ") + account, false);
-        else if (host != QLatin1String("localhost"))
-            RunSqlOn(*ZQuery, QStringLiteral("ALTER USER %1 IDENTIFIED BY '%2'").arg(account, pw), false);
-    }
-}
-
-void TMainFrm::LoadTableScript()
-{
-    // The password travels in a private option file, never in the argument list; the port is passed
-    // too, or the client would try its default port.
-    const MariaDbOptionFile options(QStringLiteral("root"), NewDbPassword);
-    const QString failed = QStringLiteral("بارگذاری جداول در پایگاه داده انجام نشد.");
-    if (!options.isValid())
-        throw AppError(failed);
-    const QStringList arguments = {options.argument(),
-                                   QStringLiteral("-h"),
-                                   m_host,
-                                   QStringLiteral("-P"),
-                                   m_portText,
-                                   QStringLiteral("--protocol=TCP"),
-                                   QStringLiteral("--default-character-set=utf8mb4"),
-                                   QStringLiteral("--database=") + m_databaseName};
-    const ConsoleResult result =
-        RunConsoleCommand(InstallDir + ServerFiles::Client, arguments, InstallDir, InstallDir + TableScript);
-    if (!result.succeeded()) {
-        const QString output = result.output.trimmed();
-        throw AppError(output.isEmpty() ? failed : failed + QLatin1Char('\n') + output);
-    }
-}
-
-void TMainFrm::SetProgress(int value)
-{
-    ProgressBar1->setValue(value);
-    PauseWithMessages(StepPauseMs);
-}
-
-void TMainFrm::SetLevel(const QString &text)
-{
-    levelLbl->setText(text);
-    PauseWithMessages(StepPauseMs);
-}
-
-void TMainFrm::PauseWithMessages(int milliseconds)
-{
-    if (m_closing)
-        return;
-    QEventLoop loop;
-    m_pause = &loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-    m_pause = nullptr;
+    RunSteps({SetProgress(140),
+              SetLevel(QStringLiteral("پیکربندی اتصال نرم افزار به پایگاه داده...")),
+              {[this] {
+                  ChangePasswordsAndWriteDbConfig(*ZQuery, InstallDir, NewDbPassword);
+                  m_passwordsChanged = true;
+              }},
+              SetProgress(160),
+              SetProgress(180),
+              {[this] {
+                  CreateDatabase(*ZQuery, m_template.databaseName);
+                  LoadTableScript(InstallDir, m_template, NewDbPassword);
+              }},
+              SetProgress(200),
+              SetLevel(QStringLiteral("عملیات با موفقیت پایان یافت.")),
+              {[this] { EndProgram(); }}});
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <functional>
+
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include "setup/core/Provisioning.h"
 #include "setup/core/SetupSettings.h"
 
 class DbQuery;
-class QEventLoop;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -15,9 +18,10 @@ class TSyncThread;
 
 // The window of Setup. When first shown it works, without asking anything, through the provisioning
 // of the installation's database server: it writes the server's settings, has the worker start the
-// server, polls until the server answers, gives the accounts a new random password, writes
-// dbconfig.ini, creates the database and loads the table script; then it closes itself. Closing it
-// ends the program at any moment.
+// server, polls until the server answers, gives the accounts a new random password together with
+// dbconfig.ini, creates the database and loads the table script; then it closes itself. Each visible
+// step stays half a second so that it can be read; the steps follow one another from the event loop.
+// Closing the window ends the program at any moment.
 class TMainFrm : public QWidget
 {
     Q_OBJECT
@@ -44,32 +48,46 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // One step of the sequence and the pause that follows it.
+    struct Step {
+        std::function<void()> action;
+        int pauseAfterMs = 0;
+    };
+
     void FormShow();
     void StartSetup();
+    bool CheckInstallation();
+    void ReadTemplate();
     void WriteServerIni();
+    void StartWorker();
+    void WorkerDone(const QString &problem);
     void findRunningTimerTimer();
     bool TryConnect();
     void FinishSetup();
-    void SetServerPasswords();
-    void LoadTableScript();
-    void SetProgress(int value);
-    void SetLevel(const QString &text);
-    void PauseWithMessages(int milliseconds);
+    Step SetProgress(int value);
+    Step SetLevel(const QString &text);
+
+    // Runs the steps one after another from the event loop, each after the pause of the one before.
+    // An error stops the sequence at its step with the platform's error report.
+    void RunSteps(const QList<Step> &steps);
+    void RunNextStep();
+    bool RunStep(const Step &step);
 
     // The end of the program: the window closes, which ends the event loop of Setup.
     void EndProgram();
 
-    QString m_connectionName;
     DbQuery *ZQuery = nullptr;
     QPointer<TSyncThread> m_worker;
     SetupSettings m_settings;
-    QString m_databaseName;
-    QString m_portText;
-    QString m_host;
+    SetupTemplate m_template;
+    // Whether dbconfig.ini was missing beside a data folder that holds a database when the run started.
+    bool m_passwordUnknown = false;
+    ServerAnswer m_lastAnswer = ServerAnswer::NoAnswer;
 
+    QList<Step> m_steps;
     bool m_shown = false;
-    // Set when the window closes. Before the passwords change, the sequence stops at the next step;
-    // once they change it runs to its end without pauses, so that the new password is never lost.
+    // Set when the window closes: the sequence stops before its next step. Once the passwords have
+    // changed, the steps left run at once instead, so that the database is complete.
     bool m_closing = false;
-    QEventLoop *m_pause = nullptr;
+    bool m_passwordsChanged = false;
 };

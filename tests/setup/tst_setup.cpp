@@ -1,16 +1,20 @@
 #include <csignal>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,62 +24,36 @@
 #include <QTest>
 #include <QTimer>
 
-#include "setup/ui/MainForm.h"
-#include "setup/core/ServerControl.h"
-#include "setup/core/SetupSettings.h"
 #include "foundation/core/appdir.h"
 #include "foundation/core/constants.h"
+#include "foundation/core/dbconfig.h"
 #include "foundation/core/envelope.h"
 #include "foundation/core/errors.h"
-#include "foundation/core/dbconfig.h"
-#include "tests/support/dialogdriver.h"
 #include "foundation/core/inifile.h"
+#include "foundation/core/processes.h"
+#include "setup/core/Provisioning.h"
+#include "setup/core/ServerControl.h"
+#include "setup/core/SetupSettings.h"
+#include "setup/ui/MainForm.h"
+#include "tests/setup/provisionedinstallation.h"
+#include "tests/support/modalanswer.h"
 
 namespace
 {
 
 const QString FailureMessage = QStringLiteral("پایگاه داده بدرستی اجرا نمی شود.");
-const QString PollIntervalMs = QStringLiteral("300");
+const QString MessageOk = QStringLiteral("قبول");
 
-// The build folder: the nearest folder above the test executable that holds CMakeCache.txt.
-QString buildFolder()
+// Clicks the one button of the platform's error report, whatever its caption's language.
+ModalAction ClickTheReportButton()
 {
-    QDir dir(QCoreApplication::applicationDirPath());
-    do {
-        if (dir.exists(QStringLiteral("CMakeCache.txt")))
-            return dir.absolutePath();
-    } while (dir.cdUp());
-    return QString();
-}
-
-// A loopback port that nothing listens on at the moment.
-int freeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool processAlive(qint64 pid)
-{
-    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)) &&
-           !fileBytes(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
+    return {QStringLiteral("click the error report's button"), [](QWidget *dialog) -> QString {
+                const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
+                if (buttons.size() != 1)
+                    return QStringLiteral("the error report has %1 buttons").arg(buttons.size());
+                buttons.first()->click();
+                return QString();
+            }};
 }
 
 // The steps a Setup window shows: every progress value it takes and every text of its level line, in
@@ -107,27 +85,72 @@ private:
     QTimer m_sampler;
 };
 
-// Closes every modal dialog that turns up while it lives and keeps its message, so that a run that
-// goes wrong fails the test with that message instead of waiting for an answer that never comes.
-class UnexpectedDialogs : public QObject
+// Waits until the window has closed, or until the dialog watch closed a dialog that no answer was
+// armed for (a run that went wrong then fails at once with that dialog's text). Returns that text.
+QString waitUntilClosed(const TMainFrm &window, int timeoutMs)
+{
+    QString unexpected;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (window.isVisible() && unexpected.isEmpty() && !deadline.hasExpired()) {
+        QTest::qWait(50);
+        unexpected = TakeUnexpectedDialogs();
+    }
+    return unexpected;
+}
+
+// A listening socket on a loopback port, as another program that holds the port.
+class PortHolder
 {
 public:
-    UnexpectedDialogs()
+    explicit PortHolder(int port)
     {
-        connect(&m_watch, &QTimer::timeout, this, [this] {
-            if (QWidget *dialog = QApplication::activeModalWidget()) {
-                messages << DialogDriver::dialogMessage(dialog);
-                dialog->close();
-            }
-        });
-        m_watch.start(100);
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(quint16(port));
+        const int yes = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        m_listening = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
+                      ::listen(m_fd, 1) == 0;
+    }
+    ~PortHolder() { release(); }
+    PortHolder(const PortHolder &) = delete;
+    PortHolder &operator=(const PortHolder &) = delete;
+
+    bool listening() const { return m_listening; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
     }
 
-    QStringList messages;
-
 private:
-    QTimer m_watch;
+    int m_fd = -1;
+    bool m_listening = false;
 };
+
+// The permission bits of a file.
+int fileMode(const QString &path)
+{
+    struct stat status {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// The accounts of the server as "user@host" with their stored login, to show that nothing changed.
+QStringList storedLogins(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    QStringList logins;
+    if (!query.exec(QStringLiteral("SELECT CONCAT(`User`, '@', `Host`, ' ', `plugin`, ' ', `authentication_string`) "
+                                   "FROM `mysql`.`user` ORDER BY 1")))
+        return {query.lastError().text()};
+    while (query.next())
+        logins << query.value(0).toString();
+    return logins;
+}
 
 } // namespace
 
@@ -141,58 +164,62 @@ private slots:
     void init();
     void cleanup();
 
+    // The window and the installation.
     void windowAtStart();
     void installationLayout();
-    void setupProvisionsTheServer();
-    void closingWhileTheServerStartsChangesNothing();
-    void secondRunIsRefusedAndChangesNothing();
-    void runWithTheShippedPasswordGoesThroughEveryStep();
+    void controlCharactersInThePathAreRefused();
     void missingTemplateEndsTheProgram();
     void badPortStopsAtTheStep();
     void settingsFile();
+
+    // Provisioning on a real private server.
+    void setupProvisionsTheServer();
+    void serverSettingsQuoteTheFolder_data();
+    void serverSettingsQuoteTheFolder();
+    void dataFolderFailureIsReportedAtOnce_data();
+    void dataFolderFailureIsReportedAtOnce();
+    void closingWhileTheServerStartsChangesNothing();
+    void secondRunIsRefusedAndChangesNothing();
+    void runWithTheShippedPasswordGoesThroughEveryStep();
+    void failedPasswordChangeKeepsTheOldPassword_data();
+    void failedPasswordChangeKeepsTheOldPassword();
+    void missingDbConfigBesideADatabaseSaysHowToRecover();
+
+    // The server scripts and the service.
+    void serverScriptsStartAndStop();
+    void startReportsATakenPortAtOnce();
+    void scriptsPassOverAStalePidFile_data();
+    void scriptsPassOverAStalePidFile();
     void stalePidFileNamesNoServer();
     void serviceUnitStartsTheInstallationServer();
+    void serviceCheckMatchesTheWholeFolder_data();
+    void serviceCheckMatchesTheWholeFolder();
 
 private:
-    QString inst(const QString &relative = QString()) const { return m_dir.path() + QLatin1Char('/') + relative; }
-    QSqlDatabase login(const QString &name, const QString &user, const QString &password);
-    void stopServer();
+    QString inst(const QString &relative = QString()) const { return m_inst->path(relative); }
+    QSqlDatabase login(const QString &name, const QString &user, const QString &password)
+    {
+        return m_inst->login(name, user, password);
+    }
 
-    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/dvk-inst-XXXXXX")};
-    int m_port = 0;
+    std::unique_ptr<ProvisionedInstallation> m_inst;
     std::unique_ptr<TMainFrm> m_window;
 };
 
 void TestSetup::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    QVERIFY(m_dir.isValid());
+    StartDialogWatch();
     if (QStandardPaths::findExecutable(QStringLiteral("mariadbd"), {QStringLiteral("/usr/sbin")}).isEmpty())
         QSKIP("the MariaDB server is not installed");
-
-    const QString build = buildFolder();
-    QVERIFY2(!build.isEmpty(), "no build folder above the test executable");
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), build, QStringLiteral("--prefix"), inst()});
-    QVERIFY(install.waitForFinished(300000));
-    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
-
-    m_port = freeLoopbackPort();
-    QVERIFY(m_port > 0);
-    QVERIFY(WriteIniValue(inst(QStringLiteral("source/generate/dbconfig.ini")), QStringLiteral("Config"),
-                          QStringLiteral("port"), QString::number(m_port)));
-    const QString settings = inst(QStringLiteral("source/generate/setup.ini"));
-    QVERIFY(WriteIniValue(settings, QStringLiteral("Setup"), QStringLiteral("PollIntervalMs"), PollIntervalMs));
-    // Never a system service from a test.
-    QVERIFY(
-        WriteIniValue(settings, QStringLiteral("Setup"), QStringLiteral("InstallService"), QStringLiteral("false")));
+    m_inst = std::make_unique<ProvisionedInstallation>();
+    QVERIFY2(m_inst->laidOut(), qPrintable(m_inst->problem()));
 }
 
 void TestSetup::cleanupTestCase()
 {
     m_window.reset();
-    stopServer();
+    m_inst.reset();
     SetAppDir(QString());
 }
 
@@ -203,33 +230,14 @@ void TestSetup::init()
 
 void TestSetup::cleanup()
 {
-    m_window.reset();
-    for (const QString &name : QSqlDatabase::connectionNames()) {
-        if (name.startsWith(QLatin1String("tst-")))
-            QSqlDatabase::removeDatabase(name);
-    }
-}
-
-void TestSetup::stopServer()
-{
-    if (!m_dir.isValid())
-        return;
-    if (StopInstallationServer(inst(), 30000))
-        return;
-    const qint64 pid = RunningServerPid(inst());
-    if (pid > 0)
-        ::kill(pid_t(pid), SIGKILL);
-}
-
-QSqlDatabase TestSetup::login(const QString &name, const QString &user, const QString &password)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-    db.setHostName(QStringLiteral("127.0.0.1"));
-    db.setPort(m_port);
-    db.setUserName(user);
-    db.setPassword(password);
-    db.open();
-    return db;
+    RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG({
+        m_window.reset();
+        for (const QString &name : QSqlDatabase::connectionNames()) {
+            if (name.startsWith(QLatin1String("tst-")))
+                QSqlDatabase::removeDatabase(name);
+        }
+        ResetDialogWatch();
+    });
 }
 
 void TestSetup::windowAtStart()
@@ -252,49 +260,141 @@ void TestSetup::windowAtStart()
 
 void TestSetup::installationLayout()
 {
+    QTemporaryDir folder;
+    const QString problem = LayOutTestInstallation(folder.path(), FreeLoopbackPort());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QDir dir(folder.path());
     for (const QString &program : {QStringLiteral("Setup"), QStringLiteral("MySQLStart.sh"),
                                    QStringLiteral("MySQLStop.sh"), QStringLiteral("MySQLRestart.sh")})
-        QVERIFY2(QFileInfo(inst(program)).isExecutable(), qPrintable(program));
-    for (const QString &file : {QStringLiteral("source/tables.sql"), QStringLiteral("source/generate/my.ini"),
-                                QStringLiteral("source/generate/dbconfig.ini")})
-        QVERIFY2(QFileInfo(inst(file)).isFile(), qPrintable(file));
+        QVERIFY2(QFileInfo(dir.filePath(program)).isExecutable(), qPrintable(program));
+    for (const QString &file :
+         {QStringLiteral("server-common.sh"), QStringLiteral("source/tables.sql"),
+          QStringLiteral("source/generate/my.ini"), QStringLiteral("source/generate/dbconfig.ini")})
+        QVERIFY2(QFileInfo(dir.filePath(file)).isFile(), qPrintable(file));
     for (const QString &tool :
          {QStringLiteral("mysqld"), QStringLiteral("mysql"), QStringLiteral("mysql_install_db")}) {
-        const QFileInfo link(inst(QStringLiteral("mysql/bin/") + tool));
+        const QFileInfo link(dir.filePath(QStringLiteral("mysql/bin/") + tool));
         QVERIFY2(link.isSymLink() && link.isExecutable(), qPrintable(tool));
     }
     // Setup makes these; an installation laid out again keeps them.
-    QVERIFY(!QFile::exists(inst(QStringLiteral("dbconfig.ini"))));
-    QVERIFY(!QFile::exists(inst(QStringLiteral("mysql/my.ini"))));
+    QVERIFY(!dir.exists(QStringLiteral("dbconfig.ini")));
+    QVERIFY(!dir.exists(QStringLiteral("mysql/my.ini")));
+    QVERIFY(!dir.exists(QStringLiteral("mysql/data")));
+}
+
+void TestSetup::controlCharactersInThePathAreRefused()
+{
+    // A line break in the folder's name would write lines of its own into the service unit
+    // ("ExecStartPre=…") and the server's settings.
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("inst\nExecStartPre=/bin/touch /tmp/dvk-injected"));
+    QVERIFY(QDir().mkpath(folder));
+    SetAppDir(folder);
+
+    ModalAnswer answer(ClickButton(MessageOk));
+    m_window = std::make_unique<TMainFrm>();
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 10000);
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QCOMPARE(answer.message(), InstallationPathProblem(folder));
+    QVERIFY(answer.message().startsWith(QStringLiteral("مسیر پوشه نصب نویسه کنترلی")));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(!m_window->WorkerRunning());
+    QVERIFY(InstallationPathProblem(QStringLiteral("/tmp/my inst#1/داروک/")).isEmpty());
+    QVERIFY(!InstallationPathProblem(QStringLiteral("/tmp/a\tb/")).isEmpty());
+}
+
+void TestSetup::missingTemplateEndsTheProgram()
+{
+    QTemporaryDir empty;
+    SetAppDir(empty.path());
+    ModalAnswer answer(ClickButton(MessageOk));
+    m_window = std::make_unique<TMainFrm>();
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 10000);
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QCOMPARE(answer.message(), QStringLiteral("فایل پیکربندی پیدا نشد."));
+    QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestSetup::badPortStopsAtTheStep()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("source/generate"))));
+    QVERIFY(QFile::copy(inst(QStringLiteral("source/generate/my.ini")),
+                        folder.filePath(QStringLiteral("source/generate/my.ini"))));
+    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("source/generate/dbconfig.ini")),
+                       "[Config]\nhost=127.0.0.1\nport=34o6\nusername=root\npassword=[*PASSWORD*]\ndbname=darvak\n"));
+    SetAppDir(folder.path());
+
+    // The platform's error report with the error's own message.
+    ModalAnswer answer(ClickTheReportButton());
+    m_window = std::make_unique<TMainFrm>();
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(answer.seenDialog(), 10000);
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QVERIFY2(answer.message().contains(QStringLiteral("34o6")), qPrintable(answer.message()));
+    // The window stays open at the step reached; nothing was written.
+    QTest::qWait(700);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->ProgressBar1->value(), 30);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("mysql/my.ini"))));
+    QVERIFY(!m_window->WorkerRunning());
+}
+
+void TestSetup::settingsFile()
+{
+    QTemporaryDir folder;
+    SetAppDir(folder.path());
+    const QString dir = folder.path() + QLatin1Char('/');
+
+    // Without the file: the built-in values; the built-in envelope holds the empty password.
+    SetupSettings defaults = ReadSetupSettings(dir);
+    QCOMPARE(defaults.pollIntervalMs, 5000);
+    QVERIFY(defaults.installService);
+    QCOMPARE(BuiltInInitialPasswordEnvelope.size(), 44);
+    QCOMPARE(defaults.initialPassword(), QString());
+
+    const QString path = dir + SetupSettingsFile;
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QString envelope = EncryptConfigPassword(QStringLiteral("shipped-secret"), ConfigPassphrase());
+    QVERIFY(WriteIniValue(path, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"), envelope));
+    QVERIFY(WriteIniValue(path, QStringLiteral("Setup"), QStringLiteral("PollIntervalMs"), QStringLiteral("250")));
+    const SetupSettings settings = ReadSetupSettings(dir);
+    QCOMPARE(settings.pollIntervalMs, 250);
+    QCOMPARE(settings.initialPassword(), QStringLiteral("shipped-secret"));
+
+    // A changed envelope fails its check rather than giving a wrong password. The first character
+    // (part of the seed) is replaced by another one, whatever the random seed made it.
+    const QChar other = envelope.at(0) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    QVERIFY(WriteIniValue(path, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"),
+                          other + envelope.mid(1)));
+    QVERIFY_THROWS_EXCEPTION(InvalidDataError, ReadSetupSettings(dir).initialPassword());
 }
 
 void TestSetup::setupProvisionsTheServer()
 {
-    // The real program, as the user starts it.
-    QProcess setup;
-    setup.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    setup.setProcessEnvironment(environment);
-    setup.start(inst(QStringLiteral("Setup")), {});
-    if (!setup.waitForFinished(120000)) {
-        setup.kill();
-        setup.waitForFinished();
-        QFAIL(qPrintable(QStringLiteral("Setup did not end (an error box?): ") + QString::fromUtf8(setup.readAll())));
-    }
-    QCOMPARE(setup.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(setup.exitCode(), 0);
+    // The real program, as the user starts it, in a folder whose path holds a blank, a '#' and
+    // Persian letters.
+    const bool wasRunAlready = m_inst->setupRun().finished;
+    const bool varLibMysqlExisted = QFileInfo::exists(QStringLiteral("/var/lib/mysql"));
+    REQUIRE_PROVISIONED(*m_inst);
+    QVERIFY2(m_inst->setupRun().succeeded(), qPrintable(m_inst->setupRun().output));
+    if (!wasRunAlready && !varLibMysqlExisted)
+        QVERIFY2(!QFileInfo::exists(QStringLiteral("/var/lib/mysql")), "the system's data folder was made");
 
     // The server's settings: the template with the port and the folder filled in.
-    const QString expectedIni = QString::fromUtf8(fileBytes(inst(QStringLiteral("source/generate/my.ini"))))
-                                    .replace(QStringLiteral("[*PORT*]"), QString::number(m_port))
+    const QString expectedIni = QString::fromUtf8(FileBytes(inst(QStringLiteral("source/generate/my.ini"))))
+                                    .replace(QStringLiteral("[*PORT*]"), QString::number(m_inst->port()))
                                     .replace(QStringLiteral("[*SETUPDIR*]"), inst());
-    QCOMPARE(QString::fromUtf8(fileBytes(inst(QStringLiteral("mysql/my.ini")))), expectedIni);
+    QCOMPARE(QString::fromUtf8(FileBytes(inst(QStringLiteral("mysql/my.ini")))), expectedIni);
 
-    // dbconfig.ini opens with the programs' reader and its password logs in as root and as client.
+    // dbconfig.ini opens with the programs' reader, only its owner may read it, and its password logs
+    // in as root and as client.
     QVERIFY(ReadDbConfig());
+    QCOMPARE(fileMode(inst(QStringLiteral("dbconfig.ini"))), 0600);
     QCOMPARE(DbHost, QStringLiteral("127.0.0.1"));
-    QCOMPARE(DbPort, QString::number(m_port));
+    QCOMPARE(DbPort, QString::number(m_inst->port()));
     QCOMPARE(DbUser, QStringLiteral("root"));
     QCOMPARE(DbName, QStringLiteral("darvak"));
     QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-zA-Z]{16}$")).match(DbPassword).hasMatch(),
@@ -304,24 +404,25 @@ void TestSetup::setupProvisionsTheServer()
     QSqlDatabase client = login(QStringLiteral("tst-client"), QStringLiteral("client"), DbPassword);
     QVERIFY2(client.isOpen(), qPrintable(client.lastError().text()));
 
-    // The server runs from the installation, on loopback only.
+    // The server runs from the installation, on loopback only, with its files in the installation.
     QSqlQuery query(root);
-    QVERIFY(query.exec(QStringLiteral("SELECT @@bind_address, @@datadir, @@port, @@skip_networking")));
+    QVERIFY(query.exec(
+        QStringLiteral("SELECT @@bind_address, @@datadir, @@port, @@skip_networking, @@log_error, @@pid_file")));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("127.0.0.1"));
     QCOMPARE(QFileInfo(query.value(1).toString()).canonicalFilePath(),
              QFileInfo(inst(QStringLiteral("mysql/data"))).canonicalFilePath());
-    QCOMPARE(query.value(2).toInt(), m_port);
+    QCOMPARE(query.value(2).toInt(), m_inst->port());
     QCOMPARE(query.value(3).toInt(), 0);
-    const qint64 pid = RunningServerPid(inst());
-    QVERIFY(processAlive(pid));
+    QCOMPARE(query.value(4).toString(), inst(QStringLiteral("mysql/mysqld.err")));
+    QCOMPARE(query.value(5).toString(), inst(QStringLiteral("mysql/mysqld.pid")));
+    QVERIFY(ProcessRunning(RunningServerPid(inst())));
 
     // No account takes an empty password: every account that is not locked has a password, and the
     // root accounts all have the new one.
     QVERIFY(query.exec(
         QStringLiteral("SELECT `User`, `Host`, JSON_VALUE(`Priv`, '$.authentication_string'), "
                        "IFNULL(JSON_EXTRACT(`Priv`, '$.account_locked'), 'false') FROM `mysql`.`global_priv`")));
-    QString rootHash;
     QStringList rootHashes;
     QStringList users;
     while (query.next()) {
@@ -365,15 +466,89 @@ void TestSetup::setupProvisionsTheServer()
     QVERIFY(!query.next());
 }
 
+void TestSetup::serverSettingsQuoteTheFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("blank, '#' and Persian letters") << QStringLiteral("/srv/my inst#1/داروک/");
+    QTest::newRow("backslash") << QStringLiteral("/srv/back\\slash\\/");
+    QTest::newRow("double quote") << QStringLiteral("/srv/say \"hi\"/");
+    QTest::newRow("single quote and semicolon") << QStringLiteral("/srv/it's;here/");
+}
+
+void TestSetup::serverSettingsQuoteTheFolder()
+{
+    // The server's own option reader gives back every path exactly.
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("my.ini"));
+    const QByteArray templateText = FileBytes(QStringLiteral(DARVAK_SOURCE_DIR "/resources/source/generate/my.ini"));
+    QVERIFY(!templateText.isEmpty());
+    QVERIFY(WriteBytes(settings, FillServerSettings(templateText, QStringLiteral("3406"), folder)));
+
+    const ProgramRun read =
+        RunProgram(QStringLiteral("my_print_defaults"),
+                   {QStringLiteral("--defaults-file=") + settings, QStringLiteral("mysqld")}, 10000);
+    QVERIFY2(read.succeeded(), qPrintable(read.output));
+    const QStringList options = read.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(options.contains(QStringLiteral("--datadir=") + folder + QStringLiteral("mysql/data")),
+             qPrintable(read.output));
+    QVERIFY(options.contains(QStringLiteral("--pid-file=") + folder + QStringLiteral("mysql/mysqld.pid")));
+    QVERIFY(options.contains(QStringLiteral("--log-error=") + folder + QStringLiteral("mysql/mysqld.err")));
+    QVERIFY(options.contains(QStringLiteral("--port=3406")));
+}
+
+void TestSetup::dataFolderFailureIsReportedAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("initialiser");
+    QTest::addColumn<QString>("shownOutput");
+    QTest::newRow("the initialiser fails") << QByteArray("#!/bin/sh\necho 'cannot initialise here' >&2\nexit 1\n")
+                                           << QStringLiteral("cannot initialise here");
+    QTest::newRow("the initialiser makes nothing") << QByteArray("#!/bin/sh\nexit 0\n") << QString();
+}
+
+void TestSetup::dataFolderFailureIsReportedAtOnce()
+{
+    // A data folder that could not be made is said at once, instead of a poll of 80 seconds, and no
+    // server and no other data folder is started or made.
+    QFETCH(QByteArray, initialiser);
+    QFETCH(QString, shownOutput);
+    QTemporaryDir folder;
+    const QString problem = LayOutTestInstallation(folder.path(), FreeLoopbackPort());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString dir = folder.path() + QLatin1Char('/');
+    QVERIFY(QFile::remove(dir + ServerFiles::Initialiser));
+    QVERIFY(WriteBytes(dir + ServerFiles::Initialiser, initialiser));
+    QVERIFY(
+        QFile::setPermissions(dir + ServerFiles::Initialiser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const bool varLibMysqlExisted = QFileInfo::exists(QStringLiteral("/var/lib/mysql"));
+    SetAppDir(dir);
+
+    ModalAnswer answer(ClickTheReportButton());
+    m_window = std::make_unique<TMainFrm>();
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(answer.seenDialog(), 20000);
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QVERIFY2(answer.message().contains(QStringLiteral("پوشه داده پایگاه داده (mysql/data) ساخته نشد.")),
+             qPrintable(answer.message()));
+    QVERIFY2(answer.message().contains(shownOutput), qPrintable(answer.message()));
+
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->ProgressBar1->value(), 75);
+    QTest::qWait(3 * TestPollIntervalMs);
+    QVERIFY(!m_window->findRunningTimer->isActive());
+    QCOMPARE(m_window->PollCount, 0);
+    QCOMPARE(RunningServerPid(dir), 0);
+    QVERIFY(!QFileInfo::exists(dir + ServerFiles::DataFolder));
+    QCOMPARE(QFileInfo::exists(QStringLiteral("/var/lib/mysql")), varLibMysqlExisted);
+}
+
 void TestSetup::closingWhileTheServerStartsChangesNothing()
 {
-    const QByteArray dbconfig = fileBytes(inst(QStringLiteral("dbconfig.ini")));
-    QVERIFY(!dbconfig.isEmpty());
-    QVERIFY(ReadDbConfig());
-    const QString password = DbPassword;
+    REQUIRE_PROVISIONED(*m_inst);
+    const QByteArray dbconfig = FileBytes(inst(QStringLiteral("dbconfig.ini")));
+    const QString password = m_inst->password();
     const qint64 oldServer = RunningServerPid(inst());
 
-    UnexpectedDialogs dialogs;
     m_window = std::make_unique<TMainFrm>();
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->WorkerRunning(), 20000);
@@ -381,41 +556,34 @@ void TestSetup::closingWhileTheServerStartsChangesNothing()
     QVERIFY(!m_window->findRunningTimer->isActive());
     // The commands already started run to their end: the server is stopped and started again.
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->WorkerRunning(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(processAlive(RunningServerPid(inst())), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessRunning(RunningServerPid(inst())), 30000);
     QVERIFY(RunningServerPid(inst()) != oldServer);
-    QTest::qWait(3 * PollIntervalMs.toInt());
+    QTest::qWait(3 * TestPollIntervalMs);
     QVERIFY(!m_window->findRunningTimer->isActive());
     QCOMPARE(m_window->PollCount, 0);
-    QCOMPARE(dialogs.messages, QStringList());
 
-    QCOMPARE(fileBytes(inst(QStringLiteral("dbconfig.ini"))), dbconfig);
+    QCOMPARE(FileBytes(inst(QStringLiteral("dbconfig.ini"))), dbconfig);
     QSqlDatabase root = login(QStringLiteral("tst-after-close"), QStringLiteral("root"), password);
     QTRY_VERIFY_WITH_TIMEOUT(root.isOpen() || root.open(), 20000);
 }
 
 void TestSetup::secondRunIsRefusedAndChangesNothing()
 {
-    const QByteArray dbconfig = fileBytes(inst(QStringLiteral("dbconfig.ini")));
-    const QByteArray serverIni = fileBytes(inst(QStringLiteral("mysql/my.ini")));
-    QVERIFY(ReadDbConfig());
-    const QString password = DbPassword;
+    REQUIRE_PROVISIONED(*m_inst);
+    const QByteArray dbconfig = FileBytes(inst(QStringLiteral("dbconfig.ini")));
+    const QByteArray serverIni = FileBytes(inst(QStringLiteral("mysql/my.ini")));
+    const QString password = m_inst->password();
     const qint64 oldServer = RunningServerPid(inst());
-    QVERIFY(processAlive(oldServer));
 
-    QString message;
-    DialogDriver::onNextModal(
-        [&message](QWidget *dialog) {
-            message = DialogDriver::dialogMessage(dialog);
-            DialogDriver::clickButton(dialog, QStringLiteral("قبول"));
-        },
-        120000);
+    ModalAnswer answer(ClickButton(MessageOk));
     m_window = std::make_unique<TMainFrm>();
     StepRecorder steps(m_window.get());
     m_window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 60000);
 
     // 15 refused attempts, then the message on the 16th tick; the sequence stopped at 75.
-    QCOMPARE(message, FailureMessage);
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QCOMPARE(answer.message(), FailureMessage);
     QCOMPARE(steps.progress, (QList<int>{30, 50, 75}));
     QCOMPARE(steps.levels,
              (QStringList{QStringLiteral("..."), QStringLiteral("شروع نصب..."),
@@ -427,10 +595,10 @@ void TestSetup::secondRunIsRefusedAndChangesNothing()
     // The old server was stopped and a new one started with the same settings; the first run's
     // password still holds.
     const qint64 newServer = RunningServerPid(inst());
-    QVERIFY(processAlive(newServer));
+    QVERIFY(ProcessRunning(newServer));
     QVERIFY(newServer != oldServer);
-    QCOMPARE(fileBytes(inst(QStringLiteral("mysql/my.ini"))), serverIni);
-    QCOMPARE(fileBytes(inst(QStringLiteral("dbconfig.ini"))), dbconfig);
+    QCOMPARE(FileBytes(inst(QStringLiteral("mysql/my.ini"))), serverIni);
+    QCOMPARE(FileBytes(inst(QStringLiteral("dbconfig.ini"))), dbconfig);
     QSqlDatabase root = login(QStringLiteral("tst-second"), QStringLiteral("root"), password);
     QVERIFY2(root.isOpen(), qPrintable(root.lastError().text()));
     QSqlDatabase client = login(QStringLiteral("tst-second-client"), QStringLiteral("client"), password);
@@ -443,12 +611,18 @@ void TestSetup::runWithTheShippedPasswordGoesThroughEveryStep()
     // then connects, gives the accounts a new password, writes dbconfig.ini again and runs the table
     // script over the existing database, which keeps its rows. The template names the host
     // "localhost", which here too means the installation's server on the loopback address.
+    REQUIRE_PROVISIONED(*m_inst);
     const QString dbconfigTemplate = inst(QStringLiteral("source/generate/dbconfig.ini"));
+    const QString settings = inst(QStringLiteral("source/generate/setup.ini"));
+    const QByteArray templateBefore = FileBytes(dbconfigTemplate);
+    const QByteArray settingsBefore = FileBytes(settings);
+    const auto restore = qScopeGuard([&] {
+        WriteBytes(dbconfigTemplate, templateBefore);
+        WriteBytes(settings, settingsBefore);
+    });
     QVERIFY(
         WriteIniValue(dbconfigTemplate, QStringLiteral("Config"), QStringLiteral("host"), QStringLiteral("localhost")));
-    QVERIFY(ReadDbConfig());
-    const QString oldPassword = DbPassword;
-    const QString settings = inst(QStringLiteral("source/generate/setup.ini"));
+    const QString oldPassword = m_inst->password();
     QVERIFY(WriteIniValue(settings, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"),
                           EncryptConfigPassword(oldPassword, ConfigPassphrase())));
     const QString keptDigest = QStringLiteral("0123456789abcdef0123456789abcdef");
@@ -460,15 +634,12 @@ void TestSetup::runWithTheShippedPasswordGoesThroughEveryStep()
                                .arg(keptDigest)));
     }
 
-    UnexpectedDialogs dialogs;
     m_window = std::make_unique<TMainFrm>();
     StepRecorder steps(m_window.get());
     m_window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 120000);
-    QVERIFY(WriteIniValue(settings, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"), QString()));
-    QVERIFY(
-        WriteIniValue(dbconfigTemplate, QStringLiteral("Config"), QStringLiteral("host"), QStringLiteral("127.0.0.1")));
-    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
+    const QString unexpected = waitUntilClosed(*m_window, 60000);
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
+    QVERIFY(!m_window->isVisible());
 
     QCOMPARE(steps.progress, (QList<int>{30, 50, 75, 140, 160, 180, 200}));
     QCOMPARE(steps.levels,
@@ -483,6 +654,7 @@ void TestSetup::runWithTheShippedPasswordGoesThroughEveryStep()
     QCOMPARE(DbHost, QStringLiteral("localhost"));
     QCOMPARE(DbPassword, m_window->NewDbPassword);
     QVERIFY(DbPassword != oldPassword);
+    QCOMPARE(fileMode(inst(QStringLiteral("dbconfig.ini"))), 0600);
     for (const QString &user : {QStringLiteral("root"), QStringLiteral("client")}) {
         QSqlDatabase fresh = login(QStringLiteral("tst-new-") + user, user, DbPassword);
         QVERIFY2(fresh.isOpen(), qPrintable(user + QStringLiteral(": ") + fresh.lastError().text()));
@@ -495,74 +667,218 @@ void TestSetup::runWithTheShippedPasswordGoesThroughEveryStep()
     QCOMPARE(query.value(0).toString(), keptDigest);
 }
 
-void TestSetup::missingTemplateEndsTheProgram()
+void TestSetup::failedPasswordChangeKeepsTheOldPassword_data()
 {
-    QTemporaryDir empty;
-    SetAppDir(empty.path());
-    QString message;
-    DialogDriver::recordAndClickOnNextModal(QStringLiteral("قبول"), nullptr, &message);
-    m_window = std::make_unique<TMainFrm>();
-    m_window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 10000);
-    QCOMPARE(message, QStringLiteral("فایل پیکربندی پیدا نشد."));
-    QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QTest::addColumn<bool>("statementRefused");
+    QTest::addColumn<QString>("shownError");
+    // Setup logs in as an account that may change root's password but grant nothing: the first
+    // statement goes through, the second is refused.
+    QTest::newRow("a statement is refused") << true << QStringLiteral("Access denied");
+    // A folder stands where dbconfig.ini is to be written.
+    QTest::newRow("dbconfig.ini cannot be written") << false << QStringLiteral("dbconfig.ini");
 }
 
-void TestSetup::badPortStopsAtTheStep()
+void TestSetup::failedPasswordChangeKeepsTheOldPassword()
 {
-    QTemporaryDir folder;
-    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("source/generate"))));
-    QVERIFY(QFile::copy(inst(QStringLiteral("source/generate/my.ini")),
-                        folder.filePath(QStringLiteral("source/generate/my.ini"))));
-    QFile config(folder.filePath(QStringLiteral("source/generate/dbconfig.ini")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("[Config]\nhost=127.0.0.1\nport=34o6\nusername=root\npassword=[*PASSWORD*]\ndbname=darvak\n");
-    config.close();
-    SetAppDir(folder.path());
+    // A failure while the passwords change never leaves a server whose password nobody knows: the
+    // accounts keep their logins and dbconfig.ini stays as it was.
+    QFETCH(bool, statementRefused);
+    QFETCH(QString, shownError);
+    REQUIRE_PROVISIONED(*m_inst);
+    const QString password = m_inst->password();
+    const QString dbconfig = inst(QStringLiteral("dbconfig.ini"));
+    const QString dbconfigTemplate = inst(QStringLiteral("source/generate/dbconfig.ini"));
+    const QString settings = inst(QStringLiteral("source/generate/setup.ini"));
+    const QByteArray dbconfigBefore = FileBytes(dbconfig);
+    const QByteArray templateBefore = FileBytes(dbconfigTemplate);
+    const QByteArray settingsBefore = FileBytes(settings);
+    const QString limitedPassword = QStringLiteral("limited-Pw-1");
 
-    // The platform's error report with the error's own message.
-    QString message;
-    DialogDriver::recordAndClickOnNextModal(QStringLiteral("OK"), nullptr, &message);
+    QSqlDatabase root = login(QStringLiteral("tst-root-before"), QStringLiteral("root"), password);
+    QVERIFY2(root.isOpen(), qPrintable(root.lastError().text()));
+    QSqlQuery admin(root);
+    const auto restore = qScopeGuard([&] {
+        if (QFileInfo(dbconfig).isDir())
+            QDir(dbconfig).removeRecursively();
+        WriteBytes(dbconfig, dbconfigBefore);
+        QFile::setPermissions(dbconfig, QFile::ReadOwner | QFile::WriteOwner);
+        WriteBytes(dbconfigTemplate, templateBefore);
+        WriteBytes(settings, settingsBefore);
+        admin.exec(QStringLiteral("DROP USER IF EXISTS 'limited'@'%'"));
+    });
+
+    QString setupUser = QStringLiteral("root");
+    QString setupPassword = password;
+    if (statementRefused) {
+        for (const QString &statement :
+             {QStringLiteral("CREATE USER 'limited'@'%' IDENTIFIED BY '%1'").arg(limitedPassword),
+              QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON `mysql`.* TO 'limited'@'%'"),
+              QStringLiteral("GRANT CREATE USER ON *.* TO 'limited'@'%'")})
+            QVERIFY2(admin.exec(statement), qPrintable(admin.lastError().text()));
+        setupUser = QStringLiteral("limited");
+        setupPassword = limitedPassword;
+    } else {
+        QVERIFY(QFile::remove(dbconfig));
+        QVERIFY(QDir().mkpath(dbconfig));
+    }
+    const QStringList loginsAtStart = storedLogins(root);
+    QVERIFY(WriteIniValue(dbconfigTemplate, QStringLiteral("Config"), QStringLiteral("username"), setupUser));
+    QVERIFY(WriteIniValue(settings, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"),
+                          EncryptConfigPassword(setupPassword, ConfigPassphrase())));
+
+    ModalAnswer answer(ClickTheReportButton());
     m_window = std::make_unique<TMainFrm>();
     m_window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 10000);
-    QVERIFY2(message.contains(QStringLiteral("34o6")), qPrintable(message));
-    // The window stays open at the step reached; nothing was written.
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(answer.seenDialog(), 60000);
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QVERIFY2(answer.message().contains(shownError), qPrintable(answer.message()));
+    QVERIFY2(answer.message().contains(QStringLiteral("رمزهای پایگاه داده تغییری نکرد.")),
+             qPrintable(answer.message()));
+    QVERIFY(m_window->ServerConnected);
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->ProgressBar1->value(), 30);
-    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("mysql/my.ini"))));
-    QVERIFY(!m_window->WorkerRunning());
+    QCOMPARE(m_window->ProgressBar1->value(), 140);
+
+    // Every account logs in as before, the new password nowhere, and the old dbconfig.ini stays.
+    QSqlDatabase check = login(QStringLiteral("tst-root-after"), QStringLiteral("root"), password);
+    QVERIFY2(check.isOpen(), qPrintable(check.lastError().text()));
+    QCOMPARE(storedLogins(check), loginsAtStart);
+    QSqlDatabase client = login(QStringLiteral("tst-client-after"), QStringLiteral("client"), password);
+    QVERIFY2(client.isOpen(), qPrintable(client.lastError().text()));
+    QSqlDatabase fresh = login(QStringLiteral("tst-root-new"), QStringLiteral("root"), m_window->NewDbPassword);
+    QVERIFY(!fresh.isOpen());
+    if (statementRefused)
+        QCOMPARE(FileBytes(dbconfig), dbconfigBefore);
+    else
+        QVERIFY(QFileInfo(dbconfig).isDir());
+    const QStringList leftovers =
+        QDir(inst()).entryList({QStringLiteral("dbconfig.ini?*")}, QDir::AllEntries | QDir::Hidden);
+    QCOMPARE(leftovers, QStringList());
 }
 
-void TestSetup::settingsFile()
+void TestSetup::missingDbConfigBesideADatabaseSaysHowToRecover()
 {
-    QTemporaryDir folder;
-    SetAppDir(folder.path());
-    const QString dir = folder.path() + QLatin1Char('/');
+    // Without dbconfig.ini the database's password is lost to Setup: it says so as soon as the server
+    // refuses the shipped password, and how to recover, instead of polling for 80 seconds.
+    REQUIRE_PROVISIONED(*m_inst);
+    const QString password = m_inst->password();
+    const QString dbconfig = inst(QStringLiteral("dbconfig.ini"));
+    const QByteArray dbconfigBefore = FileBytes(dbconfig);
+    QVERIFY(QFile::remove(dbconfig));
+    const auto restore = qScopeGuard([&] {
+        WriteBytes(dbconfig, dbconfigBefore);
+        QFile::setPermissions(dbconfig, QFile::ReadOwner | QFile::WriteOwner);
+    });
 
-    // Without the file: the built-in values; the built-in envelope holds the empty password.
-    SetupSettings defaults = ReadSetupSettings(dir);
-    QCOMPARE(defaults.pollIntervalMs, 5000);
-    QVERIFY(defaults.installService);
-    QCOMPARE(BuiltInInitialPasswordEnvelope.size(), 44);
-    QCOMPARE(defaults.initialPassword(), QString());
+    ModalAnswer answer(ClickButton(MessageOk));
+    m_window = std::make_unique<TMainFrm>();
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 30000);
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QCOMPARE(answer.message(), UnknownPasswordMessage());
+    QVERIFY(answer.message().contains(QStringLiteral("ZelvanMyAdminForm")));
+    QVERIFY2(m_window->PollCount <= 5, qPrintable(QString::number(m_window->PollCount)));
+    QVERIFY(!m_window->ServerConnected);
 
-    const QString path = dir + SetupSettingsFile;
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    const QString envelope = EncryptConfigPassword(QStringLiteral("shipped-secret"), ConfigPassphrase());
-    QVERIFY(WriteIniValue(path, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"), envelope));
-    QVERIFY(WriteIniValue(path, QStringLiteral("Setup"), QStringLiteral("PollIntervalMs"), QStringLiteral("250")));
-    const SetupSettings settings = ReadSetupSettings(dir);
-    QCOMPARE(settings.pollIntervalMs, 250);
-    QCOMPARE(settings.initialPassword(), QStringLiteral("shipped-secret"));
+    QVERIFY(!QFile::exists(dbconfig));
+    QSqlDatabase root = login(QStringLiteral("tst-root-kept"), QStringLiteral("root"), password);
+    QVERIFY2(root.isOpen(), qPrintable(root.lastError().text()));
+}
 
-    // A changed envelope fails its check rather than giving a wrong password. The first character
-    // (part of the seed) is replaced by another one, whatever the random seed made it.
-    const QChar other = envelope.at(0) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
-    QVERIFY(WriteIniValue(path, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"),
-                          other + envelope.mid(1)));
-    QVERIFY_THROWS_EXCEPTION(InvalidDataError, ReadSetupSettings(dir).initialPassword());
+void TestSetup::serverScriptsStartAndStop()
+{
+    REQUIRE_PROVISIONED(*m_inst);
+    const QString password = m_inst->password();
+    const qint64 first = RunningServerPid(inst());
+
+    // Stop: the script returns once the process itself has ended, not only its pid file.
+    ProgramRun run = m_inst->runScript(QStringLiteral("MySQLStop.sh"));
+    QVERIFY2(run.succeeded(), qPrintable(run.output));
+    QVERIFY(run.output.contains(QStringLiteral("پایگاه داده خاموش شد.")));
+    QVERIFY(!ProcessRunning(first));
+    QCOMPARE(RunningServerPid(inst()), 0);
+
+    run = m_inst->runScript(QStringLiteral("MySQLStop.sh"));
+    QVERIFY2(run.succeeded(), qPrintable(run.output));
+    QVERIFY(run.output.contains(QStringLiteral("پایگاه داده در حال اجرا نیست.")));
+
+    // Start: the server answers when the script returns.
+    run = m_inst->runScript(QStringLiteral("MySQLStart.sh"));
+    QVERIFY2(run.succeeded(), qPrintable(run.output));
+    QVERIFY(run.output.contains(QStringLiteral("پایگاه داده راه اندازی شد.")));
+    const qint64 second = RunningServerPid(inst());
+    QVERIFY(ProcessRunning(second));
+    QVERIFY(login(QStringLiteral("tst-started"), QStringLiteral("root"), password).isOpen());
+
+    run = m_inst->runScript(QStringLiteral("MySQLStart.sh"));
+    QVERIFY2(run.succeeded(), qPrintable(run.output));
+    QVERIFY(run.output.contains(QStringLiteral("پایگاه داده از قبل در حال اجراست.")));
+    QCOMPARE(RunningServerPid(inst()), second);
+
+    // Restart: the old server has ended before the new one starts.
+    run = m_inst->runScript(QStringLiteral("MySQLRestart.sh"));
+    QVERIFY2(run.succeeded(), qPrintable(run.output));
+    const qint64 third = RunningServerPid(inst());
+    QVERIFY(ProcessRunning(third));
+    QVERIFY(third != second);
+    QVERIFY(!ProcessRunning(second));
+    QVERIFY(login(QStringLiteral("tst-restarted"), QStringLiteral("root"), password).isOpen());
+}
+
+void TestSetup::startReportsATakenPortAtOnce()
+{
+    REQUIRE_PROVISIONED(*m_inst);
+    QVERIFY(m_inst->runScript(QStringLiteral("MySQLStop.sh")).succeeded());
+    const auto restart = qScopeGuard([this] { m_inst->runScript(QStringLiteral("MySQLStart.sh")); });
+
+    PortHolder other(m_inst->port());
+    QVERIFY(other.listening());
+    const ProgramRun run = m_inst->runScript(QStringLiteral("MySQLStart.sh"));
+    QVERIFY(run.finished);
+    QVERIFY(run.exitCode != 0);
+    QVERIFY2(run.elapsedMs < 15000, qPrintable(QString::number(run.elapsedMs)));
+    QVERIFY2(run.output.contains(QStringLiteral("راه اندازی پایگاه داده انجام نشد")), qPrintable(run.output));
+    // The end of the server's error log says why.
+    QVERIFY2(run.output.contains(QStringLiteral("Address already in use")), qPrintable(run.output));
+    QCOMPARE(RunningServerPid(inst()), 0);
+
+    other.release();
+    const ProgramRun again = m_inst->runScript(QStringLiteral("MySQLStart.sh"));
+    QVERIFY2(again.succeeded(), qPrintable(again.output));
+}
+
+void TestSetup::scriptsPassOverAStalePidFile_data()
+{
+    QTest::addColumn<bool>("killServer");
+    // The pid file names a process that is not the server (here the test itself).
+    QTest::newRow("pid of another process") << false;
+    // The server was killed and left its pid file behind.
+    QTest::newRow("killed server") << true;
+}
+
+void TestSetup::scriptsPassOverAStalePidFile()
+{
+    QFETCH(bool, killServer);
+    REQUIRE_PROVISIONED(*m_inst);
+    const QString pidFile = inst(ServerFiles::PidFile);
+    if (killServer) {
+        const qint64 pid = RunningServerPid(inst());
+        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ProcessRunning(pid), 10000);
+        QVERIFY(QFile::exists(pidFile));
+    } else {
+        QVERIFY(m_inst->runScript(QStringLiteral("MySQLStop.sh")).succeeded());
+        QVERIFY(WriteBytes(pidFile, QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    }
+
+    // Stopping passes over the named process; starting replaces the pid file.
+    ProgramRun run = m_inst->runScript(QStringLiteral("MySQLStop.sh"));
+    QVERIFY2(run.succeeded(), qPrintable(run.output));
+    QVERIFY(run.output.contains(QStringLiteral("پایگاه داده در حال اجرا نیست.")));
+    run = m_inst->runScript(QStringLiteral("MySQLStart.sh"));
+    QVERIFY2(run.succeeded(), qPrintable(run.output));
+    const qint64 server = RunningServerPid(inst());
+    QVERIFY(ProcessRunning(server));
+    QVERIFY(server != QCoreApplication::applicationPid());
 }
 
 void TestSetup::stalePidFileNamesNoServer()
@@ -571,10 +887,7 @@ void TestSetup::stalePidFileNamesNoServer()
     QTemporaryDir folder;
     const QString dir = folder.path() + QLatin1Char('/');
     QVERIFY(QDir().mkpath(dir + QStringLiteral("mysql")));
-    QFile pidFile(dir + ServerFiles::PidFile);
-    QVERIFY(pidFile.open(QIODevice::WriteOnly));
-    pidFile.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
-    pidFile.close();
+    QVERIFY(WriteBytes(dir + ServerFiles::PidFile, QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
     QCOMPARE(RunningServerPid(dir), 0);
     QVERIFY(StopInstallationServer(dir, 1000));
 }
@@ -590,6 +903,39 @@ void TestSetup::serviceUnitStartsTheInstallationServer()
     QVERIFY2(unit.contains(QStringLiteral("\nExecStart=") + expected.join(QLatin1Char(' ')) + QLatin1Char('\n')),
              qPrintable(unit));
     QVERIFY(unit.contains(QStringLiteral("\nWantedBy=multi-user.target\n")));
+    QVERIFY(unit.startsWith(QStringLiteral("# Installation: /opt/Dar vak 100%$x/\n")));
+}
+
+void TestSetup::serviceCheckMatchesTheWholeFolder_data()
+{
+    QTest::addColumn<QString>("unitFolder");
+    QTest::addColumn<QString>("scriptFolder");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("same folder") << QStringLiteral("/srv/darvak/") << QStringLiteral("/srv/darvak") << true;
+    QTest::newRow("folder ends another one's path")
+        << QStringLiteral("/x/darvak/") << QStringLiteral("/darvak") << false;
+    QTest::newRow("folder begins another one's path")
+        << QStringLiteral("/darvak2/") << QStringLiteral("/darvak") << false;
+    QTest::newRow("blank and '#'") << QStringLiteral("/srv/my inst#1/") << QStringLiteral("/srv/my inst#1") << true;
+}
+
+void TestSetup::serviceCheckMatchesTheWholeFolder()
+{
+    // The scripts use the service only when its unit was written for their own folder.
+    QFETCH(QString, unitFolder);
+    QFETCH(QString, scriptFolder);
+    QFETCH(bool, matches);
+    QTemporaryDir dir;
+    const QString unit = dir.filePath(QStringLiteral("darvak2db.service"));
+    QVERIFY(WriteBytes(unit, ServiceUnitText(unitFolder).toUtf8()));
+    const ProgramRun check =
+        RunProgram(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("dir=\"$1\"; . \"$2\"; unit_names_this_installation \"$3\""),
+                    QStringLiteral("sh"), scriptFolder,
+                    QStringLiteral(DARVAK_SOURCE_DIR "/resources/server/server-common.sh"), unit},
+                   10000);
+    QVERIFY(check.finished);
+    QCOMPARE(check.exitCode == 0, matches);
 }
 
 QTEST_MAIN(TestSetup)
