@@ -188,6 +188,7 @@ public:
 
     void build()
     {
+        m_firstSheet = m_report.pages.size();
         startSheet(true);
         for (TemplateNode *band : m_page.bands()) {
             if (m_stopped)
@@ -209,7 +210,7 @@ public:
                 break;
             }
         }
-        finishSheet();
+        finishSheet(true);
     }
 
 private:
@@ -257,13 +258,18 @@ private:
                 }
             }
         }
-        if (m_pageHeader && BandRef(m_pageHeader).visible())
+        const BandRef header(m_pageHeader);
+        if (m_pageHeader && header.visible() && (!first || header.printOnFirstPage()))
             m_y += layBand(m_pageHeader, m_y, true);
     }
 
-    void finishSheet()
+    void finishSheet(bool last)
     {
-        if (m_stopped || !m_pageFooter || !BandRef(m_pageFooter).visible())
+        const BandRef footer(m_pageFooter);
+        if (m_stopped || !m_pageFooter || !footer.visible())
+            return;
+        if ((m_report.pages.size() == m_firstSheet + 1 && !footer.printOnFirstPage()) ||
+            (last && !footer.printOnLastPage()))
             return;
         layBand(m_pageFooter, m_bodyBottom - m_footerHeight, true);
     }
@@ -282,7 +288,7 @@ private:
         std::vector<DrawItem> probe;
         const double height = bandHeight(band, probe);
         if (m_y + height > limit && m_sheetHasContent) {
-            finishSheet();
+            finishSheet(false);
             startSheet(false);
             if (m_stopped)
                 return;
@@ -493,6 +499,7 @@ private:
     TemplateNode *m_titlePlaced = nullptr;
     bool m_titleDone = false;
     bool m_stopped = false;
+    size_t m_firstSheet = 0; // index of this page's first sheet in the report
 };
 
 } // namespace

@@ -266,6 +266,16 @@ QString BandRef::childBandName() const
     return m_node->attribute(u"Child");
 }
 
+bool BandRef::printOnFirstPage() const
+{
+    return flag(u"PrintOnFirstPage", true);
+}
+
+bool BandRef::printOnLastPage() const
+{
+    return flag(u"PrintOnLastPage", true);
+}
+
 FontSpec BandRef::font() const
 {
     return resolveFont(m_node);

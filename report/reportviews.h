@@ -110,6 +110,9 @@ public:
     bool stretched() const;
     int rowCount() const;
     QString childBandName() const;
+    // Page headers and footers: whether they print on the first and on the last sheet.
+    bool printOnFirstPage() const;
+    bool printOnLastPage() const;
     FontSpec font() const;
     std::vector<TemplateNode *> objects() const;
 };

@@ -172,10 +172,11 @@ private slots:
 
     void wrapping()
     {
-        const QByteArray text = "Text=\"این یک متن بلند است که در این جعبهٔ باریک جا نمی‌شود و "
-                                "باید "
-                                "شکسته "
-                                "شود\"";
+        const QByteArray text =
+            "Text=\"این یک متن بلند است که در این جعبهٔ باریک جا نمی‌شود و "
+            "باید "
+            "شکسته "
+            "شود\"";
         auto wrapped = memo(text);
         wrapped->findByName(u"M")->setAttribute(QStringLiteral("Width"), QStringLiteral("120"));
         const LaidOutReport report = ReportLayouter(*wrapped).layout();
@@ -274,6 +275,25 @@ private slots:
         }
         QCOMPARE(rows, 40);
         QCOMPARE(report.pages.back().bands[report.pages.back().bands.size() - 2].name, QStringLiteral("Summary"));
+    }
+
+    void headerAndFooterOnFirstAndLastSheet()
+    {
+        auto document = page("<TfrxPageHeader Name=\"Header\" Height=\"30\" Width=\"100\" "
+                             "PrintOnFirstPage=\"False\"/><TfrxPageFooter Name=\"Footer\" Height=\"20\" "
+                             "Width=\"100\" PrintOnLastPage=\"False\"/><TfrxMasterData Name=\"Rows\" "
+                             "Height=\"300\" Width=\"100\" RowCount=\"5\"/>");
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        // 277 mm of body hold three rows of 300 px below no header, and the other two after the header.
+        QCOMPARE(report.pages.size(), size_t(2));
+        auto names = [](const LaidOutPage &sheet) {
+            QStringList names;
+            for (const LaidOutBand &band : sheet.bands)
+                names << band.name;
+            return names;
+        };
+        QCOMPARE(names(report.pages[0]), QStringList({"Rows", "Rows", "Rows", "Footer"}));
+        QCOMPARE(names(report.pages[1]), QStringList({"Header", "Rows", "Rows"}));
     }
 
     void paperSizeCodeKeepsTheSize_data()
