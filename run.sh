@@ -15,15 +15,26 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
 fi
 
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$build_dir"
+# Only the programs, once (the tests are ./test.sh's business); make-installation.sh does not build again.
+bash "$root/scripts/build.sh" "$build_dir" --programs
+export DARVAK_BUILT_DIR=$build_dir
 # Lays out the programs, the scripts and the templates; keeps dbconfig.ini, mysql/my.ini and the data.
-bash "$root/scripts/make-installation.sh" "$prefix" "$build_dir"
+bash "$root/scripts/make-installation.sh" "$prefix" "$build_dir" >/dev/null
 
 if [ ! -f "$prefix/dbconfig.ini" ]; then
     echo "First run: Setup provisions the database server of $prefix ..."
     "$prefix/Setup" || true
     if [ ! -f "$prefix/dbconfig.ini" ]; then
-        echo "Setup did not finish; the records program cannot start yet." >&2
+        cat >&2 <<EOF
+Setup did not finish, so the records program cannot start yet.
+What to do next:
+  - Setup's last message names the problem; mend it (for example a port taken by another program,
+    or a full disk) and run ./run.sh again: Setup then runs again.
+  - If Setup says the folder already holds a database whose password it does not know, the data of
+    an earlier installation is there. To start over with an empty database, stop its server
+    ($prefix/MySQLStop.sh), move $prefix/mysql/data aside (keep it: it holds the records), and run
+    ./run.sh again. To work with another installation folder, set DARVAK_PREFIX.
+EOF
         exit 1
     fi
 fi
