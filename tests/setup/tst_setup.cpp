@@ -181,6 +181,7 @@ private slots:
     void closingWhileTheServerStartsChangesNothing();
     void secondRunIsRefusedAndChangesNothing();
     void runWithTheShippedPasswordGoesThroughEveryStep();
+    void closingAfterThePasswordsChangedCompletesTheDatabase();
     void failedPasswordChangeKeepsTheOldPassword_data();
     void failedPasswordChangeKeepsTheOldPassword();
     void missingDbConfigBesideADatabaseSaysHowToRecover();
@@ -665,6 +666,40 @@ void TestSetup::runWithTheShippedPasswordGoesThroughEveryStep()
     QVERIFY(query.exec(QStringLiteral("SELECT `admin_value` FROM `darvak`.`admin` WHERE `admin_key`='password'")));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), keptDigest);
+}
+
+void TestSetup::closingAfterThePasswordsChangedCompletesTheDatabase()
+{
+    // Once the new password is in place, closing the window no longer stops the sequence halfway: the
+    // database and its tables are made at once, so that no second run is needed (it would be refused).
+    REQUIRE_PROVISIONED(*m_inst);
+    const QString settings = inst(QStringLiteral("source/generate/setup.ini"));
+    const QByteArray settingsBefore = FileBytes(settings);
+    const auto restore = qScopeGuard([&] { WriteBytes(settings, settingsBefore); });
+    const QString oldPassword = m_inst->password();
+    QVERIFY(WriteIniValue(settings, QStringLiteral("Setup"), QStringLiteral("InitialPasswordEnvelope"),
+                          EncryptConfigPassword(oldPassword, ConfigPassphrase())));
+    {
+        QSqlDatabase root = login(QStringLiteral("tst-drop"), QStringLiteral("root"), oldPassword);
+        QVERIFY2(root.isOpen(), qPrintable(root.lastError().text()));
+        QSqlQuery query(root);
+        QVERIFY(query.exec(QStringLiteral("DROP DATABASE `darvak`")));
+    }
+
+    m_window = std::make_unique<TMainFrm>();
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->ProgressBar1->value() == 160, 60000);
+    m_window->close();
+    QCOMPARE(m_window->ProgressBar1->value(), 200);
+
+    const QString password = m_inst->password();
+    QCOMPARE(password, m_window->NewDbPassword);
+    QSqlDatabase root = login(QStringLiteral("tst-after"), QStringLiteral("root"), password);
+    QVERIFY2(root.isOpen(), qPrintable(root.lastError().text()));
+    QSqlQuery query(root);
+    QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'darvak'")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 5);
 }
 
 void TestSetup::failedPasswordChangeKeepsTheOldPassword_data()

@@ -132,14 +132,7 @@ private slots:
             ::_exit(127);
         }
         // Ended, not collected: its state is Z, and its short name shows that it was the named program.
-        const QString stat = QStringLiteral("/proc/%1/stat").arg(child);
-        const auto state = [&stat] {
-            QFile file(stat);
-            const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            const qsizetype close = line.lastIndexOf(')');
-            return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(int(state()), int('Z'), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(ProcessState(child)), int('Z'), 20000);
         QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
         QVERIFY(comm.open(QIODevice::ReadOnly));
         const QByteArray shortName = comm.readAll().trimmed();
