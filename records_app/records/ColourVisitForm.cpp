@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/core/clock.h"
+#include "foundation/core/errorkind.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
@@ -378,9 +379,10 @@ void TColourVisitForm::showPlainMessage(const QString &text)
     box.exec();
 }
 
-void TColourVisitForm::showSaveError(const QString &error)
+void TColourVisitForm::showSaveError(const AppError &error)
 {
-    ShowErrorReport(QStringLiteral("اطلاعات ذخیره نشد؛ آنچه نوشته و رسم شده در فرم باقی است.") + u'\n' + error);
+    ShowErrorReport(ErrorKindOf(error), QStringLiteral("اطلاعات ذخیره نشد؛ آنچه نوشته و رسم شده در فرم باقی است.") +
+                                            u'\n' + error.message());
 }
 
 void TColourVisitForm::postClose()
@@ -405,7 +407,7 @@ bool TColourVisitForm::saveVisit(const std::function<void()> &save)
         save();
         return true;
     } catch (const AppError &error) {
-        showSaveError(error.message());
+        showSaveError(error);
         return false;
     }
 }
@@ -415,7 +417,7 @@ void TColourVisitForm::runStep(const std::function<void()> &step, bool closeOnEr
     try {
         step();
     } catch (const AppError &error) {
-        ShowErrorReport(error.message());
+        ShowErrorReport(ErrorKindOf(error), error.message());
         if (closeOnError)
             postClose();
     }

@@ -9,6 +9,7 @@
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/ColourRecords.h"
 
+class AppError;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -116,7 +117,7 @@ protected:
     // The platform's plain message box.
     void showPlainMessage(const QString &text);
     // A save that failed: the server's text under a Persian line; the window stays as it is.
-    void showSaveError(const QString &error);
+    void showSaveError(const AppError &error);
     // Closes the window once the event that runs now has ended.
     void postClose();
 

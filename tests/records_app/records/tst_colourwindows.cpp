@@ -2,6 +2,9 @@
 // pen colours in turn, drawing, snapshots and reset, saving (all or nothing), the picture that went
 // missing or is broken, editing, deleting with its questions, the keyboard scheme and the controls.
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +30,8 @@
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
+#include "records_app/shell/SourceForm.h"
+#include "foundation/ui/PictureBox.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/taborder.h"
 #include "tests/support/testinstallation.h"
@@ -239,7 +244,7 @@ private slots:
                                    w->descMemo, w->printBtn, w->insertBtn, w->closeBtn}));
 
         QCOMPARE(gridColumns(w), (QStringList{"تاریخ 116", "آقای/خانم 120", "شماره تلفن 120", "نوع رنگ و خودرو 150",
-                                       "پلاک خودرو 120", "شماره شاسی 100", "رنگ تغییر 100"}));
+                                              "پلاک خودرو 120", "شماره شاسی 100", "رنگ تغییر 100"}));
     }
 
     void editWindowControls()
@@ -258,8 +263,9 @@ private slots:
         QCOMPARE(TabOrderFrom(w->nameEdt, 9),
                  (QList<QWidget *>{w->nameEdt, w->phoneNumberEdt, w->colorEdt, w->plaqueEdt, w->colorInspectionMemo,
                                    w->descMemo, w->printBtn, w->updateBtn, w->closeBtn}));
-        QCOMPARE(gridColumns(w), (QStringList{"شناسه 65", "تاریخ 116", "آقای/خانم 120", "شماره تلفن 108",
-                                       "نوع رنگ و خودرو 150", "پلاک خودرو 109", "شماره شاسی 97", "رنگ تغییر 80"}));
+        QCOMPARE(gridColumns(w),
+                 (QStringList{"شناسه 65", "تاریخ 116", "آقای/خانم 120", "شماره تلفن 108", "نوع رنگ و خودرو 150",
+                              "پلاک خودرو 109", "شماره شاسی 97", "رنگ تغییر 80"}));
     }
 
     // 20 characters are accepted, 21 and blanks only are refused with a warning; a cancelled or empty
@@ -687,6 +693,42 @@ private slots:
         InfoEditFrm->dateXCalPlannerDatePicker->popup()->grab().save(QStringLiteral(DARVAK_SCREENS_DIR) +
                                                                      QStringLiteral("/date-picker.png"));
         InfoEditFrm->dateXCalPlannerDatePicker->popup()->hide();
+    }
+
+    // images/chassis.bmp replaces the built-in template at start: a 4-bit picture of another size is what
+    // a new chassis starts with, and it is stored at 4 bits.
+    void templateReplacedByChassisBitmap()
+    {
+        QImage chassisBmp(201, 301, QImage::Format_Indexed8);
+        chassisBmp.setColorTable(StandardSixteenColours());
+        chassisBmp.fill(15);
+        for (int x = 0; x < chassisBmp.width(); ++x)
+            chassisBmp.setPixel(x, 150, 0);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("chassis.bmp")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(BodyPictureToBitmapFile(BodyPictureFromImage(chassisBmp)));
+        file.close();
+
+        T_SourceFrm source;
+        QVERIFY(source.infoMainImage->loadPicture(file.fileName()));
+        _SourceFrm = &source;
+        const auto forget = qScopeGuard([] { _SourceFrm = nullptr; });
+        QVERIFY(openInsert(QStringLiteral("OWNPIC")));
+        QCOMPARE(InfoInsertFrm->Image1->size(), QSize(201, 301));
+        QCOMPARE(InfoInsertFrm->Image1->bodyPicture().image, chassisBmp.convertToFormat(QImage::Format_RGB32));
+        drawStroke(InfoInsertFrm, QPoint(20, 100), QPoint(180, 100));
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        BodyPicture stored;
+        QCOMPARE(
+            LoadInfoImage(
+                stored, imageOf(value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong())),
+            PictureLoad::Loaded);
+        QCOMPARE(stored.bitsPerPixel, 4);
+        QCOMPARE(stored.image.size(), QSize(201, 301));
+        QCOMPARE(stored.image.pixel(100, 100), PenPalette[0]);
+        QCOMPARE(stored.image.pixel(100, 150), qRgb(0, 0, 0));
     }
 
     // The windows work modally, as the program shows them.
