@@ -11,6 +11,7 @@
 #include "foundation/core/envelope.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/whirlpool0.h"
+#include "tests/support/programstate.h"
 
 namespace
 {
@@ -110,6 +111,10 @@ class EnvelopeTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // A function that fails half way must not leave AppDir() pointing at its removed folder.
+    void init() { ResetProgramWideState(); }
+    void cleanup() { ResetProgramWideState(); }
+
     void whirlpool0CheckValues_data()
     {
         QTest::addColumn<QByteArray>("message");

@@ -7,6 +7,7 @@
 #include "foundation/core/appdir.h"
 #include "foundation/core/appoptions.h"
 #include "foundation/core/inifile.h"
+#include "tests/support/programstate.h"
 
 namespace
 {
@@ -48,6 +49,10 @@ class IniFileTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // A function that fails half way must not leave AppDir() pointing at its removed folder.
+    void init() { ResetProgramWideState(); }
+    void cleanup() { ResetProgramWideState(); }
+
     void reading_data()
     {
         QTest::addColumn<QByteArray>("content");
