@@ -58,6 +58,10 @@ public:
     // Writes through a temporary file, so a failure never leaves half a template; error in Persian.
     bool writeFile(const QString &path, QString *error) const;
 
+    // Turns a file of the old form into the new form: the declaration gets standalone="no" and texts read
+    // in the legacy code page are written as UTF-8 from then on; their values do not change.
+    void convertToNewForm();
+
     TemplateNode *root() const { return m_root.get(); }
     HeaderForm headerForm() const { return m_headerForm; }
     bool isCompressed() const { return m_compressed; }

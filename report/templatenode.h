@@ -68,6 +68,7 @@ private:
 
     // What the file held, for the writer.
     bool m_fromFile = false;
+    bool m_rewrite = false; // write the start tag anew although its values are as read
     QByteArray m_leading;   // bytes between the previous tag and the start tag (line end, indentation)
     QByteArray m_startTag;  // the start tag as read
     QByteArray m_beforeEnd; // bytes between the last child and the end tag

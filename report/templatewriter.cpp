@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 #include <QStringEncoder>
+#include <QUtf8StringView>
 
 #include "report/templatereader.h"
 
@@ -64,7 +65,7 @@ void TemplateWriter::writeNode(const TemplateDocument &document, const TemplateN
         out += node.m_fromFile ? node.m_leading : indent(document.m_lineEnd, depth);
     else if (!node.m_fromFile)
         out += document.m_lineEnd;
-    if (node.m_fromFile && !node.isModified() && selfClosing == wasSelfClosing)
+    if (node.m_fromFile && !node.isModified() && !node.m_rewrite && selfClosing == wasSelfClosing)
         out += node.m_startTag;
     else
         out += startTag(document, node, selfClosing);
@@ -89,6 +90,38 @@ QByteArray TemplateWriter::write(const TemplateDocument &document)
     if (out == document.m_plainBytes)
         return document.m_fileBytes;
     return gzipBytes(out);
+}
+
+void TemplateWriter::convertToNewForm(TemplateDocument &document)
+{
+    if (document.m_headerForm == HeaderForm::New)
+        return;
+    document.m_headerForm = HeaderForm::New;
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>";
+    const qsizetype start = document.m_prolog.indexOf("<?xml");
+    const qsizetype end = document.m_prolog.indexOf("?>", start);
+    if (start >= 0 && end > start)
+        document.m_prolog.replace(start, end + 2 - start, declaration);
+    else
+        document.m_prolog.prepend(declaration + document.m_lineEnd);
+    std::vector<TemplateNode *> pending{document.m_root.get()};
+    while (!pending.empty()) {
+        TemplateNode *node = pending.back();
+        pending.pop_back();
+        for (TemplateAttribute &attribute : node->m_attributes) {
+            if (attribute.hasRaw && !QUtf8StringView(attribute.raw).isValidUtf8()) {
+                attribute.hasRaw = false;
+                node->m_rewrite = true;
+            }
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.push_back(node->child(i));
+    }
+}
+
+void TemplateDocument::convertToNewForm()
+{
+    TemplateWriter::convertToNewForm(*this);
 }
 
 QByteArray TemplateDocument::write() const

@@ -14,6 +14,9 @@ public:
     // character references. Text is UTF-8, or in the legacy code page when asked and it fits.
     static QByteArray encodeValue(const QString &value, const QByteArray &legacyCodePage = QByteArray());
 
+    // See TemplateDocument::convertToNewForm.
+    static void convertToNewForm(TemplateDocument &document);
+
 private:
     static void writeNode(const TemplateDocument &document, const TemplateNode &node, int depth, QByteArray &out);
     static QByteArray startTag(const TemplateDocument &document, const TemplateNode &node, bool selfClosing);

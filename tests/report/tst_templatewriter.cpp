@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUtf8StringView>
 
 #include "report/attrcodec.h"
 #include "report/reportviews.h"
@@ -232,6 +233,27 @@ private slots:
         QCOMPARE(reread->root()->attribute(u"IniFile"), QStringLiteral("D:\\کارگاه.ini"));
         QCOMPARE(MemoRef(reread->findByName(u"Memo2")).text(), QStringLiteral("سلام"));
         QCOMPARE(reread->variables().at(1).value, QStringLiteral("'کارگاه'"));
+    }
+
+    // Saved in the new form, every text is UTF-8 and keeps its value; lines without legacy text stay.
+    void oldFormConvertedToNewForm()
+    {
+        const QByteArray original = reportFixture("oldform.fr3");
+        auto document = readTemplate(original);
+        const QString before = outline(document->root());
+        document->convertToNewForm();
+        QCOMPARE(document->headerForm(), HeaderForm::New);
+        const QByteArray written = document->write();
+        QVERIFY(QUtf8StringView(written).isValidUtf8());
+        QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TfrxReport "));
+        QVERIFY(written.contains("IniFile=\"C:\\\xda\xa9\xd8\xa7\xd8\xb1\xda\xaf\xd8\xa7\xd9\x87\\set.ini\""));
+        const QList<QByteArray> changed = changedLines(written, original);
+        QCOMPARE(changed.size(), 4); // the declaration, the root, the page font, the older memo text
+        auto reread = readTemplate(written);
+        QCOMPARE(reread->headerForm(), HeaderForm::New);
+        QCOMPARE(outline(reread->root()), before);
+        QCOMPARE(reread->variables().at(1).value, QStringLiteral("'کارگاه'"));
+        QCOMPARE(reread->write(), written);
     }
 
     void valueEscapes_data()
