@@ -113,16 +113,18 @@ public:
     QString socket() const { return m_dir.filePath(QStringLiteral("s")); }
 
     // The connection as the programs prepare it, with the given read/write time-out, over the socket.
-    QSqlDatabase connect(int readWriteTimeoutSeconds = DefaultReadWriteTimeoutSeconds) const
+    // The connection as the programs prepare it, with the given time-outs, over the socket; `db.isOpen()`
+    // tells whether it connected.
+    QSqlDatabase connect(int readWriteTimeoutSeconds = DefaultReadWriteTimeoutSeconds,
+                         int connectTimeoutSeconds = 5) const
     {
         // No host: the client library then takes the socket of UNIX_SOCKET.
         ConnectionSettings settings{QString(), 0, QStringLiteral("root"), QString(), QStringLiteral("mysql")};
         settings.readWriteTimeoutSeconds = readWriteTimeoutSeconds;
-        settings.connectTimeoutSeconds = 5;
+        settings.connectTimeoutSeconds = connectTimeoutSeconds;
         QSqlDatabase db = PrepareConnection(ConnectionName, settings);
         db.setConnectOptions(db.connectOptions() + QStringLiteral(";UNIX_SOCKET=") + socket());
-        if (!db.open())
-            qWarning("cannot connect to the private server: %s", qPrintable(db.lastError().text()));
+        db.open();
         return db;
     }
 
@@ -280,6 +282,21 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY_THROWS_EXCEPTION(DbError, RunSqlOn(query, QStringLiteral("DO SLEEP(0)"), false));
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        m_server.thaw();
+    }
+
+    // Connecting to a frozen server (the program's start) ends with an error after the connect
+    // time-out.
+    void frozenServerRefusesANewConnectionInTime()
+    {
+        if (!startServer())
+            return;
+        m_server.freeze();
+        QElapsedTimer timer;
+        timer.start();
+        const QSqlDatabase db = m_server.connect(2, 2);
+        QVERIFY(!db.isOpen());
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         m_server.thaw();
     }
