@@ -83,6 +83,16 @@ struct LaidOutReport {
 // summary, each band's child band after it, and the page footer at the bottom margin; a band that does
 // not fit starts a new sheet. Texts whose StretchMode asks for it, and bands marked Stretched, grow to
 // their content. Other bands (data headers, groups, columns) need data and print nothing.
+//
+// The document must outlive the layouter; layout() does not change it. Fonts need a QGuiApplication.
+// Typical use (one print):
+//   document->reportPages().front().setPaperSizeCode(256);     // keeps the stored paper size
+//   ReportLayouter layouter(*document);
+//   layouter.values().setVariable("name", name + "\r\n");       // free text: literal
+//   layouter.values().setVariable("motor", "'سالم'");            // fixed word: quoted expression
+//   layouter.setPicture("chassisPicture", diagram);
+//   const LaidOutReport report = layouter.layout();
+//   exportPdf(report, path, &error);   // or paintReport(printer, report), or paintPage for a preview
 class ReportLayouter
 {
 public:
