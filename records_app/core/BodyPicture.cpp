@@ -345,6 +345,34 @@ void DrawPenLine(QImage &image, QPoint from, QPoint to, QRgb colour)
     painter.drawLine(from, to);
 }
 
+QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &base)
+{
+    if (start.size() != drawn.size() || base.size() != drawn.size())
+        return drawn;
+    const QImage from = start.convertToFormat(QImage::Format_RGB32);
+    const QImage strokes = drawn.convertToFormat(QImage::Format_RGB32);
+    QImage result = base.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        const auto *before = reinterpret_cast<const QRgb *>(from.constScanLine(y));
+        const auto *after = reinterpret_cast<const QRgb *>(strokes.constScanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            if (after[x] != before[x])
+                line[x] = after[x];
+        }
+    }
+    return result;
+}
+
+void SnapshotList::RebaseOnto(const QImage &base)
+{
+    if (m_items.isEmpty())
+        return;
+    const QImage start = m_items.first().image;
+    for (Item &item : m_items)
+        item.image = RebaseStrokes(start, item.image, base);
+}
+
 QString SnapshotList::Add(const QImage &image, const QString &name)
 {
     const QString caption = QStringLiteral("تصویر #") + (name.isEmpty() ? QString::number(m_items.size()) : name);

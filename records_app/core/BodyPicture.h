@@ -69,6 +69,10 @@ BodyPicture StreamToImage(const QByteArray &stream);
 // points are the same.
 void DrawPenLine(QImage &image, QPoint from, QPoint to, QRgb colour);
 
+// The strokes of `drawn` (its pixels that differ from `start`) laid over `base`: a picture drawn on
+// since `start` carried over to a newer stored picture. `drawn` itself when the sizes differ.
+QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &base);
+
 // The steps a visit can go back to: each a caption and a full copy of the picture.
 class SnapshotList
 {
@@ -80,6 +84,8 @@ public:
     int Count() const { return int(m_items.size()); }
     QString Caption(int index) const { return m_items.value(index).caption; }
     QImage Image(int index) const { return m_items.value(index).image; }
+    // Carries every snapshot over to `base`, the first one becoming `base` itself (RebaseStrokes).
+    void RebaseOnto(const QImage &base);
 
 private:
     struct Item {

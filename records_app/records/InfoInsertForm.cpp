@@ -135,10 +135,25 @@ void TInfoInsertFrm::Button4Click()
     InfoEditFrm->SetInfoID(listZQuery.FieldInteger(QStringLiteral("information_id")));
     InfoEditFrm->exec();
     runStep([this] {
+        takeOverStoredPicture();
         RefreshLocateByKey(listZQuery, QStringLiteral("information_id"));
         numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
     });
     listDBGrid->setFocus();
+}
+
+void TInfoInsertFrm::takeOverStoredPicture()
+{
+    BodyPicture stored;
+    if (imageID <= 0 || snapshots.Count() == 0 || LoadInfoImage(stored, imageID) != PictureLoad::Loaded)
+        return;
+    const QImage start = snapshots.Image(0);
+    if (stored.image == start)
+        return;
+    const QImage newer = stored.image;
+    stored.image = RebaseStrokes(start, Image1->bodyPicture().image, newer);
+    snapshots.RebaseOnto(newer);
+    Image1->setBodyPicture(stored);
 }
 
 void TInfoInsertFrm::FormClose()

@@ -34,6 +34,12 @@ public slots:
 
 protected:
     void FormShow() override;
+
+private:
+    // The edit window may have saved strokes onto the chassis's picture meanwhile: the picture is read
+    // again and this visit's strokes (and snapshots) are laid over it, so that this visit's save keeps
+    // both.
+    void takeOverStoredPicture();
 };
 
 extern TInfoInsertFrm *InfoInsertFrm;

@@ -299,6 +299,34 @@ private slots:
         QCOMPARE(list.Add(image), QStringLiteral("تصویر #0"));
     }
 
+    // Strokes drawn since a start carried over to a newer picture: the newer picture's own marks stay
+    // where this drawing did not touch.
+    void strokesAreCarriedOverToANewerPicture()
+    {
+        const QImage start = EmptyBodyDiagram().convertToFormat(QImage::Format_RGB32);
+        QImage mine = start;
+        DrawPenLine(mine, QPoint(20, 50), QPoint(200, 50), PenPalette[1]);
+        QImage newer = start;
+        DrawPenLine(newer, QPoint(20, 150), QPoint(200, 150), PenPalette[0]);
+        DrawPenLine(newer, QPoint(100, 20), QPoint(100, 300), PenPalette[0]);
+
+        const QImage both = RebaseStrokes(start, mine, newer);
+        QCOMPARE(both.pixel(50, 50), PenPalette[1]);
+        QCOMPARE(both.pixel(50, 150), PenPalette[0]);
+        QCOMPARE(both.pixel(100, 50), PenPalette[1]); // where both drew, this drawing is on top
+        QCOMPARE(both.pixel(100, 250), PenPalette[0]);
+        QCOMPARE(RebaseStrokes(start, start, newer), newer);
+        QCOMPARE(RebaseStrokes(start, mine, newer.copy(0, 0, 10, 10)), mine);
+
+        SnapshotList list;
+        list.Add(start, StartSnapshotName);
+        list.Add(mine);
+        list.RebaseOnto(newer);
+        QCOMPARE(list.Image(0), newer);
+        QCOMPARE(list.Image(1), both);
+        QCOMPARE(list.Caption(1), QStringLiteral("تصویر #1"));
+    }
+
     void storedPicturesLoadFromTheServer()
     {
         REQUIRE_TEST_SERVER(server);

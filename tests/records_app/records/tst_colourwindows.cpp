@@ -619,22 +619,36 @@ private slots:
         QCOMPARE(pictureRows(), 1);
     }
 
-    // The edit window opened from the insert window's grid; the grid shows the change afterwards.
+    // The edit window opened from the insert window's grid: the grid shows the change afterwards, and
+    // strokes saved there stay under this visit's strokes when this visit is saved.
     void editFromTheInsertWindow()
     {
         const qint64 first = insertVisit(QStringLiteral("FROM"), true, QStringLiteral("پیش"));
         QVERIFY(first > 0);
         QVERIFY(openInsert(QStringLiteral("FROM")));
-        ModalAnswer edit(ActOn<TInfoEditFrm>(QStringLiteral("rename and save"), [](TInfoEditFrm *window) {
+        drawStroke(InfoInsertFrm, QPoint(40, 200), QPoint(120, 200));
+        ModalAnswer edit(ActOn<TInfoEditFrm>(QStringLiteral("rename, draw and save"), [](TInfoEditFrm *window) {
             if (!QTest::qWaitFor([window] { return window->ListBox1->count() > 0; }, 5000))
                 return;
             window->nameEdt->setText(QStringLiteral("پس"));
+            drawStroke(window, QPoint(40, 300), QPoint(120, 300));
             window->updateBtn->click();
         }));
         InfoInsertFrm->Button4->click();
         QVERIFY2(edit.answered(), qPrintable(edit.problem()));
         QCOMPARE(InfoInsertFrm->listZQuery.FieldText(QStringLiteral("information_name")), QStringLiteral("پس"));
         QCOMPARE(InfoInsertFrm->listZQuery.FieldInteger(QStringLiteral("information_id")), first);
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 300)), PenPalette[0]);
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 200)), PenPalette[1]);
+        QCOMPARE(InfoInsertFrm->snapshots.Image(0).pixel(80, 300), PenPalette[0]);
+
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        BodyPicture stored;
+        QCOMPARE(LoadInfoImage(stored, imageOf(first)), PictureLoad::Loaded);
+        QCOMPARE(stored.image.pixel(80, 60), PenPalette[0]);
+        QCOMPARE(stored.image.pixel(80, 200), PenPalette[1]);
+        QCOMPARE(stored.image.pixel(80, 300), PenPalette[0]);
     }
 
     // Esc closes, F5 saves, Ctrl+F5 saves and hands the visit to printing.
