@@ -1,10 +1,13 @@
 // The colour visit windows on the real server, used the way the operator uses them: the chassis prompt,
 // pen colours in turn, drawing, snapshots and reset, saving (all or nothing), the picture that went
 // missing or is broken, editing, deleting with its questions, the keyboard scheme and the controls.
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -237,6 +240,27 @@ private slots:
         QVERIFY(w->dateXCalPlannerDatePicker->field()->isReadOnly());
         QVERIFY(!w->idLbl->isVisibleTo(w));
         QCOMPARE(w->listDBGrid->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(w->Image1->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(w->GroupBox1->title(), QStringLiteral("اطلاعات(مرحله اول)"));
+        QCOMPARE(w->GroupBox2->title(), QStringLiteral("تصویر(مرحله دوم)"));
+        QCOMPARE(w->GroupBox3->title(), QStringLiteral("مشاهدات قبل مرتبط با این شاسی"));
+        QVERIFY(w->Label11->text().startsWith(QStringLiteral("در صورت ثبت چندین بازدید ، بازدیدهای قبل")));
+        QCOMPARE(w->hourLbl->text(), QStringLiteral("در ساعت فعلی"));
+        const QList<QPair<QWidget *, QString>> labelled = {{w->dateXCalPlannerDatePicker, QStringLiteral("تاریخ:")},
+                                                           {w->nameEdt, QStringLiteral("آقای/خانم:")},
+                                                           {w->phoneNumberEdt, QStringLiteral("تلفن:")},
+                                                           {w->colorEdt, QStringLiteral("نوع رنگ و نوع خودرو:")},
+                                                           {w->plaqueEdt, QStringLiteral("پلاک:")},
+                                                           {w->chassisEdt, QStringLiteral("شماره شاسی:")},
+                                                           {w->colorInspectionMemo, QStringLiteral("شرح بازدید:")},
+                                                           {w->descMemo, QStringLiteral("توضیحات:")}};
+        const auto labels = w->findChildren<QLabel *>();
+        for (const auto &[field, caption] : labelled) {
+            const auto label =
+                std::find_if(labels.cbegin(), labels.cend(), [field](QLabel *l) { return l->buddy() == field; });
+            QVERIFY2(label != labels.cend(), qPrintable(caption));
+            QCOMPARE((*label)->text(), caption);
+        }
 
         const QList<QWidget *> order = TabOrderFrom(w->nameEdt, 9);
         QCOMPARE(order,
@@ -462,6 +486,9 @@ private slots:
         QCOMPARE(pixelAt(InfoEditFrm, QPoint(80, 150)), PenPalette[1]);
         InfoEditFrm->closeBtn->click();
         QCOMPARE(colourOf(red), 0);
+        QCOMPARE(InfoEditFrm->ListBox1->count(), 0);
+        QVERIFY(!InfoEditFrm->listZQuery.IsOpen());
+        QCOMPARE(InfoEditFrm->infoID, red); // kept until the next SetInfoID
     }
 
     void editWindowWithoutAVisit_data()
@@ -656,10 +683,19 @@ private slots:
     {
         QVERIFY(openInsert(QStringLiteral("KEYS")));
         QVERIFY(activeWithFocusOnName());
+        InfoInsertFrm->nameEdt->setText(QStringLiteral("رها"));
+        drawStroke(InfoInsertFrm, QPoint(40, 60), QPoint(120, 60));
         QTest::keyClick(InfoInsertFrm->nameEdt, Qt::Key_Escape);
         QVERIFY(!InfoInsertFrm->isVisible());
         QCOMPARE(visits(), 0);
-        QCOMPARE(InfoInsertFrm->nameEdt->text(), QString()); // closing empties the fields
+        // Closing forgets the visit: fields, chassis, picture row, snapshots and the grid.
+        QCOMPARE(InfoInsertFrm->nameEdt->text(), QString());
+        QVERIFY(InfoInsertFrm->chassisID.isEmpty());
+        QCOMPARE(InfoInsertFrm->imageID, qint64(0));
+        QVERIFY(!InfoInsertFrm->drawed);
+        QCOMPARE(InfoInsertFrm->ListBox1->count(), 0);
+        QVERIFY(InfoInsertFrm->resetBtn->isEnabled());
+        QVERIFY(!InfoInsertFrm->listZQuery.IsOpen());
 
         QVERIFY(openInsert(QStringLiteral("KEYS")));
         QVERIFY(activeWithFocusOnName());
