@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "records_app/shell/AboutForm.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/core/Admin.h"
 #include "records_app/core/MainDataModule.h"
@@ -328,8 +329,10 @@ void TMainFrm::buBtnClick() {}
 // The restore window is not part of the program yet.
 void TMainFrm::restoreBtnClick() {}
 
-// The about window is not part of the program yet.
-void TMainFrm::Button2Click() {}
+void TMainFrm::Button2Click()
+{
+    AboutFrm->exec();
+}
 
 void TMainFrm::btnCloseClick()
 {

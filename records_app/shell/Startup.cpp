@@ -1,6 +1,8 @@
 #include "records_app/shell/Startup.h"
 
 #include <exception>
+#include <functional>
+#include <vector>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
+#include "records_app/shell/AboutForm.h"
+#include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/MainForm.h"
@@ -79,46 +83,57 @@ void PrepareApplication(QApplication &app)
     PreparePersianApplication(app);
 }
 
+namespace
+{
+// What CreateWindowSet made, each with the step that destroys it and clears its global.
+std::vector<std::function<void()>> &windowSetDestroyers()
+{
+    static std::vector<std::function<void()>> destroyers;
+    return destroyers;
+}
+
+template <class T> void createInWindowSet(T *&global)
+{
+    global = new T;
+    windowSetDestroyers().push_back([&global] {
+        delete global;
+        global = nullptr;
+    });
+}
+} // namespace
+
 void CreateWindowSet()
 {
-    MainFrm = new TMainFrm;                     // 1
-    loginFrm = new TloginFrm;                   // 2
-                                                // 3 DateDiffFrm
-    MainDatMudle = new TMainDatMudle;           // 4
-    PasswordChangeFrm = new TPasswordChangeFrm; // 5
-                                                // 6 OptionsFrm
-                                                // 7 AboutFrm
-                                                // 8 RestoreFrm
-                                                // 9 BackupFrm
-    InfoInsertFrm = new TInfoInsertFrm;         // 10
-                                                // 11 InfoListFrm
-                                                // 12 InfoListSearchFrm
-    InfoEditFrm = new TInfoEditFrm;             // 13
-    _SourceFrm = new T_SourceFrm;               // 14
-                                                // 15 TechnicalInsertFrm
-                                                // 16 TechnicalEditFrm
-                                                // 17 TechnicalListSearchFrm
-                                                // 18 InjectorInsertFrm
-                                                // 19 InjectorEditFrm
-                                                // 20 InjectorListSearchFrm
+    createInWindowSet(MainFrm);           // 1
+    createInWindowSet(loginFrm);          // 2
+    createInWindowSet(DateDiffFrm);       // 3
+    createInWindowSet(MainDatMudle);      // 4
+    createInWindowSet(PasswordChangeFrm); // 5
+                                          // 6 OptionsFrm
+    createInWindowSet(AboutFrm);          // 7
+                                          // 8 RestoreFrm
+                                          // 9 BackupFrm
+    createInWindowSet(InfoInsertFrm);     // 10
+                                          // 11 InfoListFrm
+                                          // 12 InfoListSearchFrm
+    createInWindowSet(InfoEditFrm);       // 13
+    createInWindowSet(_SourceFrm);        // 14
+                                          // 15 TechnicalInsertFrm
+                                          // 16 TechnicalEditFrm
+                                          // 17 TechnicalListSearchFrm
+                                          // 18 InjectorInsertFrm
+                                          // 19 InjectorEditFrm
+                                          // 20 InjectorListSearchFrm
 }
 
 void DestroyWindowSet()
 {
-    delete _SourceFrm;
-    _SourceFrm = nullptr;
-    delete InfoEditFrm;
-    InfoEditFrm = nullptr;
-    delete InfoInsertFrm;
-    InfoInsertFrm = nullptr;
-    delete PasswordChangeFrm;
-    PasswordChangeFrm = nullptr;
-    delete MainDatMudle;
-    MainDatMudle = nullptr;
-    delete loginFrm;
-    loginFrm = nullptr;
-    delete MainFrm;
-    MainFrm = nullptr;
+    auto &destroyers = windowSetDestroyers();
+    while (!destroyers.empty()) {
+        const std::function<void()> destroy = std::move(destroyers.back());
+        destroyers.pop_back();
+        destroy();
+    }
 }
 
 void ResetProgramState()

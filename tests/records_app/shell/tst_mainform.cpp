@@ -99,14 +99,28 @@ private slots:
 
     void windowsNotYetBuiltOpenNothing()
     {
-        for (QPushButton *button :
-             {MainFrm->listBtn, MainFrm->optionBtn, MainFrm->buBtn, MainFrm->restoreBtn, MainFrm->Button2}) {
+        for (QPushButton *button : {MainFrm->listBtn, MainFrm->optionBtn, MainFrm->buBtn, MainFrm->restoreBtn}) {
             button->click();
             QVERIFY(!QApplication::activeModalWidget());
         }
-        for (QAction *item : {MainFrm->N5, MainFrm->OptionsMM, MainFrm->backUpMM, MainFrm->restoreMM, MainFrm->N24})
+        for (QAction *item : {MainFrm->N5, MainFrm->OptionsMM, MainFrm->backUpMM, MainFrm->restoreMM})
             item->trigger();
         QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!ProgramEnded());
+    }
+
+    void aboutButtonAndMenuOpenTheAboutWindow()
+    {
+        for (const bool byMenu : {false, true}) {
+            ModalAnswer answer(ClickButton(QStringLiteral("بسته")));
+            if (byMenu)
+                MainFrm->N24->trigger();
+            else
+                MainFrm->Button2->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QCOMPARE(answer.className(), QStringLiteral("TAboutFrm"));
+            QCOMPARE(answer.windowTitle(), QStringLiteral("درباره ما"));
+        }
         QVERIFY(!ProgramEnded());
     }
 
