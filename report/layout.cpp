@@ -312,12 +312,64 @@ private:
         }
     }
 
+    double bandWidth(TemplateNode *band) const
+    {
+        const double width = ObjectRef(band).rect().width();
+        return width > 0 ? clampPx(width) : m_bodyWidth;
+    }
+
+    // The objects' rectangles inside the band after docking: left, right and bottom docks take their
+    // strip off the band in document order, width and client docks fill what is left.
+    std::vector<QRectF> dockedRects(const std::vector<TemplateNode *> &objects, const QSizeF &band) const
+    {
+        std::vector<QRectF> rects;
+        QRectF client(QPointF(0, 0), band);
+        for (TemplateNode *node : objects) {
+            const ObjectRef object(node);
+            const QRectF stored = object.rect();
+            QRectF r(clampPx(stored.left()), clampPx(stored.top()), clampPx(std::max(stored.width(), 0.0)),
+                     clampPx(std::max(stored.height(), 0.0)));
+            switch (object.kind() == ObjectKind::Line ? DockAlign::None : object.dock()) {
+            case DockAlign::Left:
+                r.moveLeft(client.left());
+                client.setLeft(client.left() + r.width());
+                break;
+            case DockAlign::Right:
+                r.moveLeft(client.right() - r.width());
+                client.setRight(client.right() - r.width());
+                break;
+            case DockAlign::Center:
+                r.moveLeft((band.width() - r.width()) / 2);
+                break;
+            case DockAlign::Width:
+                r.setLeft(client.left());
+                r.setWidth(client.width());
+                break;
+            case DockAlign::Bottom:
+                r.moveTop(client.bottom() - r.height());
+                client.setBottom(client.bottom() - r.height());
+                break;
+            case DockAlign::None:
+            case DockAlign::Client:
+                break;
+            }
+            rects.push_back(r);
+        }
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (ObjectRef(objects[i]).kind() != ObjectKind::Line && ObjectRef(objects[i]).dock() == DockAlign::Client)
+                rects[i] = client;
+        }
+        return rects;
+    }
+
     double bandHeight(TemplateNode *band, std::vector<DrawItem> &items)
     {
         const BandRef ref(band);
         double height = clampPx(std::max(ref.height(), 0.0));
-        for (TemplateNode *object : ref.objects()) {
-            const double bottom = layObject(object, QPointF(m_left, 0), items);
+        const std::vector<TemplateNode *> objects = ref.objects();
+        const std::vector<QRectF> rects = dockedRects(objects, QSizeF(bandWidth(band), height));
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const double bottom = layObject(objects[i], QPointF(m_left, 0), items, &rects[i]);
             if (ref.stretched())
                 height = std::max(height, bottom);
         }
@@ -339,7 +391,7 @@ private:
         }
         // The band's own fill goes under its objects, its frame over them.
         const ObjectRef look(band);
-        const double width = look.rect().width() > 0 ? clampPx(look.rect().width()) : m_bodyWidth;
+        const double width = bandWidth(band);
         DrawItem area;
         area.name = band->name();
         area.rect = QRectF(m_left + clampPx(look.rect().left()), top, width, height);
@@ -368,14 +420,17 @@ private:
     }
 
     // Adds the object's drawing records; returns the bottom of the object relative to origin.
-    double layObject(TemplateNode *node, const QPointF &origin, std::vector<DrawItem> &items)
+    // Adds the object's drawing records at origin, in the docked rectangle when one is given.
+    double layObject(TemplateNode *node, const QPointF &origin, std::vector<DrawItem> &items,
+                     const QRectF *docked = nullptr)
     {
         const ObjectRef object(node);
         if (!object.visible())
             return 0;
         const QRectF stored = object.rect();
-        QRectF rect(clampPx(stored.left()), clampPx(stored.top()), clampPx(std::max(stored.width(), 0.0)),
-                    clampPx(std::max(stored.height(), 0.0)));
+        QRectF rect = docked ? *docked
+                             : QRectF(clampPx(stored.left()), clampPx(stored.top()),
+                                      clampPx(std::max(stored.width(), 0.0)), clampPx(std::max(stored.height(), 0.0)));
         rect.translate(origin);
         DrawItem base;
         base.name = node->name();

@@ -323,6 +323,12 @@ bool ObjectRef::visible() const
     return flag(u"Visible", true);
 }
 
+DockAlign ObjectRef::dock() const
+{
+    return DockAlign(
+        enumValue(u"Align", {"baNone", "baLeft", "baRight", "baCenter", "baWidth", "baBottom", "baClient"}, 0));
+}
+
 FrameSpec ObjectRef::frame() const
 {
     return frameOf(m_node);

@@ -21,6 +21,7 @@ enum class StretchMode { DontStretch, ActualHeight, MaxHeight };
 enum class FrameLineStyle { Solid, Dash, Dot, DashDot, DashDotDot, Double, AltDot, Square };
 enum class ShapeKind { Rectangle, RoundRectangle, Ellipse, Triangle, Diamond, Diagonal1, Diagonal2 };
 enum class ObjectKind { Memo, Picture, Line, Shape, Other };
+enum class DockAlign { None, Left, Right, Center, Width, Bottom, Client };
 enum class BandKind {
     ReportTitle,
     ReportSummary,
@@ -127,6 +128,8 @@ public:
     QRectF rect() const;
     void setRect(const QRectF &rect) const;
     bool visible() const;
+    // Docking inside the band (Align); the stored geometry applies when it is None.
+    DockAlign dock() const;
     FrameSpec frame() const;
     // The fill colour (Fill.BackColor, else Color); invalid for none.
     QColor fillColor() const;

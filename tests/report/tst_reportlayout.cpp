@@ -392,6 +392,32 @@ private slots:
         QCOMPARE(items[3].rect, items[1].rect);
     }
 
+    void docking()
+    {
+        auto document =
+            page("<TfrxReportTitle Name=\"Title\" Height=\"100\" Width=\"300\">"
+                 "<TfrxMemoView Name=\"A\" Left=\"70\" Top=\"5\" Width=\"50\" Height=\"10\" Align=\"baLeft\"/>"
+                 "<TfrxMemoView Name=\"B\" Left=\"0\" Top=\"5\" Width=\"60\" Height=\"10\" Align=\"2\"/>"
+                 "<TfrxMemoView Name=\"C\" Left=\"7\" Top=\"0\" Width=\"40\" Height=\"20\" Align=\"baBottom\"/>"
+                 "<TfrxMemoView Name=\"D\" Left=\"1\" Top=\"1\" Width=\"1\" Height=\"1\" Align=\"baClient\"/>"
+                 "<TfrxMemoView Name=\"E\" Left=\"0\" Top=\"30\" Width=\"5\" Height=\"10\" Align=\"baWidth\"/>"
+                 "<TfrxMemoView Name=\"F\" Left=\"0\" Top=\"50\" Width=\"100\" Height=\"10\" Align=\"baCenter\"/>"
+                 "<TfrxMemoView Name=\"G\" Left=\"9\" Top=\"9\" Width=\"9\" Height=\"9\"/>"
+                 "</TfrxReportTitle>");
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        const QPointF origin(mmToPx(10), mmToPx(10));
+        auto rectOf = [&](const char *name) {
+            return item(report.pages.at(0), QString::fromLatin1(name), DrawItem::Text)->rect.translated(-origin);
+        };
+        QCOMPARE(rectOf("A"), QRectF(0, 5, 50, 10));
+        QCOMPARE(rectOf("B"), QRectF(240, 5, 60, 10));
+        QCOMPARE(rectOf("C"), QRectF(7, 80, 40, 20));
+        QCOMPARE(rectOf("D"), QRectF(50, 0, 190, 80));
+        QCOMPARE(rectOf("E"), QRectF(50, 30, 190, 10));
+        QCOMPARE(rectOf("F"), QRectF(100, 50, 100, 10));
+        QCOMPARE(rectOf("G"), QRectF(9, 9, 9, 9));
+    }
+
     void bandTallerThanThePage()
     {
         auto document = page("<TfrxReportTitle Name=\"Title\" Height=\"5000\" Width=\"100\"/>"
