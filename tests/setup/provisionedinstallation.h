@@ -99,8 +99,9 @@ inline bool WriteBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// The time between two attempts of Setup to reach its server in these tests.
-inline constexpr int TestPollIntervalMs = 300;
+// The time between two attempts of Setup to reach its server in these tests: its 15 attempts wait for
+// a new server for 15 seconds, enough on a busy machine too.
+inline constexpr int TestPollIntervalMs = 1000;
 
 // Lays out an installation from this build into `folder` (created when missing): its template
 // dbconfig.ini names `port`, Setup polls every TestPollIntervalMs and never installs a system service.

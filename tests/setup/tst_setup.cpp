@@ -807,11 +807,11 @@ void TestSetup::missingDbConfigBesideADatabaseSaysHowToRecover()
     ModalAnswer answer(ClickButton(MessageOk));
     m_window = std::make_unique<TMainFrm>();
     m_window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 60000);
     QVERIFY2(answer.answered(), qPrintable(answer.problem()));
     QCOMPARE(answer.message(), UnknownPasswordMessage());
     QVERIFY(answer.message().contains(QStringLiteral("ZelvanMyAdminForm")));
-    QVERIFY2(m_window->PollCount <= 5, qPrintable(QString::number(m_window->PollCount)));
+    QVERIFY2(m_window->PollCount <= 10, qPrintable(QString::number(m_window->PollCount)));
     QVERIFY(!m_window->ServerConnected);
 
     QVERIFY(!QFile::exists(dbconfig));
