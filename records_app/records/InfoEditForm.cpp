@@ -73,9 +73,11 @@ bool TInfoEditFrm::loadVisit()
     chassisID = visit.chassis;
     chassisEdt->setText(chassisID);
     drawed = false;
-    // A colour number outside the palette (a hand-edited row) counts as a visit that never drew.
-    DBLastColorNumber = visit.colourNumber >= 0 && visit.colourNumber < PenColourCount ? visit.colourNumber : -1;
-    colorID = DBLastColorNumber == -1 ? NextPenColour(chassisID, infoID) : DBLastColorNumber;
+    DBLastColorNumber = visit.colourNumber;
+    // A colour number outside the palette (a hand-edited row) draws like a visit that never drew; it is
+    // stored again as it was unless this visit draws.
+    const bool ownColour = DBLastColorNumber >= 0 && DBLastColorNumber < PenColourCount;
+    colorID = ownColour ? DBLastColorNumber : NextPenColour(chassisID, infoID);
     return true;
 }
 
