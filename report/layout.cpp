@@ -159,8 +159,9 @@ class SheetBuilder
 {
 public:
     SheetBuilder(const PageRef &page, ExpressionEvaluator &values, const QHash<QString, QImage> &pictures,
-                 LaidOutReport &report, int totalPages)
-        : m_page(page), m_values(values), m_pictures(pictures), m_report(report), m_totalPages(totalPages)
+                 LaidOutReport &report, int totalPages, const std::function<void(int)> &progress)
+        : m_page(page), m_values(values), m_pictures(pictures), m_report(report), m_totalPages(totalPages),
+          m_progress(progress)
     {
         const QSizeF paper = page.paperSizeMm();
         m_paperMm = QSizeF(std::clamp(paper.width(), 10.0, 5000.0), std::clamp(paper.height(), 10.0, 5000.0));
@@ -229,6 +230,8 @@ private:
         page.paperMm = m_paperMm;
         page.marginsMm = m_marginsMm;
         m_report.pages.push_back(page);
+        if (m_progress)
+            m_progress(int(m_report.pages.size()));
         m_values.setPage(int(m_report.pages.size()), m_totalPages);
         m_y = m_bodyTop;
         m_sheetHasContent = false;
@@ -539,6 +542,7 @@ private:
     const QHash<QString, QImage> &m_pictures;
     LaidOutReport &m_report;
     int m_totalPages;
+    const std::function<void(int)> &m_progress;
     QSizeF m_paperMm;
     QMarginsF m_marginsMm;
     double m_left = 0;
@@ -610,18 +614,42 @@ void ReportLayouter::setPicture(const QString &objectName, const QImage &image)
     m_pictures.insert(objectName.toLower(), image);
 }
 
+namespace
+{
+
+// Whether some text or variable of the template names the page count (then layout takes two passes).
+bool mentionsTotalPages(const TemplateDocument &document)
+{
+    std::vector<const TemplateNode *> pending{document.root()};
+    while (!pending.empty()) {
+        const TemplateNode *node = pending.back();
+        pending.pop_back();
+        for (const TemplateAttribute &attribute : node->attributes()) {
+            if (attribute.value.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
+                return true;
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.push_back(node->child(i));
+    }
+    return false;
+}
+
+} // namespace
+
 LaidOutReport ReportLayouter::layout()
 {
-    // A first pass counts the sheets for TotalPages; a second is needed only when there are several.
+    // A first pass counts the sheets for TotalPages; a second is needed only when the template names it
+    // and there are several sheets.
+    const int passes = mentionsTotalPages(m_document) ? 2 : 1;
     int totalPages = 1;
     LaidOutReport report;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         report = LaidOutReport();
         report.scriptNotRun = m_document.hasScript();
         for (const PageRef &page : m_document.reportPages()) {
             if (!parseReportBool(page.node()->attribute(u"Visible", "True")).value_or(true))
                 continue;
-            SheetBuilder(page, m_values, m_pictures, report, totalPages).build();
+            SheetBuilder(page, m_values, m_pictures, report, totalPages, m_progress).build();
         }
         if (int(report.pages.size()) <= totalPages)
             break;

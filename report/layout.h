@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QFont>
@@ -103,12 +104,17 @@ public:
     // A picture supplied at print time for the picture object of this name; the template is not changed.
     void setPicture(const QString &objectName, const QImage &image);
 
+    // Called with the number of sheets begun so far, so a long report can show its progress (a template
+    // that prints the page count is laid out twice, and counts twice).
+    void setProgress(std::function<void(int sheets)> progress) { m_progress = std::move(progress); }
+
     LaidOutReport layout();
 
 private:
     const TemplateDocument &m_document;
     ExpressionEvaluator m_values;
     QHash<QString, QImage> m_pictures; // keys in lower case
+    std::function<void(int)> m_progress;
 };
 
 // The Qt font for a template font: pixel size from the stored height, the family mapped to installed fonts

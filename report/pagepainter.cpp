@@ -134,7 +134,7 @@ void paintPage(QPainter &painter, const LaidOutPage &page)
     painter.restore();
 }
 
-bool paintReport(QPagedPaintDevice &device, const LaidOutReport &report)
+bool paintReport(QPagedPaintDevice &device, const LaidOutReport &report, const PaintProgress &progress)
 {
     auto layoutOf = [](const LaidOutPage &page) {
         return QPageLayout(QPageSize(page.paperMm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(),
@@ -156,11 +156,14 @@ bool paintReport(QPagedPaintDevice &device, const LaidOutReport &report)
         painter.scale(scale, scale);
         paintPage(painter, report.pages[i]);
         painter.restore();
+        if (progress)
+            progress(int(i + 1), int(report.pages.size()));
     }
     return painter.end();
 }
 
-bool exportPdf(const LaidOutReport &report, const QString &path, QString *error, const QString &title)
+bool exportPdf(const LaidOutReport &report, const QString &path, QString *error, const QString &title,
+               const PaintProgress &progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -173,7 +176,7 @@ bool exportPdf(const LaidOutReport &report, const QString &path, QString *error,
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("Darvak"));
         writer.setTitle(title);
-        if (!paintReport(writer, report)) {
+        if (!paintReport(writer, report, progress)) {
             if (error)
                 *error = QStringLiteral("گزارش برگه‌ای برای نوشتن در PDF ندارد.");
             file.cancelWriting();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -14,8 +16,11 @@ void paintPage(QPainter &painter, const LaidOutPage &page);
 // Paints every sheet on the device: page size from the sheet, no device margins, one device page per
 // sheet. A printer must be in full-page mode so its origin is the paper's corner. False when the device
 // cannot be painted on.
-bool paintReport(QPagedPaintDevice &device, const LaidOutReport &report);
+// progress, when given, is called after each sheet with the sheets done and their count.
+using PaintProgress = std::function<void(int done, int total)>;
+bool paintReport(QPagedPaintDevice &device, const LaidOutReport &report, const PaintProgress &progress = {});
 
-// Writes the sheets as a PDF file with vector text (searchable, fonts embedded) at 1200 dpi.
-// error gets a Persian reason on failure.
-bool exportPdf(const LaidOutReport &report, const QString &path, QString *error, const QString &title = QString());
+// Writes the sheets as a PDF file with vector text (searchable, fonts embedded) at 1200 dpi, through a
+// temporary file (no half-written PDF). error gets a Persian reason on failure.
+bool exportPdf(const LaidOutReport &report, const QString &path, QString *error, const QString &title = QString(),
+               const PaintProgress &progress = {});

@@ -152,7 +152,14 @@ private slots:
                          "Width=\"100\"/></TfrxReportPage></TfrxReport>");
         const QString path = m_folder.filePath(QStringLiteral("pages.pdf"));
         QString error;
-        QVERIFY(exportPdf(ReportLayouter(*document).layout(), path, &error));
+        ReportLayouter layouter(*document);
+        QList<int> begun;
+        layouter.setProgress([&](int sheets) { begun << sheets; });
+        QList<QPair<int, int>> painted;
+        QVERIFY(exportPdf(layouter.layout(), path, &error, QString(),
+                          [&](int done, int total) { painted << qMakePair(done, total); }));
+        QCOMPARE(begun, QList<int>({1, 2}));
+        QCOMPARE(painted, (QList<QPair<int, int>>{{1, 2}, {2, 2}}));
         const QByteArray pdf = readAll(path);
         QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
         const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
