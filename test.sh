@@ -5,7 +5,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh || exit 1
+# The tests also read the PDF files they make (pdftotext, pdfinfo, pdftoppm).
+bash scripts/install-deps.sh poppler-utils || exit 1
 build_dir=${DARVAK_BUILD_DIR:-$root/build}
 bash scripts/build.sh "$build_dir" || exit 1
 
