@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "records_app/records/InfoListForm.h"
 #include "records_app/shell/AboutForm.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/core/Admin.h"
@@ -312,8 +313,10 @@ void TMainFrm::closeEvent(QCloseEvent *event)
         EndProgram();
 }
 
-// The record lists window is not part of the program yet; the button stays enabled meanwhile.
-void TMainFrm::listBtnClick() {}
+void TMainFrm::listBtnClick()
+{
+    InfoListFrm->exec();
+}
 
 // The options window is not part of the program yet.
 void TMainFrm::optionBtnClick() {}

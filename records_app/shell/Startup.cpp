@@ -11,6 +11,7 @@
 
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
+#include "records_app/records/InfoListForm.h"
 #include "records_app/shell/AboutForm.h"
 #include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
@@ -114,7 +115,7 @@ void CreateWindowSet()
                                           // 8 RestoreFrm
                                           // 9 BackupFrm
     createInWindowSet(InfoInsertFrm);     // 10
-                                          // 11 InfoListFrm
+    createInWindowSet(InfoListFrm);       // 11
                                           // 12 InfoListSearchFrm
     createInWindowSet(InfoEditFrm);       // 13
     createInWindowSet(_SourceFrm);        // 14

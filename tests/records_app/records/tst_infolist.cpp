@@ -1,0 +1,480 @@
+// The record lists window on the real server, used the way the operator uses it: the three tabs' pages
+// and counts, sort, order and row limit, the searches the search windows will set, deleting with its
+// question, the current record's long texts, status texts and picture, and texts that look like SQL.
+#include <memory>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "foundation/core/sqlfunctions.h"
+#include "foundation/ui/PictureBox.h"
+#include "foundation/ui/querymodel.h"
+#include "records_app/core/BodyPicture.h"
+#include "records_app/core/schema.h"
+#include "records_app/records/InfoListForm.h"
+#include "records_app/shell/MainForm.h"
+#include "tests/support/recordsprogram.h"
+
+namespace
+{
+const QString Yes = QStringLiteral("بله");
+const QString No = QStringLiteral("خیر");
+// 2024-08-01 00:00 in the stored form: every day is 86400 of them.
+constexpr qint64 Day = 1722470400;
+constexpr qint64 DaySeconds = 86400;
+
+enum class Tab { Colour, Technical, Injector };
+
+// The SQL text of `text` between single quotes.
+QString quoted(const QString &text)
+{
+    return u'\'' + EscapeSqlText(text) + u'\'';
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Tab)
+Q_DECLARE_METATYPE(SearchCriteria)
+
+class TestInfoList : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LoggedInProgram> m_program;
+
+    TInfoListFrm::ListTab &tabOf(Tab tab)
+    {
+        return tab == Tab::Colour ? InfoListFrm->info : tab == Tab::Technical ? InfoListFrm->tech : InfoListFrm->inj;
+    }
+    QString table(Tab tab) { return tabOf(tab).kind->table; }
+    QString value(const QString &sql) { return m_program->installation.exec(sql).toString(); }
+    int records(Tab tab) { return value(QStringLiteral("SELECT COUNT(*) FROM `") + table(tab) + u'`').toInt(); }
+
+    // Adds a record with id `id`; the colour visits get picture id `pictureId`.
+    void addRecord(Tab tab, qint64 id, qint64 date, const QString &name = QString(), const QString &chassis = QString(),
+                   qint64 pictureId = 0)
+    {
+        const QString prefix = table(tab) + u'_';
+        QString columns = QStringLiteral("`%1id`, `%1date`, `%1name`, `%1chassisnumber`, `%1description`").arg(prefix);
+        QString values = QStringLiteral("%1, %2, %3, %4, %5")
+                             .arg(id)
+                             .arg(date)
+                             .arg(quoted(name), quoted(chassis), quoted(QStringLiteral("شرح ") + QString::number(id)));
+        if (tab == Tab::Colour) {
+            columns += QStringLiteral(", `info-image_id`, `information_colorinspection`");
+            values +=
+                QStringLiteral(", %1, %2").arg(pictureId).arg(quoted(QStringLiteral("رنگ ") + QString::number(id)));
+        }
+        m_program->installation.exec(
+            QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)").arg(table(tab), columns, values));
+    }
+    // Records 1 … count; a higher id has an earlier date.
+    void addRecords(Tab tab, int count)
+    {
+        const QString prefix = table(tab) + u'_';
+        QStringList rows;
+        for (int id = 1; id <= count; ++id)
+            rows << QStringLiteral("(%1, %2)").arg(id).arg(Day - id * DaySeconds);
+        m_program->installation.exec(
+            QStringLiteral("INSERT INTO `%1` (`%2id`, `%2date`) VALUES %3").arg(table(tab), prefix, rows.join(u',')));
+    }
+    // A stored body picture; its id.
+    qint64 addPicture()
+    {
+        RunSql(QStringLiteral("SELECT * FROM `info-image` WHERE 0"), true);
+        SharedQuery().Append(QStringLiteral("info-image"), QStringLiteral("info-image_id"));
+        SharedQuery().SetFieldBytes(QStringLiteral("info-image_picture"),
+                                    ImageToStream(BodyPictureFromImage(EmptyBodyDiagram())));
+        SharedQuery().Post();
+        return SharedQuery().FieldInteger(QStringLiteral("info-image_id"));
+    }
+
+    [[nodiscard]] bool open(Tab tab = Tab::Colour)
+    {
+        InfoListFrm->PageControl1->setCurrentIndex(int(tab));
+        InfoListFrm->show();
+        InfoListFrm->activateWindow();
+        return QTest::qWaitForWindowActive(InfoListFrm);
+    }
+    int gridRows(Tab tab) { return tabOf(tab).grid->model()->rowCount(); }
+    QString count(Tab tab) { return tabOf(tab).countLabel->text(); }
+    qint64 idAt(Tab tab, int recNo) { return tabOf(tab).query->Row(recNo).Integer(tabOf(tab).kind->idColumn); }
+    qint64 currentId(Tab tab) { return tabOf(tab).query->FieldInteger(tabOf(tab).kind->idColumn); }
+    QList<qint64> ids(Tab tab)
+    {
+        QList<qint64> shown;
+        for (int recNo = 1; recNo <= tabOf(tab).query->RecordCount(); ++recNo)
+            shown << idAt(tab, recNo);
+        return shown;
+    }
+    // The text a grid shows in `column` of row `recNo`.
+    QString cell(QTableView *grid, int recNo, const QString &column)
+    {
+        auto *model = static_cast<QueryModel *>(grid->model());
+        return model->data(model->IndexOf(recNo, model->ColumnOf(column))).toString();
+    }
+    void searchFor(Tab tab, const SearchCriteria &criteria)
+    {
+        if (tab == Tab::Colour)
+            InfoListFrm->Search(criteria);
+        else if (tab == Tab::Technical)
+            InfoListFrm->TechSearch(criteria);
+        else
+            InfoListFrm->InjSearch(criteria);
+    }
+    void typeRowLimit(Tab tab, const QString &text)
+    {
+        QSpinBox *box = tabOf(tab).rowLimitBox;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        REQUIRE_TEST_SERVER(server);
+        m_program = std::make_unique<LoggedInProgram>(server, QStringLiteral("tst_infolist"));
+        QVERIFY2(m_program->ready(), qPrintable(m_program->problem()));
+        QVERIFY(InfoListFrm);
+        CreateDeleteProcedures();
+    }
+    void cleanupTestCase() { m_program.reset(); }
+
+    void init()
+    {
+        m_program->resetBetweenFunctions();
+        for (const QString &name : {QStringLiteral("information"), QStringLiteral("info-image"),
+                                    QStringLiteral("technical"), QStringLiteral("injector")})
+            m_program->installation.exec(QStringLiteral("DELETE FROM `") + name + u'`');
+        for (auto *tab : {&InfoListFrm->info, &InfoListFrm->tech, &InfoListFrm->inj}) {
+            tab->sortList->setCurrentIndex(0);
+            tab->orderList->setCurrentIndex(0);
+            tab->rowLimitBox->setValue(DefaultRowLimit);
+        }
+    }
+    void cleanup()
+    {
+        RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG({
+            InfoListFrm->close();
+            m_program->resetBetweenFunctions();
+        });
+    }
+
+    void mainButtonAndMenuOpenTheList()
+    {
+        for (const bool byMenu : {false, true}) {
+            ModalAnswer answer(ClickButton(QStringLiteral("بسته")));
+            if (byMenu)
+                MainFrm->N5->trigger();
+            else
+                MainFrm->listBtn->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QCOMPARE(answer.className(), QStringLiteral("TInfoListFrm"));
+            QCOMPARE(answer.windowTitle(), QStringLiteral("لیست اطلاعات"));
+        }
+    }
+
+    void tabsAndButtonsStillToCome()
+    {
+        QCOMPARE(InfoListFrm->PageControl1->count(), 3);
+        QCOMPARE(InfoListFrm->PageControl1->tabText(0), QStringLiteral("تشخیص رنگ"));
+        QCOMPARE(InfoListFrm->PageControl1->tabText(1), QStringLiteral("تشخیص فنی"));
+        QCOMPARE(InfoListFrm->PageControl1->tabText(2), QStringLiteral("تنظیم انژکتور"));
+        QCOMPARE(InfoListFrm->layoutDirection(), Qt::RightToLeft);
+        for (QPushButton *button :
+             {InfoListFrm->Button14, InfoListFrm->Button8, InfoListFrm->Button3, InfoListFrm->Button7,
+              InfoListFrm->Button13, InfoListFrm->Button10, InfoListFrm->Button12}) {
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+            QVERIFY(!button->toolTip().isEmpty());
+        }
+        for (QPushButton *button : {InfoListFrm->Button1, InfoListFrm->Button4, InfoListFrm->Button5,
+                                    InfoListFrm->Button2, InfoListFrm->Button9})
+            QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+    }
+
+    void emptyTablesShowNothing()
+    {
+        QVERIFY(open());
+        for (const Tab tab : {Tab::Colour, Tab::Technical, Tab::Injector}) {
+            QCOMPARE(gridRows(tab), 0);
+            QCOMPARE(count(tab), QStringLiteral("0"));
+        }
+        QVERIFY(InfoListFrm->Image1->picture().isNull());
+        QVERIFY(InfoListFrm->colorInspectionDBMemo->toPlainText().isEmpty());
+        // Edit and delete do nothing on an empty list.
+        InfoListFrm->Button4->click();
+        InfoListFrm->Button2->click();
+        InfoListFrm->Button9->click();
+    }
+
+    void pageIsCutCountIsNot_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::newRow("colour") << Tab::Colour;
+        QTest::newRow("technical") << Tab::Technical;
+        QTest::newRow("injector") << Tab::Injector;
+    }
+    void pageIsCutCountIsNot()
+    {
+        QFETCH(Tab, tab);
+        addRecords(tab, 250);
+        QVERIFY(open(tab));
+        QCOMPARE(gridRows(tab), 100);
+        QCOMPARE(count(tab), QStringLiteral("250"));
+        QCOMPARE(idAt(tab, 1), 250);
+        QCOMPARE(idAt(tab, 100), 151);
+    }
+
+    void sortAndOrderChangeTheRowsAtOnce_data() { pageIsCutCountIsNot_data(); }
+    void sortAndOrderChangeTheRowsAtOnce()
+    {
+        QFETCH(Tab, tab);
+        addRecords(tab, 5);
+        addRecord(tab, 6, Day, QStringLiteral("x"), QStringLiteral("C1"));
+        addRecord(tab, 7, Day - 10 * DaySeconds, QStringLiteral("x"), QStringLiteral("C1"));
+        QVERIFY(open(tab));
+        SearchCriteria byChassis;
+        byChassis.chassis = QStringLiteral("C1");
+        searchFor(tab, byChassis);
+        QCOMPARE(ids(tab), (QList<qint64>{7, 6}));
+        QCOMPARE(count(tab), QStringLiteral("2"));
+        tabOf(tab).sortList->setCurrentIndex(1); // date, highest first
+        QCOMPARE(ids(tab), (QList<qint64>{6, 7}));
+        tabOf(tab).orderList->setCurrentIndex(1); // lowest first
+        QCOMPARE(ids(tab), (QList<qint64>{7, 6}));
+        QVERIFY(tabOf(tab).query->Sql().contains(QStringLiteral("ORDER BY `%1_date` ASC").arg(table(tab))));
+        QCOMPARE(count(tab), QStringLiteral("2"));
+        tabOf(tab).sortList->setCurrentIndex(0); // id, lowest first: the search stays
+        QCOMPARE(ids(tab), (QList<qint64>{6, 7}));
+    }
+
+    void rowLimitFollowsTheTypedTextAndComesBackIntoRange()
+    {
+        addRecords(Tab::Technical, 150);
+        QVERIFY(open(Tab::Technical));
+        QSpinBox *box = InfoListFrm->TechSqlLimitSpnEdt;
+        QCOMPARE(box->minimum(), 100);
+        QCOMPARE(box->maximum(), 10000);
+        QCOMPARE(box->singleStep(), 10);
+        typeRowLimit(Tab::Technical, QStringLiteral("5"));
+        QCOMPARE(gridRows(Tab::Technical), 5);
+        QCOMPARE(count(Tab::Technical), QStringLiteral("150"));
+        InfoListFrm->techlistDBGrid->setFocus(); // leaving the box
+        QCOMPARE(box->text(), QStringLiteral("100"));
+        QCOMPARE(gridRows(Tab::Technical), 100);
+        box->stepUp();
+        QCOMPARE(box->value(), 110);
+        QCOMPARE(gridRows(Tab::Technical), 110);
+        box->setValue(20000);
+        QCOMPARE(box->value(), 10000);
+        QCOMPARE(gridRows(Tab::Technical), 150);
+        // Another tab's limit is its own.
+        QCOMPARE(gridRows(Tab::Colour), 0);
+        QCOMPARE(InfoListFrm->sqlLimitSpnEdt->value(), 100);
+    }
+
+    void searchCriteria_data()
+    {
+        QTest::addColumn<SearchCriteria>("criteria");
+        QTest::addColumn<QList<qint64>>("expected");
+        SearchCriteria byId;
+        byId.id = 2;
+        byId.name = QStringLiteral("nobody");
+        byId.day = Day + 30 * DaySeconds;
+        QTest::newRow("id ignores the rest") << byId << QList<qint64>{2};
+        SearchCriteria oneEnd;
+        oneEnd.rangeStart = Day;
+        QTest::newRow("one range end adds nothing") << oneEnd << QList<qint64>{4, 3, 2, 1};
+        SearchCriteria dayWins;
+        dayWins.day = Day;
+        dayWins.rangeStart = Day - 5 * DaySeconds;
+        dayWins.rangeEnd = Day + 5 * DaySeconds;
+        QTest::newRow("a day wins over a range") << dayWins << QList<qint64>{2, 1};
+        SearchCriteria range;
+        range.rangeStart = Day - DaySeconds;
+        range.rangeEnd = Day;
+        QTest::newRow("range through its last day") << range << QList<qint64>{3, 2, 1};
+        SearchCriteria byName;
+        byName.name = QStringLiteral("رضا");
+        QTest::newRow("name contained") << byName << QList<qint64>{3, 1};
+    }
+    void searchCriteria()
+    {
+        QFETCH(SearchCriteria, criteria);
+        QFETCH(QList<qint64>, expected);
+        addRecord(Tab::Technical, 1, Day, QStringLiteral("علیرضا"));
+        addRecord(Tab::Technical, 2, Day + DaySeconds - 1, QStringLiteral("مریم"));
+        addRecord(Tab::Technical, 3, Day - DaySeconds, QStringLiteral("رضایی"));
+        addRecord(Tab::Technical, 4, Day + DaySeconds, QStringLiteral("سارا"));
+        QVERIFY(open(Tab::Technical));
+        InfoListFrm->TechSearch(criteria);
+        QCOMPARE(ids(Tab::Technical), expected);
+        QCOMPARE(count(Tab::Technical), QString::number(expected.size()));
+        QCOMPARE(InfoListFrm->focusWidget(), InfoListFrm->techlistDBGrid);
+    }
+
+    void hostileTextsAreShownAsEntered()
+    {
+        const QString name = QStringLiteral("O'Brien \\\" 50% _x_ ); DROP TABLE `information`; --");
+        const QString chassis = QStringLiteral("AB'1\\%_");
+        addRecord(Tab::Colour, 1, Day, name, chassis);
+        addRecord(Tab::Colour, 2, Day, QStringLiteral("O'Brien 500 axa"), QStringLiteral("AB'1\\x"));
+        QVERIFY(open());
+        SearchCriteria criteria;
+        criteria.chassis = chassis;
+        InfoListFrm->Search(criteria);
+        QCOMPARE(ids(Tab::Colour), QList<qint64>{1});
+        QCOMPARE(cell(InfoListFrm->listDBGrid, 1, QStringLiteral("information_name")), name);
+        QCOMPARE(cell(InfoListFrm->listDBGrid, 1, QStringLiteral("information_chassisnumber")), chassis);
+        criteria = SearchCriteria();
+        criteria.name = QStringLiteral("50% _x_");
+        InfoListFrm->Search(criteria);
+        QCOMPARE(ids(Tab::Colour), QList<qint64>{1});
+        QCOMPARE(records(Tab::Colour), 2);
+    }
+
+    void deleteAsksAndKeepsTheRowNumber_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::addColumn<QPushButton *>("button");
+        QTest::newRow("colour") << Tab::Colour << InfoListFrm->Button5;
+        QTest::newRow("technical") << Tab::Technical << InfoListFrm->Button2;
+        QTest::newRow("injector") << Tab::Injector << InfoListFrm->Button9;
+    }
+    void deleteAsksAndKeepsTheRowNumber()
+    {
+        QFETCH(Tab, tab);
+        QFETCH(QPushButton *, button);
+        for (int id = 1; id <= 3; ++id)
+            addRecord(tab, id, Day + id, QString(), QStringLiteral("CH%1").arg(id), 1000 + id);
+        QVERIFY(open(tab));
+        tabOf(tab).query->MoveTo(2);
+        {
+            ModalAnswer answer(ClickButton(No));
+            button->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QCOMPARE(answer.message(), QStringLiteral("مطمئنید؟"));
+        }
+        QCOMPARE(records(tab), 3);
+        {
+            ModalAnswer answer(ClickButton(Yes));
+            button->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(records(tab), 2);
+        QCOMPARE(ids(tab), (QList<qint64>{3, 1}));
+        QCOMPARE(tabOf(tab).query->RecNo(), 2);
+        QCOMPARE(count(tab), QStringLiteral("3")); // until the next refresh
+        QCOMPARE(InfoListFrm->focusWidget(), tabOf(tab).grid);
+        {
+            ModalAnswer answer(ClickButton(Yes));
+            button->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(ids(tab), QList<qint64>{3});
+        QCOMPARE(tabOf(tab).query->RecNo(), 1);
+    }
+
+    void currentRowsTextsAndPictureFollowTheCursor()
+    {
+        const qint64 picture = addPicture();
+        addRecord(Tab::Colour, 1, Day, QString(), QStringLiteral("A"), picture);
+        addRecord(Tab::Colour, 2, Day, QString(), QStringLiteral("B"), picture + 100); // its picture is missing
+        m_program->installation.exec(QStringLiteral("UPDATE `information` SET `information_colornumber`=3 WHERE "
+                                                    "`information_id`=1"));
+        QVERIFY(open());
+        QCOMPARE(currentId(Tab::Colour), 2);
+        QCOMPARE(InfoListFrm->colorInspectionDBMemo->toPlainText(), QStringLiteral("رنگ 2"));
+        QCOMPARE(InfoListFrm->descDBMemo->toPlainText(), QStringLiteral("شرح 2"));
+        QCOMPARE(cell(InfoListFrm->listDBGrid, 1, QStringLiteral("colorDesc")), QStringLiteral("(بدون تغییر)"));
+        QCOMPARE(cell(InfoListFrm->listDBGrid, 2, QStringLiteral("colorDesc")), QString());
+        InfoListFrm->loadCurrentPicture();
+        QVERIFY(InfoListFrm->Image1->picture().isNull());
+
+        InfoListFrm->listDBGrid->setCurrentIndex(InfoListFrm->listDBGrid->model()->index(1, 2));
+        QCOMPARE(currentId(Tab::Colour), 1);
+        QCOMPARE(InfoListFrm->colorInspectionDBMemo->toPlainText(), QStringLiteral("رنگ 1"));
+        QTRY_VERIFY(!InfoListFrm->picturePending());
+        QCOMPARE(InfoListFrm->Image1->picture().size(), EmptyBodyDiagram().size());
+
+        InfoListFrm->listDBGrid->setCurrentIndex(InfoListFrm->listDBGrid->model()->index(0, 2));
+        QTRY_VERIFY(!InfoListFrm->picturePending());
+        QVERIFY(InfoListFrm->Image1->picture().isNull());
+    }
+
+    void statusTextsOfEachRow()
+    {
+        addRecord(Tab::Technical, 1, Day);
+        m_program->installation.exec(
+            QStringLiteral("UPDATE `technical` SET `technical_motortuningstatus`=1, `technical_motorstatus`=0, "
+                           "`technical_frontstatus`=-1, `technical_functionstatus`='خوب'"));
+        addRecord(Tab::Injector, 1, Day);
+        m_program->installation.exec(
+            QStringLiteral("UPDATE `injector` SET `injector_washstatus`=-1, `injector_valvestatus`=1"));
+        QVERIFY(open(Tab::Technical));
+        QCOMPARE(cell(InfoListFrm->DBGrid2, 1, QStringLiteral("motortuningString")), QStringLiteral("نا سالم"));
+        QCOMPARE(cell(InfoListFrm->DBGrid2, 1, QStringLiteral("motorStatus")), QStringLiteral("سالم"));
+        QCOMPARE(cell(InfoListFrm->DBGrid2, 1, QStringLiteral("frontString")), QString());
+        QCOMPARE(cell(InfoListFrm->DBGrid2, 1, QStringLiteral("technical_functionstatus")), QStringLiteral("خوب"));
+        QCOMPARE(cell(InfoListFrm->DBGrid3, 1, QStringLiteral("washString")), QStringLiteral("√"));
+        QCOMPARE(cell(InfoListFrm->DBGrid3, 1, QStringLiteral("valveString")), QString());
+        QCOMPARE(InfoListFrm->techDescDBMemo->toPlainText(), QStringLiteral("شرح 1"));
+        QCOMPARE(InfoListFrm->injDescDBMemo->toPlainText(), QStringLiteral("شرح 1"));
+        QVERIFY(!cell(InfoListFrm->techlistDBGrid, 1, DateTextField).isEmpty());
+    }
+
+    void failedStatementLeavesTheTab()
+    {
+        addRecords(Tab::Injector, 3);
+        QVERIFY(open(Tab::Injector));
+        InfoListFrm->inj.query->MoveTo(2);
+        m_program->installation.exec(QStringLiteral("RENAME TABLE `injector` TO `injector_away`"));
+        {
+            ModalAnswer answer(ClickButton(PlatformOk));
+            InfoListFrm->injOrderTypesComBox->setCurrentIndex(1);
+            m_program->installation.exec(QStringLiteral("RENAME TABLE `injector_away` TO `injector`"));
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QVERIFY2(answer.message().contains(QStringLiteral("injector")), qPrintable(answer.message()));
+        }
+        QCOMPARE(ids(Tab::Injector), (QList<qint64>{3, 2, 1}));
+        QCOMPARE(currentId(Tab::Injector), 2);
+        QCOMPARE(count(Tab::Injector), QStringLiteral("3"));
+    }
+
+    void openingSearchesAgainAndKeepsTheViewChoices()
+    {
+        addRecords(Tab::Colour, 3);
+        QVERIFY(open(Tab::Technical));
+        InfoListFrm->sortTypeComBox->setCurrentIndex(1);
+        SearchCriteria byId;
+        byId.id = 2;
+        InfoListFrm->Search(byId);
+        QCOMPARE(count(Tab::Colour), QStringLiteral("1"));
+        InfoListFrm->close();
+        InfoListFrm->show();
+        QCOMPARE(count(Tab::Colour), QStringLiteral("3"));
+        QCOMPARE(InfoListFrm->sortTypeComBox->currentIndex(), 1);
+        QCOMPARE(InfoListFrm->PageControl1->currentIndex(), int(Tab::Technical));
+    }
+
+    void escapeClosesFromEveryTab()
+    {
+        for (const Tab tab : {Tab::Colour, Tab::Technical, Tab::Injector}) {
+            QVERIFY(open(tab));
+            QVERIFY(QTest::qWaitForWindowActive(InfoListFrm));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!InfoListFrm->isVisible());
+        }
+    }
+};
+
+QTEST_MAIN(TestInfoList)
+#include "tst_infolist.moc"
