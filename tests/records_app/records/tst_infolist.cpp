@@ -18,6 +18,8 @@
 #include "foundation/ui/querymodel.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/schema.h"
+#include "records_app/records/InfoEditForm.h"
+#include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InfoListForm.h"
 #include "records_app/shell/MainForm.h"
 #include "tests/support/recordsprogram.h"
@@ -408,6 +410,35 @@ private slots:
         InfoListFrm->listDBGrid->setCurrentIndex(InfoListFrm->listDBGrid->model()->index(0, 2));
         QTRY_VERIFY(!InfoListFrm->picturePending());
         QVERIFY(InfoListFrm->Image1->picture().isNull());
+    }
+
+    void colourButtonsOpenTheColourWindows()
+    {
+        for (int id = 1; id <= 3; ++id)
+            addRecord(Tab::Colour, id, Day + id, QStringLiteral("نام %1").arg(id), QStringLiteral("CH%1").arg(id),
+                      addPicture());
+        QVERIFY(open());
+        InfoListFrm->listZQuery.MoveTo(2);
+        {
+            ModalAnswer answer(ClickButton(QStringLiteral("بسته")));
+            InfoListFrm->Button4->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QCOMPARE(answer.className(), QStringLiteral("TInfoEditFrm"));
+        }
+        QCOMPARE(InfoEditFrm->infoID, 2);
+        QCOMPARE(currentId(Tab::Colour), 2); // back on the edited visit
+        QCOMPARE(InfoListFrm->focusWidget(), InfoListFrm->listDBGrid);
+
+        // The insert window starts with its chassis prompt; whatever it did, the whole tab is read again.
+        addRecord(Tab::Colour, 4, Day + 4);
+        {
+            ModalAnswer answer(ClickButton(QStringLiteral("لغو")));
+            InfoListFrm->Button1->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(count(Tab::Colour), QStringLiteral("4"));
+        QCOMPARE(idAt(Tab::Colour, 1), 4);
     }
 
     void statusTextsOfEachRow()
