@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -494,6 +495,26 @@ private slots:
         QCOMPARE(count(Tab::Colour), QStringLiteral("3"));
         QCOMPARE(InfoListFrm->sortTypeComBox->currentIndex(), 1);
         QCOMPARE(InfoListFrm->PageControl1->currentIndex(), int(Tab::Technical));
+    }
+
+    // Labels show their whole caption; a picture of each tab is saved under the build folder for a look.
+    void picturesOfTheTabs()
+    {
+        const qint64 picture = addPicture();
+        for (const Tab tab : {Tab::Colour, Tab::Technical, Tab::Injector})
+            for (int id = 1; id <= 3; ++id)
+                addRecord(tab, id, Day + id * 3600, QStringLiteral("مشتری %1").arg(id), QStringLiteral("CH%1").arg(id),
+                          picture);
+        const QStringList names{QStringLiteral("colour"), QStringLiteral("technical"), QStringLiteral("injector")};
+        QDir().mkpath(QStringLiteral(DARVAK_SCREENS_DIR));
+        for (const Tab tab : {Tab::Colour, Tab::Technical, Tab::Injector}) {
+            QVERIFY(open(tab));
+            InfoListFrm->loadCurrentPicture();
+            for (QLabel *label : InfoListFrm->PageControl1->currentWidget()->findChildren<QLabel *>())
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            QVERIFY(InfoListFrm->grab().save(QStringLiteral(DARVAK_SCREENS_DIR) + QStringLiteral("/lists-") +
+                                             names.at(int(tab)) + QStringLiteral(".png")));
+        }
     }
 
     void escapeClosesFromEveryTab()
