@@ -116,6 +116,18 @@ double clientMs(const TestServer &server, const QString &database, const RecordK
     });
 }
 
+// The same two statements on a query of their own with no grid: what the window adds is the rest.
+double bareQueryMs(const RecordKind &kind)
+{
+    DbQuery query(QStringLiteral("MainZConnection"));
+    ListView view;
+    view.rowLimit = PageRows;
+    return medianMs([&] {
+        RunSql(CountStatement(kind, QString()), true);
+        RunSqlOn(query, ListStatement(kind, QString(), view), true);
+    });
+}
+
 struct Tab {
     const char *name;
     std::function<void()> refresh;
@@ -188,8 +200,8 @@ int main(int argc, char **argv)
         {"technical", [] { InfoListFrm->refreshTechList(); }, InfoListFrm->techlistDBGrid, &TechnicalKind()},
         {"injector", [] { InfoListFrm->refreshInjList(); }, InfoListFrm->injlistDBGrid, &InjectorKind()},
     };
-    std::printf("\n%-10s %12s %12s %8s   (count + %d-row page, median of %d)\n", "tab", "window ms", "client ms",
-                "ratio", PageRows, Runs);
+    std::printf("\n%-10s %12s %12s %8s %14s   (count + %d-row page, median of %d)\n", "tab", "window ms", "client ms",
+                "ratio", "bare query ms", PageRows, Runs);
     for (const Tab &tab : tabs) {
         InfoListFrm->PageControl1->setCurrentWidget(tab.grid->parentWidget());
         const double window = medianMs([&] {
@@ -197,7 +209,8 @@ int main(int argc, char **argv)
             tab.grid->viewport()->repaint();
         });
         const double client = clientMs(*server, big.database, *tab.kind);
-        std::printf("%-10s %12.1f %12.1f %8.2f\n", tab.name, window, client, window / client);
+        const double bare = bareQueryMs(*tab.kind);
+        std::printf("%-10s %12.1f %12.1f %8.2f %14.1f\n", tab.name, window, client, window / client, bare);
     }
 
     const QPair<double, double> bigSearch = searchMs(rows);
