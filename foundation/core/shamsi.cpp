@@ -237,7 +237,9 @@ QString ToPersianDigits(const QString &text)
 QString ShamsiDateString(double dt, int a, int b, int c, const QString &separator)
 {
     Q_UNUSED(a);
-    const QDateTime now = CurrentDateTime();
+    // The clock is read only for dt 0: reading the local time costs a system call, and the lists call
+    // this for every row they fetch.
+    const QDateTime now = dt == 0.0 ? CurrentDateTime() : QDateTime();
     const QDate date = dt == 0.0 ? now.date() : DateOfDateTimeValue(dt);
     const QTime time = dt == 0.0 ? now.time() : TimeOfDateTimeValue(dt);
     const ShamsiYmd parts = DateToShamsi(date);
