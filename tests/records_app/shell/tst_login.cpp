@@ -12,7 +12,9 @@
 #include "records_app/shell/Startup.h"
 #include "records_app/shell/Themes.h"
 #include "foundation/core/appoptions.h"
+#include "foundation/core/appdir.h"
 #include "foundation/core/dbconfig.h"
+#include "foundation/core/sqlfunctions.h"
 #include "tests/support/recordsprogram.h"
 #include "tests/support/taborder.h"
 
@@ -191,6 +193,31 @@ private slots:
         QCOMPARE(seen.at(2), QStringLiteral("login"));
         QVERIFY(!LoggedIn);
         QVERIFY(!LoginAccepted);
+    }
+
+    // The fixture of the records suites: logged in through the window, and what a function may change
+    // of the program-wide state is set back by resetBetweenFunctions.
+    void loggedInProgramFixtureSurvivesItsReset()
+    {
+        REQUIRE_TEST_SERVER(server);
+        LoggedInProgram program(server, QStringLiteral("dvk_login"));
+        QVERIFY2(program.ready(), qPrintable(program.problem()));
+        QVERIFY(LoggedIn);
+        QVERIFY(!loginFrm->isVisible());
+        QCOMPARE(AppDir(), program.installation.dir());
+
+        SetAppDir(QString());
+        ClearDbConfig();
+        SetSharedQuery(nullptr);
+        EndProgram();
+        program.resetBetweenFunctions();
+
+        QCOMPARE(AppDir(), program.installation.dir());
+        QCOMPARE(DbName, program.installation.database);
+        QVERIFY(LoggedIn);
+        QVERIFY(!ProgramEnded());
+        RunSql(QStringLiteral("SELECT `admin_value` FROM `admin` WHERE `admin_key`='password'"), true);
+        QVERIFY(!SharedQuery().FieldText(QStringLiteral("admin_value")).isEmpty());
     }
 
     void userNameIsOfferedAgainAtTheNextStart_data()
