@@ -136,6 +136,8 @@ private:
     void saveScreen(QWidget *window, const QString &fileName)
     {
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // A text set while the window was shown (the id) is laid out at the next pass of the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QRect inside = window->rect();
         const auto children = window->findChildren<QWidget *>();
         for (QWidget *child : children) {
