@@ -10,7 +10,7 @@
 #include "records_app/core/ColourRecords.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/core/schema.h"
-#include "tests/support/testinstallation.h"
+#include "tests/support/recordsdatabase.h"
 
 namespace
 {
@@ -35,11 +35,10 @@ class TestColourRecords : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
-    std::unique_ptr<TMainDatMudle> m_module;
+    std::unique_ptr<RecordsDatabase> m_database;
     int m_tick = 0;
 
-    QString value(const QString &sql) { return m_installation->exec(sql).toString(); }
+    QString value(const QString &sql) { return m_database->installation.exec(sql).toString(); }
 
     int count(const QString &table, const QString &condition = QStringLiteral("1"))
     {
@@ -60,19 +59,14 @@ private slots:
     void initTestCase()
     {
         REQUIRE_TEST_SERVER(server);
-        m_installation = std::make_unique<TestInstallation>(server, QStringLiteral("tst_colourrecords"));
-        QVERIFY2(m_installation->loadError.isEmpty(), qPrintable(m_installation->loadError));
-        m_module = std::make_unique<TMainDatMudle>();
-        m_module->SetConnection(server.host, server.port, server.user, server.password, m_installation->database);
-        m_module->Connect();
-        CreateDeleteProcedures();
+        m_database = std::make_unique<RecordsDatabase>(server, QStringLiteral("tst_colourrecords"));
+        QVERIFY2(m_database->ready(), qPrintable(m_database->problem()));
     }
 
     void cleanupTestCase()
     {
         ResetClockForTests();
-        m_module.reset();
-        m_installation.reset();
+        m_database.reset();
     }
 
     void init()
@@ -172,7 +166,7 @@ private slots:
 
         // Found again by its chassis number.
         QCOMPARE(NextPenColour(chassis), 1);
-        DbQuery grid(m_module->MainZConnection.connectionName());
+        DbQuery grid(m_database->module->MainZConnection.connectionName());
         RunSqlOn(grid, ChassisVisitsSql(chassis), true);
         QCOMPARE(grid.RecordCount(), 1);
         RunSqlOn(grid, ChassisVisitsSql(chassis, saved.infoID), true);
@@ -186,7 +180,7 @@ private slots:
         const SavedColourVisit b = insert(QStringLiteral("ORDER"), -1, a.imageID);
         const SavedColourVisit c = insert(QStringLiteral("ORDER"), 1, a.imageID);
         insert(QStringLiteral("ELSE"), 0, 0);
-        DbQuery grid(m_module->MainZConnection.connectionName());
+        DbQuery grid(m_database->module->MainZConnection.connectionName());
         RunSqlOn(grid, ChassisVisitsSql(QStringLiteral("ORDER")), true);
         QStringList ids;
         for (grid.First(); !grid.Eof(); grid.Next())

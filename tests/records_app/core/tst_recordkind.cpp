@@ -11,7 +11,7 @@
 #include "records_app/core/MainDataModule.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/schema.h"
-#include "tests/support/testinstallation.h"
+#include "tests/support/recordsdatabase.h"
 
 Q_DECLARE_METATYPE(SortBy)
 Q_DECLARE_METATYPE(SortOrder)
@@ -77,8 +77,7 @@ class RecordKindTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
-    std::unique_ptr<TMainDatMudle> m_module;
+    std::unique_ptr<RecordsDatabase> m_database;
 
     // Every value of `field` in the rows of a statement, in row order.
     static QStringList column(const QString &sql, const QString &field)
@@ -136,26 +135,17 @@ private slots:
         const auto server = TestServer::fromEnvironment();
         if (!server)
             return;
-        m_installation = std::make_unique<TestInstallation>(*server, QStringLiteral("tst_recordkind"));
-        QVERIFY2(m_installation->loadError.isEmpty(), qPrintable(m_installation->loadError));
-        m_module = std::make_unique<TMainDatMudle>();
-        m_module->SetConnection(server->host, server->port, server->user, server->password, m_installation->database);
-        m_module->Connect();
-        CreateDeleteProcedures();
+        m_database = std::make_unique<RecordsDatabase>(*server, QStringLiteral("tst_recordkind"));
+        QVERIFY2(m_database->ready(), qPrintable(m_database->problem()));
     }
 
-    void cleanupTestCase()
-    {
-        m_module.reset();
-        m_installation.reset();
-    }
+    void cleanupTestCase() { m_database.reset(); }
 
     void init()
     {
-        if (!m_module)
+        if (!m_database)
             return;
-        for (const QString &table : {InformationTable, InfoImageTable, TechnicalTable, InjectorTable})
-            RunSql(QStringLiteral("DELETE FROM ") + QuoteName(table), false);
+        m_database->emptyRecordTables();
     }
 
     // ---- Statement texts, no server needed ----

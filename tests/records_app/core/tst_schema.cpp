@@ -9,7 +9,7 @@
 #include "foundation/core/errors.h"
 #include "records_app/core/schema.h"
 #include "foundation/core/sqlfunctions.h"
-#include "tests/support/testinstallation.h"
+#include "tests/support/recordsdatabase.h"
 
 namespace
 {
@@ -104,8 +104,7 @@ class SchemaTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestInstallation> m_installation;
-    std::unique_ptr<TMainDatMudle> m_module;
+    std::unique_ptr<RecordsDatabase> m_database;
 
     // The first column of the first row of a statement on the shared query.
     QString value(const QString &sql)
@@ -148,30 +147,18 @@ private slots:
     void initTestCase()
     {
         REQUIRE_TEST_SERVER(server);
-        m_installation = std::make_unique<TestInstallation>(server, QStringLiteral("tst_schema"));
-        QVERIFY2(m_installation->loadError.isEmpty(), qPrintable(m_installation->loadError));
-        m_module = std::make_unique<TMainDatMudle>();
-        m_module->SetConnection(server.host, server.port, server.user, server.password, m_installation->database);
-        m_module->Connect();
-        CreateDeleteProcedures();
+        m_database = std::make_unique<RecordsDatabase>(server, QStringLiteral("tst_schema"));
+        QVERIFY2(m_database->ready(), qPrintable(m_database->problem()));
     }
 
-    void cleanupTestCase()
-    {
-        m_module.reset();
-        m_installation.reset();
-    }
+    void cleanupTestCase() { m_database.reset(); }
 
-    void init()
-    {
-        for (const QString &table : {InformationTable, InfoImageTable, TechnicalTable, InjectorTable})
-            RunSql(QStringLiteral("DELETE FROM ") + QuoteName(table), false);
-    }
+    void init() { m_database->emptyRecordTables(); }
 
     void scriptLoadsTwiceWithoutDuplicates()
     {
         REQUIRE_TEST_SERVER(server);
-        const QString again = LoadSqlScript(server, m_installation->database, TableScriptPath());
+        const QString again = LoadSqlScript(server, m_database->installation.database, TableScriptPath());
         QVERIFY2(again.isEmpty(), qPrintable(again));
 
         const QString inDatabase = QStringLiteral(" WHERE TABLE_SCHEMA=DATABASE()");
