@@ -109,6 +109,29 @@ private slots:
         QVERIFY(!ProgramEnded());
     }
 
+    // Enter presses the focused button, whichever it is, not only the default one.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("password change") << QStringLiteral("changePasswordBtn") << QStringLiteral("TPasswordChangeFrm");
+        QTest::newRow("about") << QStringLiteral("Button2") << QStringLiteral("TAboutFrm");
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, window);
+        // The key goes straight to the button; the window is not shown, so no start-up runs.
+        auto *focused = MainFrm->findChild<QPushButton *>(button);
+        QVERIFY(focused);
+        focused->setFocus();
+        ModalAnswer answer(ClickButton(QStringLiteral("بسته")));
+        QTest::keyClick(focused, Qt::Key_Return);
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(answer.className(), window);
+    }
+
     void aboutButtonAndMenuOpenTheAboutWindow()
     {
         for (const bool byMenu : {false, true}) {

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include "records_app/shell/LoginForm.h"
@@ -70,6 +71,46 @@ private slots:
             }
         }
         QCOMPARE(TabOrderFrom(order.first(), order.size()), order);
+    }
+
+    // Every password box shows "*" for a typed character, in this window and in the login window.
+    void passwordBoxesMaskWithStars()
+    {
+        CreateWindowSet();
+        for (QLineEdit *edit : {PasswordChangeFrm->currPassEdt, PasswordChangeFrm->newPassEdt,
+                                PasswordChangeFrm->confPassEdt, loginFrm->passwordEdt}) {
+            QCOMPARE(edit->echoMode(), QLineEdit::Password);
+            QCOMPARE(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), int('*'));
+        }
+    }
+
+    // However the window was left, it opens again with the cursor in the first box.
+    void reopenedWindowStartsInTheFirstBox()
+    {
+        CreateWindowSet();
+        QWidget *focusAtFirst = nullptr;
+        QWidget *focusAgain = nullptr;
+        {
+            ModalAnswer answer(ActOn<TPasswordChangeFrm>(QStringLiteral("move to the third box, close"),
+                                                         [&](TPasswordChangeFrm *window) {
+                                                             focusAtFirst = window->focusWidget();
+                                                             window->confPassEdt->setFocus();
+                                                             window->closeBtn->click();
+                                                         }));
+            PasswordChangeFrm->exec();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        {
+            ModalAnswer answer(
+                ActOn<TPasswordChangeFrm>(QStringLiteral("look, close"), [&](TPasswordChangeFrm *window) {
+                    focusAgain = window->focusWidget();
+                    window->closeBtn->click();
+                }));
+            PasswordChangeFrm->exec();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(focusAtFirst, PasswordChangeFrm->currPassEdt);
+        QCOMPARE(focusAgain, PasswordChangeFrm->currPassEdt);
     }
 
     void checksRunInOrderAndKeepTheWindow_data()
