@@ -47,6 +47,21 @@ QString DbRow::Text(const QString &field) const
 
 qint64 DbRow::Integer(const QString &field) const
 {
+    const QVariant value = Value(field);
+    switch (value.typeId()) {
+    // Whole-number columns need no detour through text (the lists read thousands of status codes).
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return value.toLongLong();
+    default:
+        break;
+    }
     const QString text = Text(field).trimmed();
     if (text.isEmpty())
         return 0;
@@ -290,7 +305,11 @@ bool DbQuery::HasField(const QString &field) const
 
 int DbQuery::FieldIndex(const QString &field) const
 {
-    const auto found = m_fieldIndex.constFind(field.toLower());
+    // Field names are mostly written as the server returns them (lower case): look them up as they are
+    // first, and lower-case only a name that is not found so.
+    auto found = m_fieldIndex.constFind(field);
+    if (found == m_fieldIndex.constEnd())
+        found = m_fieldIndex.constFind(field.toLower());
     if (found == m_fieldIndex.constEnd())
         throw AppError(QStringLiteral("Field '%1' not found").arg(field));
     return found.value();
