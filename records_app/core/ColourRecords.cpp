@@ -7,6 +7,7 @@
 #include "foundation/core/storeddate.h"
 #include "foundation/core/textnormal.h"
 #include "records_app/core/BodyPicture.h"
+#include "records_app/core/RecordKind.h"
 #include "records_app/core/schema.h"
 
 namespace
@@ -137,14 +138,7 @@ int NextPenColour(const QString &chassis, qint64 exceptInfoID)
 
 QString ChassisVisitsSql(const QString &chassis, qint64 exceptInfoID)
 {
-    QString sql = QStringLiteral("SELECT `infoTable`.* FROM ") + QuoteName(InformationTable) +
-                  QStringLiteral(" AS `infoTable` LEFT JOIN ") + QuoteName(InfoImageTable) +
-                  QStringLiteral(" AS `infoImageTable` ON `infoImageTable`.`info-image_id`=`infoTable`.`info-image_id`"
-                                 " WHERE ") +
-                  chassisCondition(chassis);
-    if (exceptInfoID > 0)
-        sql += QStringLiteral(" AND `information_id`<>") + idText(exceptInfoID);
-    return sql + QStringLiteral(" ORDER BY `information_createdate` DESC");
+    return ChassisRecordsStatement(ColourKind(), chassis, exceptInfoID);
 }
 
 QString ColourChangeText(int colourNumber)
@@ -154,9 +148,7 @@ QString ColourChangeText(int colourNumber)
 
 std::optional<StoredColourVisit> LoadColourVisit(qint64 infoID)
 {
-    RunSql(QStringLiteral("SELECT * FROM ") + QuoteName(InformationTable) + QStringLiteral(" WHERE `information_id`=") +
-               idText(infoID) + QStringLiteral(" LIMIT 1"),
-           true);
+    RunSql(LoadRecordStatement(ColourKind(), infoID), true);
     const DbQuery &query = SharedQuery();
     if (query.IsEmpty())
         return std::nullopt;
@@ -223,7 +215,5 @@ bool PictureSharedWithOtherVisit(qint64 infoID, qint64 imageID)
 
 void DeleteColourVisit(qint64 infoID, qint64 imageID, const QString &chassis)
 {
-    RunSql(QStringLiteral("CALL `infoDel`('") + idText(infoID) + QStringLiteral("', '") + idText(imageID) +
-               QStringLiteral("', '") + EscapeSqlText(chassis) + QStringLiteral("')"),
-           false);
+    RunSql(DeleteCall(ColourKind(), infoID, imageID, chassis), false);
 }
