@@ -284,8 +284,8 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const QString &prefix, const QStri
         tab.memos << newMemo(page, memoName, field);
     }
 
-    // Cache first, model second: the computed texts are ready before the grid asks for them.
-    connect(tab.query, &DbQuery::rowsReplaced, this, [this, &tab] { computeTexts(tab); });
+    // Cache first, model second: the cache is emptied before the grid asks for the new rows' texts.
+    connect(tab.query, &DbQuery::rowsReplaced, this, [this, &tab] { clearComputedTexts(tab); });
     addColumns(tab);
     BindGridToQuery(tab.grid, tab.model);
     if (!names.statusGrid.isEmpty()) {
@@ -347,12 +347,12 @@ void TInfoListFrm::addColumns(ListTab &tab)
 {
     const RecordKind &kind = *tab.kind;
     tab.model = new QueryModel(tab.query, this);
-    const auto addComputed = [&tab](QueryModel *model, const QString &name, const QString &title, int width,
-                                    std::function<QString(const DbRow &)> compute) {
+    const auto addComputed = [this, &tab](QueryModel *model, const QString &name, const QString &title, int width,
+                                          std::function<QString(const DbRow &)> compute) {
         const int at = int(tab.computers.size());
         tab.computers << std::move(compute);
         model->AddComputed(name, title, width,
-                           [&tab, at](const DbRow &row) { return tab.computed.value(row.RecNo() - 1).value(at); });
+                           [this, &tab, at](const DbRow &row) { return computedTexts(tab, row).value(at); });
     };
     const auto field = [&kind](const char *ending) { return kind.table + u'_' + QLatin1String(ending); };
     const auto dateText = [&kind](const DbRow &row) { return DateText(kind, row); };
@@ -393,24 +393,31 @@ void TInfoListFrm::addColumns(ListTab &tab)
         tab.statusModel->AddField(field("functionstatus"), QStringLiteral("وضعیت عملکرد خودرو"), 116);
 }
 
-void TInfoListFrm::computeTexts(ListTab &tab)
+void TInfoListFrm::clearComputedTexts(ListTab &tab)
 {
-    tab.computed.clear();
-    const int rows = tab.query->RecordCount();
-    tab.computed.reserve(rows);
-    for (int recNo = 1; recNo <= rows; ++recNo) {
-        const DbRow row = tab.query->Row(recNo);
-        QStringList texts;
-        texts.reserve(tab.computers.size());
-        for (const auto &compute : std::as_const(tab.computers)) {
-            try {
-                texts << compute(row);
-            } catch (const AppError &) {
-                texts << QString(); // a value that is not a number shows as an empty cell
-            }
+    // The texts of a row are worked out when the grid first asks for it: a page of ten thousand rows
+    // shows a few dozen, and scrolling fills in the rest once each.
+    tab.computed = QList<QStringList>(tab.query->RecordCount());
+}
+
+const QStringList &TInfoListFrm::computedTexts(ListTab &tab, const DbRow &row)
+{
+    static const QStringList none;
+    const qsizetype at = row.RecNo() - 1;
+    if (at < 0 || at >= tab.computed.size())
+        return none;
+    QStringList &texts = tab.computed[at];
+    if (!texts.isEmpty() || tab.computers.isEmpty())
+        return texts;
+    texts.reserve(tab.computers.size());
+    for (const auto &compute : std::as_const(tab.computers)) {
+        try {
+            texts << compute(row);
+        } catch (const AppError &) {
+            texts << QString(); // a value that is not a number shows as an empty cell
         }
-        tab.computed << texts;
     }
+    return texts;
 }
 
 void TInfoListFrm::showLongTexts(ListTab &tab)

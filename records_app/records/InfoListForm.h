@@ -54,7 +54,8 @@ public:
         QString filter;                   // the current search: empty, or "WHERE " and its conditions
         int shownLimit = DefaultRowLimit; // the row limit of the rows shown
 
-        // The computed texts of the columns, worked out once per fetched row: computed[row][column].
+        // The computed texts of the columns, worked out once per fetched row when it is first shown:
+        // computed[row][column], an empty list for a row not shown yet.
         QList<std::function<QString(const DbRow &)>> computers;
         QList<QStringList> computed;
     };
@@ -121,7 +122,8 @@ protected:
 private:
     QWidget *buildTab(ListTab &tab, const QString &prefix, const QStringList &memoFields);
     void addColumns(ListTab &tab);
-    void computeTexts(ListTab &tab);
+    void clearComputedTexts(ListTab &tab);
+    const QStringList &computedTexts(ListTab &tab, const DbRow &row);
     void showLongTexts(ListTab &tab);
     void connectViewControls(ListTab &tab);
     // Runs the count and list statements of `filter`; on success the tab keeps `filter` as its search.

@@ -28,6 +28,7 @@
 #include "records_app/shell/Pictures.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
+#include "records_app/shell/Startup.h"
 #include "records_app/shell/Themes.h"
 #include "foundation/ui/persianui.h"
 #include "foundation/ui/windowsetup.h"
@@ -232,6 +233,7 @@ void TMainFrm::runStartup()
     loginFrm->exec();
     if (ProgramEnded())
         return;
+    CompleteWindowSet(); // made while the login waited, unless the login was quicker
 
     dateTimerTimer();
     listBtn->setFocus();

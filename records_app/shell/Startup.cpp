@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QEvent>
 #include <QTimer>
 
 #include "records_app/records/InfoEditForm.h"
@@ -101,14 +102,55 @@ template <class T> void createInWindowSet(T *&global)
         global = nullptr;
     });
 }
+
+// Paint of `window` → `step` once, after the paint has reached the screen: what the user sees first is
+// not held up by work that can wait a moment.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> step) : QObject(window), m_step(std::move(step))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, m_step);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
+bool windowSetComplete = false;
 } // namespace
 
-void CreateWindowSet()
+void CreateStartWindows()
 {
-    createInWindowSet(MainFrm);           // 1
-    createInWindowSet(loginFrm);          // 2
+    windowSetComplete = false;
+    createInWindowSet(MainFrm);      // 1
+    createInWindowSet(loginFrm);     // 2
+    createInWindowSet(MainDatMudle); // 4
+    createInWindowSet(_SourceFrm);   // 14, the main window's pictures
+    // The rest is made while the login waits for the user, and at the latest when the login ends.
+    new AfterFirstPaint(loginFrm, [] {
+        if (!ProgramEnded())
+            CompleteWindowSet();
+    });
+}
+
+void CompleteWindowSet()
+{
+    if (windowSetComplete || !MainFrm)
+        return;
+    windowSetComplete = true;
     createInWindowSet(DateDiffFrm);       // 3
-    createInWindowSet(MainDatMudle);      // 4
     createInWindowSet(PasswordChangeFrm); // 5
                                           // 6 OptionsFrm
     createInWindowSet(AboutFrm);          // 7
@@ -118,13 +160,18 @@ void CreateWindowSet()
     createInWindowSet(InfoListFrm);       // 11
                                           // 12 InfoListSearchFrm
     createInWindowSet(InfoEditFrm);       // 13
-    createInWindowSet(_SourceFrm);        // 14
                                           // 15 TechnicalInsertFrm
                                           // 16 TechnicalEditFrm
                                           // 17 TechnicalListSearchFrm
                                           // 18 InjectorInsertFrm
                                           // 19 InjectorEditFrm
                                           // 20 InjectorListSearchFrm
+}
+
+void CreateWindowSet()
+{
+    CreateStartWindows();
+    CompleteWindowSet();
 }
 
 void DestroyWindowSet()
@@ -135,6 +182,7 @@ void DestroyWindowSet()
         destroyers.pop_back();
         destroy();
     }
+    windowSetComplete = false;
 }
 
 void ResetProgramState()
@@ -152,7 +200,7 @@ bool StartProgram(const QString &executableFileName)
         EndProgram();
         return false;
     }
-    CreateWindowSet();
+    CreateStartWindows();
     return true;
 }
 

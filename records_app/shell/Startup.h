@@ -9,13 +9,22 @@ class QApplication;
 void PrepareApplication(QApplication &app);
 
 // The program's start before its event loop: refuses a second running copy of `executableFileName`,
-// reads dbconfig.ini, applies the theme of app.ini and creates the window set. Returns false when the
+// reads dbconfig.ini, applies the theme of app.ini and creates the start of the window set. Returns false when the
 // program has ended on the way; no window exists then.
 bool StartProgram(const QString &executableFileName);
 
 // Creates the program's windows and its data module once each, in their fixed order; the main window
 // comes first and the data module only after the windows whose creation must not touch the database.
+// The same as CreateStartWindows followed by CompleteWindowSet.
 void CreateWindowSet();
+
+// The part of the window set that the start-up and the login use: the main window, the login window,
+// the data module and the pictures' window. The rest follows by itself once the login window has been
+// painted (CompleteWindowSet), so the login appears without waiting for windows opened later.
+void CreateStartWindows();
+
+// Creates the rest of the window set, in its order; does nothing when it is there already.
+void CompleteWindowSet();
 
 // Destroys what CreateWindowSet created, in the reverse order.
 void DestroyWindowSet();

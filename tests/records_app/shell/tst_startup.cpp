@@ -13,9 +13,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "records_app/records/InfoEditForm.h"
+#include "records_app/records/InfoInsertForm.h"
+#include "records_app/records/InfoListForm.h"
+#include "records_app/shell/AboutForm.h"
+#include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/shell/MainForm.h"
+#include "records_app/shell/PasswordChangeForm.h"
 #include "foundation/ui/PictureBox.h"
+#include "records_app/core/MainDataModule.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
 #include "records_app/shell/Startup.h"
@@ -267,6 +274,46 @@ private slots:
         QCOMPARE(installation.exec(QStringLiteral("SELECT @@GLOBAL.wait_timeout")).toInt(), 864000);
         QCOMPARE(installation.exec(QStringLiteral("SELECT @@GLOBAL.connect_timeout")).toInt(), 864000);
         QCOMPARE(installation.exec(QStringLiteral("SELECT @@GLOBAL.interactive_timeout")).toInt(), 864000);
+    }
+
+    // The login appears before the windows opened later exist; they are made while the login waits for
+    // the user, and a login quicker than that finds them made when it ends.
+    void restOfTheWindowSetIsMadeWhileTheLoginWaits_data()
+    {
+        QTest::addColumn<bool>("userWaits");
+        QTest::newRow("user waits at the login") << true;
+        QTest::newRow("login at once") << false;
+    }
+
+    void restOfTheWindowSetIsMadeWhileTheLoginWaits()
+    {
+        QFETCH(bool, userWaits);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_set"));
+        QVERIFY2(installation.loadError.isEmpty(), qPrintable(installation.loadError));
+        const auto restOfTheSet = [] {
+            return QList<QObject *>{DateDiffFrm, PasswordChangeFrm, AboutFrm, InfoInsertFrm, InfoListFrm, InfoEditFrm};
+        };
+
+        QVERIFY(StartProgram(UnusedProgramName()));
+        QVERIFY(MainFrm && loginFrm && MainDatMudle && _SourceFrm);
+        const QList<QObject *> beforeTheLogin = restOfTheSet();
+        int madeWhileWaiting = -1;
+        const ModalAction logIn = LogIn();
+        ModalAnswer answer(Act(QStringLiteral("wait, then log in"), [&](QWidget *dialog) {
+            if (userWaits)
+                QTest::qWait(300);
+            madeWhileWaiting = int(restOfTheSet().count(nullptr));
+            logIn.act(dialog);
+        }));
+        MainFrm->show();
+
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY(LoggedIn);
+        QCOMPARE(beforeTheLogin.count(nullptr), beforeTheLogin.size());
+        if (userWaits)
+            QCOMPARE(madeWhileWaiting, 0);
+        QCOMPARE(restOfTheSet().count(nullptr), 0);
     }
 
     void titleWithoutValueKeepsTheProgramTitle_data()
