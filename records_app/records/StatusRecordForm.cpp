@@ -445,6 +445,10 @@ void TStatusRecordForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // The opening steps may ask and answer with dialogs: they run once the window is on the screen.
-    QTimer::singleShot(0, this, [this] { FormShow(); });
+    // The opening steps may ask and answer with dialogs: they run once the window is on the screen (and
+    // not when it was closed again meanwhile).
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            FormShow();
+    });
 }
