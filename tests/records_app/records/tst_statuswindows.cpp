@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -211,6 +212,27 @@ private:
         const bool active = QTest::qWaitForWindowActive(window);
         window->nameEdt->setFocus();
         return active;
+    }
+
+    void saveScreen(QWidget *window, const QString &fileName)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // A text set while the window was shown (the id) is laid out at the next pass of the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect inside = window->rect();
+        const auto children = window->findChildren<QWidget *>();
+        for (QWidget *child : children) {
+            if (!child->isVisible() || child->isWindow())
+                continue;
+            const QRect place(child->mapTo(window, QPoint(0, 0)), child->size());
+            QVERIFY2(inside.contains(place), qPrintable(child->objectName() + u' ' + child->metaObject()->className()));
+            if (auto *label = qobject_cast<QLabel *>(child); label && !label->wordWrap() && label->pixmap().isNull())
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            if (auto *button = qobject_cast<QAbstractButton *>(child))
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+        }
+        QDir().mkpath(QStringLiteral(DARVAK_SCREENS_DIR));
+        QVERIFY(window->grab().save(QStringLiteral(DARVAK_SCREENS_DIR) + u'/' + fileName));
     }
 
     void addBothKinds()
@@ -1036,6 +1058,33 @@ private slots:
         QVERIFY(activeWithFocusOnName(edit));
         QTest::keyClick(edit->nameEdt, Qt::Key_Escape);
         QVERIFY(!edit->isVisible());
+    }
+
+    // Both windows of both kinds saved as pictures (build folder, screens/) with a record; every control
+    // lies inside its window and every label and button shows its whole text.
+    void screensLookFinished_data() { addBothKinds(); }
+    void screensLookFinished()
+    {
+        QFETCH(Kind, kind);
+        const bool technical = kind == Kind::Technical;
+        const QString name = technical ? QStringLiteral("technical") : QStringLiteral("injector");
+        const qint64 id = insertRecord(kind, QStringLiteral("NAAA31FE9KJ123456"), QStringLiteral("رضا احمدی"));
+        QVERIFY(id > 0);
+        QVERIFY(openInsert(kind, QStringLiteral("NAAA31FE9KJ123456")));
+        TStatusInsertForm *w = insertWindow(kind);
+        w->nameEdt->setText(QStringLiteral("مریم کریمی"));
+        w->phoneNumberEdt->setText(QStringLiteral("09121234567"));
+        w->colorEdt->setText(QStringLiteral("متالیک نقره‌ای، پژو ۲۰۶"));
+        w->plaqueEdt->setText(QStringLiteral("۱۲ ب ۳۴۵ ایران ۶۷"));
+        w->carFuncEdt->setText(QStringLiteral("125000"));
+        w->descMemo->setPlainText(QStringLiteral("صدای غیرعادی از جلوبندی."));
+        chooseCodes(w, technical ? QList<qint64>{0, 0, 1, 0, -1, 0, 1, 0, 0}
+                                 : QList<qint64>{-1, 0, -1, 0, 0, -1, 0, 0, 0, -1});
+        saveScreen(w, name + QStringLiteral("-insert.png"));
+        w->closeBtn->click();
+
+        QVERIFY(openEdit(kind, id));
+        saveScreen(editWindow(kind), name + QStringLiteral("-edit.png"));
     }
 
     // The windows work modally, as the lists window shows them.
