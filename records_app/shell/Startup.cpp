@@ -13,6 +13,10 @@
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InfoListForm.h"
+#include "records_app/records/InjectorEditForm.h"
+#include "records_app/records/InjectorInsertForm.h"
+#include "records_app/records/TechnicalEditForm.h"
+#include "records_app/records/TechnicalInsertForm.h"
 #include "records_app/shell/AboutForm.h"
 #include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
@@ -150,22 +154,22 @@ void CompleteWindowSet()
     if (windowSetComplete || !MainFrm)
         return;
     windowSetComplete = true;
-    createInWindowSet(DateDiffFrm);       // 3
-    createInWindowSet(PasswordChangeFrm); // 5
-                                          // 6 OptionsFrm
-    createInWindowSet(AboutFrm);          // 7
-                                          // 8 RestoreFrm
-                                          // 9 BackupFrm
-    createInWindowSet(InfoInsertFrm);     // 10
-    createInWindowSet(InfoListFrm);       // 11
-                                          // 12 InfoListSearchFrm
-    createInWindowSet(InfoEditFrm);       // 13
-                                          // 15 TechnicalInsertFrm
-                                          // 16 TechnicalEditFrm
-                                          // 17 TechnicalListSearchFrm
-                                          // 18 InjectorInsertFrm
-                                          // 19 InjectorEditFrm
-                                          // 20 InjectorListSearchFrm
+    createInWindowSet(DateDiffFrm);        // 3
+    createInWindowSet(PasswordChangeFrm);  // 5
+                                           // 6 OptionsFrm
+    createInWindowSet(AboutFrm);           // 7
+                                           // 8 RestoreFrm
+                                           // 9 BackupFrm
+    createInWindowSet(InfoInsertFrm);      // 10
+    createInWindowSet(InfoListFrm);        // 11
+                                           // 12 InfoListSearchFrm
+    createInWindowSet(InfoEditFrm);        // 13
+    createInWindowSet(TechnicalInsertFrm); // 15
+    createInWindowSet(TechnicalEditFrm);   // 16
+                                           // 17 TechnicalListSearchFrm
+    createInWindowSet(InjectorInsertFrm);  // 18
+    createInWindowSet(InjectorEditFrm);    // 19
+                                           // 20 InjectorListSearchFrm
 }
 
 void CreateWindowSet()
