@@ -30,6 +30,9 @@
 #include "records_app/records/DeleteInfo.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
+#include "records_app/records/InfoListSearchForm.h"
+#include "records_app/records/InjectorListSearchForm.h"
+#include "records_app/records/TechnicalListSearchForm.h"
 
 TInfoListFrm *InfoListFrm = nullptr;
 
@@ -198,8 +201,8 @@ TInfoListFrm::TInfoListFrm(QWidget *parent)
     colourCells = new ColourCellDelegate(info.model, QStringLiteral("information_colornumber"), this);
     listDBGrid->setItemDelegateForColumn(info.model->ColumnOf(QStringLiteral("colorDesc")), colourCells);
 
-    // The colour search window and the technical and injector windows are still to come.
-    for (QPushButton *button : {Button14, Button8, Button3, Button7, Button13, Button10, Button12})
+    // The technical and injector windows are still to come.
+    for (QPushButton *button : {Button8, Button3, Button13, Button10})
         markNotYetAvailable(button);
 
     connect(Button1, &QPushButton::clicked, this, &TInfoListFrm::Button1Click);
@@ -207,6 +210,9 @@ TInfoListFrm::TInfoListFrm(QWidget *parent)
     connect(Button5, &QPushButton::clicked, this, &TInfoListFrm::Button5Click);
     connect(Button2, &QPushButton::clicked, this, &TInfoListFrm::Button2Click);
     connect(Button9, &QPushButton::clicked, this, &TInfoListFrm::Button9Click);
+    connect(Button14, &QPushButton::clicked, this, &TInfoListFrm::Button14Click);
+    connect(Button7, &QPushButton::clicked, this, &TInfoListFrm::Button7Click);
+    connect(Button12, &QPushButton::clicked, this, &TInfoListFrm::Button12Click);
     for (QPushButton *button : {closeBtn, Button6, Button11})
         connect(button, &QPushButton::clicked, this, &QDialog::close);
     // Esc closes the window from whichever tab is shown.
@@ -632,4 +638,25 @@ void TInfoListFrm::Button2Click()
 void TInfoListFrm::Button9Click()
 {
     deleteRecord(inj);
+}
+
+void TInfoListFrm::openSearchWindow(QDialog *searchWindow, ListTab &tab)
+{
+    searchWindow->exec();
+    tab.grid->setFocus();
+}
+
+void TInfoListFrm::Button14Click()
+{
+    openSearchWindow(InfoListSearchFrm, info);
+}
+
+void TInfoListFrm::Button7Click()
+{
+    openSearchWindow(TechnicalListSearchFrm, tech);
+}
+
+void TInfoListFrm::Button12Click()
+{
+    openSearchWindow(InjectorListSearchFrm, inj);
 }

@@ -113,6 +113,9 @@ public slots:
     void Button5Click();
     void Button2Click();
     void Button9Click();
+    void Button14Click();
+    void Button7Click();
+    void Button12Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -128,6 +131,7 @@ private:
     bool showPage(ListTab &tab, const QString &filter);
     void searchTab(ListTab &tab, const SearchCriteria &criteria);
     void deleteRecord(ListTab &tab);
+    void openSearchWindow(QDialog *searchWindow, ListTab &tab);
     void markNotYetAvailable(QPushButton *button);
 
     QTimer m_pictureTimer;

@@ -12,6 +12,9 @@
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InfoListForm.h"
+#include "records_app/records/InfoListSearchForm.h"
+#include "records_app/records/InjectorListSearchForm.h"
+#include "records_app/records/TechnicalListSearchForm.h"
 #include "records_app/shell/AboutForm.h"
 #include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
@@ -105,26 +108,26 @@ template <class T> void createInWindowSet(T *&global)
 
 void CreateWindowSet()
 {
-    createInWindowSet(MainFrm);           // 1
-    createInWindowSet(loginFrm);          // 2
-    createInWindowSet(DateDiffFrm);       // 3
-    createInWindowSet(MainDatMudle);      // 4
-    createInWindowSet(PasswordChangeFrm); // 5
-                                          // 6 OptionsFrm
-    createInWindowSet(AboutFrm);          // 7
-                                          // 8 RestoreFrm
-                                          // 9 BackupFrm
-    createInWindowSet(InfoInsertFrm);     // 10
-    createInWindowSet(InfoListFrm);       // 11
-                                          // 12 InfoListSearchFrm
-    createInWindowSet(InfoEditFrm);       // 13
-    createInWindowSet(_SourceFrm);        // 14
-                                          // 15 TechnicalInsertFrm
-                                          // 16 TechnicalEditFrm
-                                          // 17 TechnicalListSearchFrm
-                                          // 18 InjectorInsertFrm
-                                          // 19 InjectorEditFrm
-                                          // 20 InjectorListSearchFrm
+    createInWindowSet(MainFrm);                // 1
+    createInWindowSet(loginFrm);               // 2
+    createInWindowSet(DateDiffFrm);            // 3
+    createInWindowSet(MainDatMudle);           // 4
+    createInWindowSet(PasswordChangeFrm);      // 5
+                                               // 6 OptionsFrm
+    createInWindowSet(AboutFrm);               // 7
+                                               // 8 RestoreFrm
+                                               // 9 BackupFrm
+    createInWindowSet(InfoInsertFrm);          // 10
+    createInWindowSet(InfoListFrm);            // 11
+    createInWindowSet(InfoListSearchFrm);      // 12
+    createInWindowSet(InfoEditFrm);            // 13
+    createInWindowSet(_SourceFrm);             // 14
+                                               // 15 TechnicalInsertFrm
+                                               // 16 TechnicalEditFrm
+    createInWindowSet(TechnicalListSearchFrm); // 17
+                                               // 18 InjectorInsertFrm
+                                               // 19 InjectorEditFrm
+    createInWindowSet(InjectorListSearchFrm);  // 20
 }
 
 void DestroyWindowSet()

@@ -193,13 +193,13 @@ private slots:
         QCOMPARE(InfoListFrm->PageControl1->tabText(2), QStringLiteral("تنظیم انژکتور"));
         QCOMPARE(InfoListFrm->layoutDirection(), Qt::RightToLeft);
         for (QPushButton *button :
-             {InfoListFrm->Button14, InfoListFrm->Button8, InfoListFrm->Button3, InfoListFrm->Button7,
-              InfoListFrm->Button13, InfoListFrm->Button10, InfoListFrm->Button12}) {
+             {InfoListFrm->Button8, InfoListFrm->Button3, InfoListFrm->Button13, InfoListFrm->Button10}) {
             QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
             QVERIFY(!button->toolTip().isEmpty());
         }
-        for (QPushButton *button : {InfoListFrm->Button1, InfoListFrm->Button4, InfoListFrm->Button5,
-                                    InfoListFrm->Button2, InfoListFrm->Button9})
+        for (QPushButton *button :
+             {InfoListFrm->Button1, InfoListFrm->Button4, InfoListFrm->Button5, InfoListFrm->Button2,
+              InfoListFrm->Button9, InfoListFrm->Button14, InfoListFrm->Button7, InfoListFrm->Button12})
             QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
     }
 
