@@ -31,6 +31,7 @@ QLineEdit *newEdit(QWidget *parent, const QString &name)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(SearchBoxMaxLength);
+    edit->setFixedWidth(230);
     return edit;
 }
 
@@ -178,7 +179,8 @@ void TListSearchForm::buildFieldGroup()
     int row = 0;
     for (const auto &[caption, box] : boxes) {
         grid->addWidget(newLabel(group, caption, box), row, 0);
-        grid->addWidget(box, row, 1);
+        // At the reading side of the column, whichever way the box itself reads.
+        grid->addWidget(box, row, 1, Qt::AlignRight | Qt::AlignAbsolute);
         ++row;
     }
     grid->addWidget(newLabel(group, QStringLiteral("تاریخ:"), dateXCalPlnrDBMaskDtePkr), row, 0);
@@ -187,7 +189,7 @@ void TListSearchForm::buildFieldGroup()
     grid->addLayout(range, row++, 1);
     grid->addLayout(buttons, row++, 1);
     grid->setRowStretch(row, 1);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1); // the boxes keep their width, the room is left empty
 }
 
 // The single day and the range exclude each other: choosing one empties the other. A range start chosen
