@@ -92,6 +92,12 @@ void TShamsiDatePicker::setDate(const QDate &day)
         emit dateChanged(day);
 }
 
+void TShamsiDatePicker::clear()
+{
+    m_date = QDate();
+    m_field->clear();
+}
+
 void TShamsiDatePicker::showPopup()
 {
     m_popup->showMonthOf(m_date);

@@ -12,8 +12,8 @@ class TShamsiMonthPopup;
 
 // A Solar Hijri date picker on the program's own calendar: a read-only field that shows the chosen
 // day in Persian digits (۱۴۰۳/۰۵/۱۱) and a button that drops down a month grid. The picker holds a day
-// only. The field is skipped by Tab; a click on it or on the button, or F4 / Alt+Down while it has the
-// focus, opens the month grid.
+// only, or none once emptied (the field is empty then). The field is skipped by Tab; a click on it or on the button, or
+// F4 / Alt+Down while it has the focus, opens the month grid.
 class TShamsiDatePicker : public QWidget
 {
     Q_OBJECT
@@ -24,6 +24,10 @@ public:
     QDate date() const { return m_date; }
     // Shows `day` (an invalid or unsupported day is ignored).
     void setDate(const QDate &day);
+    // Empties the field: the picker holds no day until one is chosen or set. Raises no dateChanged, so
+    // that emptying one picker never sets off the handling of a change.
+    void clear();
+    bool isEmpty() const { return !m_date.isValid(); }
 
     // "yyyy/mm/dd" of the Solar Hijri date in Persian digits; empty for an invalid day.
     static QString DisplayText(const QDate &day);

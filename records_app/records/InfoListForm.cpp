@@ -34,12 +34,14 @@
 #include "records_app/records/InjectorInsertForm.h"
 #include "records_app/records/TechnicalEditForm.h"
 #include "records_app/records/TechnicalInsertForm.h"
+#include "records_app/records/InfoListSearchForm.h"
+#include "records_app/records/InjectorListSearchForm.h"
+#include "records_app/records/TechnicalListSearchForm.h"
 
 TInfoListFrm *InfoListFrm = nullptr;
 
 namespace
 {
-const QString NotYetAvailable = QStringLiteral("این پنجره هنوز به برنامه افزوده نشده است.");
 
 // The names the design gives one tab's controls.
 struct TabNames {
@@ -208,10 +210,6 @@ TInfoListFrm::TInfoListFrm(QWidget *parent)
     colourCells = new ColourCellDelegate(info.model, QStringLiteral("information_colornumber"), this);
     listDBGrid->setItemDelegateForColumn(info.model->ColumnOf(QStringLiteral("colorDesc")), colourCells);
 
-    // The search windows are still to come.
-    for (QPushButton *button : {Button14, Button7, Button12})
-        markNotYetAvailable(button);
-
     connect(Button1, &QPushButton::clicked, this, &TInfoListFrm::Button1Click);
     connect(Button4, &QPushButton::clicked, this, &TInfoListFrm::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TInfoListFrm::Button5Click);
@@ -221,6 +219,9 @@ TInfoListFrm::TInfoListFrm(QWidget *parent)
     connect(Button13, &QPushButton::clicked, this, &TInfoListFrm::Button13Click);
     connect(Button10, &QPushButton::clicked, this, &TInfoListFrm::Button10Click);
     connect(Button9, &QPushButton::clicked, this, &TInfoListFrm::Button9Click);
+    connect(Button14, &QPushButton::clicked, this, &TInfoListFrm::Button14Click);
+    connect(Button7, &QPushButton::clicked, this, &TInfoListFrm::Button7Click);
+    connect(Button12, &QPushButton::clicked, this, &TInfoListFrm::Button12Click);
     for (QPushButton *button : {closeBtn, Button6, Button11})
         connect(button, &QPushButton::clicked, this, &QDialog::close);
     // Esc closes the window from whichever tab is shown.
@@ -591,12 +592,6 @@ void TInfoListFrm::FormShow()
     shown[qBound(0, PageControl1->currentIndex(), 2)]->grid->setFocus();
 }
 
-void TInfoListFrm::markNotYetAvailable(QPushButton *button)
-{
-    button->setEnabled(false);
-    button->setToolTip(NotYetAvailable);
-}
-
 void TInfoListFrm::Button1Click()
 {
     InfoInsertFrm->exec();
@@ -682,4 +677,25 @@ void TInfoListFrm::Button2Click()
 void TInfoListFrm::Button9Click()
 {
     deleteRecord(inj);
+}
+
+void TInfoListFrm::openSearchWindow(QDialog *searchWindow, ListTab &tab)
+{
+    searchWindow->exec();
+    tab.grid->setFocus();
+}
+
+void TInfoListFrm::Button14Click()
+{
+    openSearchWindow(InfoListSearchFrm, info);
+}
+
+void TInfoListFrm::Button7Click()
+{
+    openSearchWindow(TechnicalListSearchFrm, tech);
+}
+
+void TInfoListFrm::Button12Click()
+{
+    openSearchWindow(InjectorListSearchFrm, inj);
 }

@@ -118,6 +118,9 @@ public slots:
     void Button3Click();
     void Button13Click();
     void Button10Click();
+    void Button14Click();
+    void Button7Click();
+    void Button12Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -137,7 +140,7 @@ private:
     // Shows the edit window for the record under the tab's cursor, then reads the tab again and returns
     // to that record; the grid gets the focus.
     void editRecord(ListTab &tab, const std::function<void(qint64 id)> &showEditWindow);
-    void markNotYetAvailable(QPushButton *button);
+    void openSearchWindow(QDialog *searchWindow, ListTab &tab);
 
     QTimer m_pictureTimer;
 };

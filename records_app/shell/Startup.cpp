@@ -17,6 +17,9 @@
 #include "records_app/records/InjectorInsertForm.h"
 #include "records_app/records/TechnicalEditForm.h"
 #include "records_app/records/TechnicalInsertForm.h"
+#include "records_app/records/InfoListSearchForm.h"
+#include "records_app/records/InjectorListSearchForm.h"
+#include "records_app/records/TechnicalListSearchForm.h"
 #include "records_app/shell/AboutForm.h"
 #include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
@@ -154,22 +157,22 @@ void CompleteWindowSet()
     if (windowSetComplete || !MainFrm)
         return;
     windowSetComplete = true;
-    createInWindowSet(DateDiffFrm);        // 3
-    createInWindowSet(PasswordChangeFrm);  // 5
-                                           // 6 OptionsFrm
-    createInWindowSet(AboutFrm);           // 7
-                                           // 8 RestoreFrm
-                                           // 9 BackupFrm
-    createInWindowSet(InfoInsertFrm);      // 10
-    createInWindowSet(InfoListFrm);        // 11
-                                           // 12 InfoListSearchFrm
-    createInWindowSet(InfoEditFrm);        // 13
-    createInWindowSet(TechnicalInsertFrm); // 15
-    createInWindowSet(TechnicalEditFrm);   // 16
-                                           // 17 TechnicalListSearchFrm
-    createInWindowSet(InjectorInsertFrm);  // 18
-    createInWindowSet(InjectorEditFrm);    // 19
-                                           // 20 InjectorListSearchFrm
+    createInWindowSet(DateDiffFrm);            // 3
+    createInWindowSet(PasswordChangeFrm);      // 5
+                                               // 6 OptionsFrm
+    createInWindowSet(AboutFrm);               // 7
+                                               // 8 RestoreFrm
+                                               // 9 BackupFrm
+    createInWindowSet(InfoInsertFrm);          // 10
+    createInWindowSet(InfoListFrm);            // 11
+    createInWindowSet(InfoListSearchFrm);      // 12
+    createInWindowSet(InfoEditFrm);            // 13
+    createInWindowSet(TechnicalInsertFrm);     // 15
+    createInWindowSet(TechnicalEditFrm);       // 16
+    createInWindowSet(TechnicalListSearchFrm); // 17
+    createInWindowSet(InjectorInsertFrm);      // 18
+    createInWindowSet(InjectorEditFrm);        // 19
+    createInWindowSet(InjectorListSearchFrm);  // 20
 }
 
 void CreateWindowSet()

@@ -182,6 +182,30 @@ private slots:
         QTRY_VERIFY(!popup->isVisible());
         QCOMPARE(picker.date(), QDate(2024, 8, 1));
     }
+
+    // An emptied picker holds no day and says nothing of it; its grid opens on today's month with no
+    // day chosen, and the next day chosen, today included, is a change again.
+    void emptiedPickerHoldsNoDay()
+    {
+        TShamsiDatePicker picker;
+        picker.setDate(ShamsiToDate(1403, 6, 10));
+        QSignalSpy changed(&picker, &TShamsiDatePicker::dateChanged);
+        QVERIFY(!picker.isEmpty());
+        picker.clear();
+        QVERIFY(picker.isEmpty());
+        QVERIFY(!picker.date().isValid());
+        QVERIFY(picker.field()->text().isEmpty());
+        QCOMPARE(changed.size(), 0);
+        picker.showPopup();
+        TShamsiMonthPopup *popup = picker.popup();
+        QCOMPARE(popup->monthLbl->text(), QStringLiteral("مرداد ۱۴۰۳"));
+        for (int place = 0; place < 42; ++place)
+            QVERIFY(!popup->dayButton(place / 7, place % 7)->isChecked());
+        popup->todayBtn->click();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(picker.date(), QDate(2024, 8, 1));
+        QCOMPARE(picker.field()->text(), QStringLiteral("۱۴۰۳/۰۵/۱۱"));
+    }
 };
 
 QTEST_MAIN(TestShamsiDatePicker)

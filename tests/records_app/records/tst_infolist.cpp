@@ -189,20 +189,17 @@ private slots:
         }
     }
 
-    void tabsAndButtonsStillToCome()
+    void tabsAndButtons()
     {
         QCOMPARE(InfoListFrm->PageControl1->count(), 3);
         QCOMPARE(InfoListFrm->PageControl1->tabText(0), QStringLiteral("تشخیص رنگ"));
         QCOMPARE(InfoListFrm->PageControl1->tabText(1), QStringLiteral("تشخیص فنی"));
         QCOMPARE(InfoListFrm->PageControl1->tabText(2), QStringLiteral("تنظیم انژکتور"));
         QCOMPARE(InfoListFrm->layoutDirection(), Qt::RightToLeft);
-        for (QPushButton *button : {InfoListFrm->Button14, InfoListFrm->Button7, InfoListFrm->Button12}) {
-            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
-            QVERIFY(!button->toolTip().isEmpty());
-        }
-        for (QPushButton *button : {InfoListFrm->Button1, InfoListFrm->Button4, InfoListFrm->Button5,
-                                    InfoListFrm->Button8, InfoListFrm->Button3, InfoListFrm->Button2,
-                                    InfoListFrm->Button13, InfoListFrm->Button10, InfoListFrm->Button9})
+        for (QPushButton *button :
+             {InfoListFrm->Button1, InfoListFrm->Button4, InfoListFrm->Button5, InfoListFrm->Button8,
+              InfoListFrm->Button3, InfoListFrm->Button2, InfoListFrm->Button13, InfoListFrm->Button10,
+              InfoListFrm->Button9, InfoListFrm->Button14, InfoListFrm->Button7, InfoListFrm->Button12})
             QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
     }
 
