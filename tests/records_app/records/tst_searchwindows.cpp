@@ -29,6 +29,7 @@
 #include "records_app/records/TechnicalListSearchForm.h"
 #include "records_app/shell/DateDiffForm.h"
 #include "tests/support/recordsprogram.h"
+#include "tests/support/taborder.h"
 
 namespace
 {
@@ -275,6 +276,13 @@ private slots:
             QVERIFY(picker->field()->text().isEmpty());
             QVERIFY(picker->field()->isReadOnly());
         }
+        // Tab runs through the id search, the boxes, the buttons and the close choice (the pickers'
+        // read-only fields are left out).
+        const QList<QWidget *> tabOrder{search->idEdt,          search->Button1,       search->nameEdt,
+                                        search->phoneNumberEdt, search->plaqueEdt,     search->chassisEdt,
+                                        search->Button3,        search->Button4,       search->Button8,
+                                        search->Button5,        search->closeCheckBox, search->closeBtn};
+        QCOMPARE(TabOrderFrom(search->idEdt, tabOrder.size()), tabOrder);
         for (QLabel *label : search->findChildren<QLabel *>())
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
         QDir().mkpath(QStringLiteral(DARVAK_SCREENS_DIR));
