@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -28,7 +27,7 @@
 #include "records_app/shell/Pictures.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
-#include "records_app/shell/Themes.h"
+#include "foundation/ui/Themes.h"
 #include "foundation/ui/persianui.h"
 #include "foundation/ui/windowsetup.h"
 #include "foundation/ui/admsgdlg.h"
@@ -36,6 +35,7 @@
 #include "foundation/core/dbconfig.h"
 #include "foundation/ui/dbconfigbox.h"
 #include "foundation/core/errors.h"
+#include "foundation/core/processes.h"
 #include "foundation/core/shamsi.h"
 
 TMainFrm *MainFrm = nullptr;
@@ -248,9 +248,8 @@ bool TMainFrm::connectDatabase()
     showErrorBox(QStringLiteral("اتصال به پایگاه داده ممکن نیست."));
     const int answer = ShowAdMessage(QStringLiteral("آیا مدیریت پایگاه داده فراخوانی شود؟"), amQuestion, AdYesNo, 1);
     if (answer == abYes + 1) {
-        const QString adminTool = AppDir() + AdminToolFileName;
-        if (QFile::exists(adminTool))
-            QProcess::startDetached(adminTool, {}, AppDir());
+        if (QFile::exists(AppDir() + AdminToolFileName))
+            StartInstallationProgram(AdminToolFileName);
     }
     EndProgram();
     return false;

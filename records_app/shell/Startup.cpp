@@ -20,7 +20,7 @@
 #include "records_app/shell/PasswordChangeForm.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
-#include "records_app/shell/Themes.h"
+#include "foundation/ui/Themes.h"
 #include "foundation/core/appoptions.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/ui/dbconfigbox.h"
