@@ -194,7 +194,8 @@ TaskOutcome RecoverDatabaseAccess(const QString &installDir, const std::function
                            QLatin1Char('\n') + started.message};
     if (!newPasswordOpensTheServer(installDir, password))
         return {false, QStringLiteral("رمز تازه در dbconfig.ini نوشته شد، اما پایگاه داده آن را نپذیرفت.")};
-    return {true, QStringLiteral("دسترسی به پایگاه داده بازیابی شد: پایگاه داده رمز تازه‌ای دارد و فایل "
+    return {true, QStringLiteral("دسترسی به پایگاه داده بازیابی شد: پایگاه داده رمز تازه‌ای دارد و "
+                                 "فایل "
                                  "dbconfig.ini "
                                  "دوباره نوشته شد. همه اطلاعات ثبت شده سر جای خود است.")};
 }

@@ -24,11 +24,12 @@ QStringList moveBack(const QString &aside, const QString &dataFolder, const QStr
     return stuck;
 }
 
-TaskOutcome repairRunningServer(const QString &installDir, const ConnectionSettings &login)
+TaskOutcome repairRunningServer(const QString &installDir, const ServerLogin &login)
 {
     const ClientAnswer answer = RunClientStatement(installDir, login, QStringLiteral("SELECT @@log_bin"));
     if (!answer.succeeded)
-        throw AppError(QStringLiteral("پایگاه داده در حال اجراست اما وضعیت گزارش‌های آن خوانده "
+        throw AppError(QStringLiteral("پایگاه داده در حال اجراست اما وضعیت گزارش‌های آن "
+                                      "خوانده "
                                       "نشد.") +
                        QLatin1Char('\n') + answer.output);
     if (answer.output.trimmed() != QLatin1String("1"))
@@ -89,7 +90,7 @@ void RemoveFilesTogether(const QString &dataFolder, const QStringList &names)
     // QTemporaryDir removes the folder with the moved files.
 }
 
-TaskOutcome RepairBinaryLogs(const QString &installDir, const ConnectionSettings &login)
+TaskOutcome RepairBinaryLogs(const QString &installDir, const ServerLogin &login)
 {
     const QString dataFolder = installDir + ServerFiles::DataFolder;
     if (!QFileInfo(dataFolder).isDir())

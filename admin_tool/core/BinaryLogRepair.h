@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "admin_tool/core/BackgroundTask.h"
-#include "foundation/core/connection.h"
+#include "foundation/core/backup.h"
 
 // The repair of the installation's server: its binary logs ("mysql-bin.*" in the data folder, the
 // numbered logs and their index) are removed the way the server expects. While the server runs it
@@ -22,7 +22,7 @@ void RemoveFilesTogether(const QString &dataFolder, const QStringList &names);
 
 // Runs the repair on the installation (installDir with its trailing "/"); `login` reaches its server
 // when it runs.
-TaskOutcome RepairBinaryLogs(const QString &installDir, const ConnectionSettings &login);
+TaskOutcome RepairBinaryLogs(const QString &installDir, const ServerLogin &login);
 
 // The message when there is nothing to repair.
 QString NothingToRepairMessage();

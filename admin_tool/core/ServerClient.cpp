@@ -3,9 +3,9 @@
 #include "foundation/core/console.h"
 #include "setup/core/ServerControl.h"
 
-ClientAnswer RunClientStatement(const QString &installDir, const ConnectionSettings &login, const QString &statement)
+ClientAnswer RunClientStatement(const QString &installDir, const ServerLogin &login, const QString &statement)
 {
-    const MariaDbOptionFile options(login.user, login.password, ServerAddress(login.host), login.port);
+    const MariaDbOptionFile options(login.user, login.password, login.host, login.port);
     if (!options.isValid())
         return {false, QStringLiteral("فایل موقت ورود به پایگاه داده نوشته نشد.")};
     const ConsoleResult result = RunConsoleCommand(

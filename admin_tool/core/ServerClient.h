@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "foundation/core/connection.h"
+#include "foundation/core/backup.h"
 
 // One statement sent to the installation's server with its command-line client ("mysql/bin/mysql"),
 // the login in a private option file (never in the argument list), over TCP to the configured host
@@ -11,4 +11,4 @@ struct ClientAnswer {
     bool succeeded = false;
     QString output; // the rows, or the client's error text
 };
-ClientAnswer RunClientStatement(const QString &installDir, const ConnectionSettings &login, const QString &statement);
+ClientAnswer RunClientStatement(const QString &installDir, const ServerLogin &login, const QString &statement);

@@ -20,11 +20,6 @@ ConfigCheck CheckToolConfiguration()
     return ConfigCheck::Ready;
 }
 
-ConnectionSettings ConfiguredLogin()
-{
-    return {DbHost, DbPort.toInt(), DbUser, DbPassword, QString()};
-}
-
 bool AnotherCopyRuns(const QString &executableFileName)
 {
     return CountRunningInstances(executableFileName) >= 2;

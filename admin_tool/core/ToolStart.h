@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include "foundation/core/connection.h"
-
 // What the tool finds in the installation's dbconfig.ini when its window is shown.
 enum class ConfigCheck {
     Ready,         // read, and its password envelope opens
@@ -14,9 +12,6 @@ enum class ConfigCheck {
 // Reads dbconfig.ini into the connection settings and proves that its stored envelope opens: the
 // password key is read again and opened on its own, so an empty one fails too.
 ConfigCheck CheckToolConfiguration();
-
-// The login of the connection settings read by CheckToolConfiguration (no database named).
-ConnectionSettings ConfiguredLogin();
 
 // True when another copy of the program `executableFileName` runs already.
 bool AnotherCopyRuns(const QString &executableFileName);

@@ -14,10 +14,14 @@
 #include "admin_tool/core/ServerScripts.h"
 #include "admin_tool/core/ToolStart.h"
 #include "foundation/core/appdir.h"
+#include "foundation/core/backup.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/dbconfig.h"
+#include "foundation/core/errors.h"
 #include "foundation/core/processes.h"
 #include "foundation/core/version.h"
 #include "foundation/ui/admsgdlg.h"
+#include "foundation/ui/errorreport.h"
 #include "foundation/ui/windowsetup.h"
 
 namespace
@@ -54,11 +58,17 @@ bool confirmed(const QString &text)
 
 QString recoveryQuestion()
 {
-    return QStringLiteral("%1: پایگاه داده خاموش می‌شود، یک بار بدون بررسی رمزها و بدون دسترسی شبکه راه "
+    return QStringLiteral("%1: پایگاه داده خاموش می‌شود، یک بار بدون بررسی رمزها و بدون دسترسی "
+                          "شبکه "
+                          "راه "
                           "اندازی "
-                          "می‌شود، حسابهای root و client رمز تازه‌ای می‌گیرند و فایل dbconfig.ini دوباره "
+                          "می‌شود، حسابهای root و client رمز تازه‌ای می‌گیرند و فایل "
+                          "dbconfig.ini "
+                          "دوباره "
                           "نوشته "
-                          "می‌شود؛ سپس پایگاه داده به روال عادی راه اندازی می‌شود. اطلاعات ثبت شده دست "
+                          "می‌شود؛ سپس پایگاه داده به روال عادی راه اندازی می‌شود. اطلاعات ثبت "
+                          "شده "
+                          "دست "
                           "نمی‌خورد.")
                .arg(AccessRecoveryActionName()) +
            QStringLiteral("\r\n") + ContinueQuestion;
@@ -199,9 +209,6 @@ void TMainFrm::UpdateButtons()
         button->setEnabled(idle && m_passwordKnown);
         button->setToolTip(m_passwordKnown ? QString() : needsPassword);
     }
-    // The backup joins the tool together with the records program's own.
-    Button3->setEnabled(false);
-    Button3->setToolTip(QStringLiteral("پشتیبان گیری در این نسخه هنوز آماده نیست."));
 }
 
 void TMainFrm::RunTask(const QString &busyText, std::function<TaskOutcome()> work,
@@ -210,7 +217,12 @@ void TMainFrm::RunTask(const QString &busyText, std::function<TaskOutcome()> wor
     if (!m_task.start(std::move(work)))
         return;
     m_after = std::move(after);
-    stageLbl->setText(busyText);
+    BeginBusy(busyText);
+}
+
+void TMainFrm::BeginBusy(const QString &text)
+{
+    stageLbl->setText(text);
     busyBar->setVisible(true);
     UpdateButtons();
 }
@@ -249,7 +261,38 @@ void TMainFrm::Button1Click()
             [dir = AppDir()] { return RunServerScript(dir, ServerAction::Restart); });
 }
 
-void TMainFrm::Button3Click() {}
+void TMainFrm::Button3Click()
+{
+    ReportErrors([this] { StartBackup(); });
+}
+
+void TMainFrm::StartBackup()
+{
+    if (Busy())
+        return;
+    if (!MakeBackupFolder())
+        throw AppError(QStringLiteral("پوشه پشتیبان \"%1\" ساخته نشد.").arg(BackupFolder()));
+    const QString name = BackupFileName(CurrentDateTime());
+    if (name.isEmpty())
+        throw AppError(QStringLiteral("تاریخ امروز برای نام فایل پشتیبان قابل استفاده نیست."));
+
+    m_backup = new BackupRun(ConfiguredServerLogin(), BackupFolder() + name, this);
+    connect(m_backup, &BackupRun::progress, this, [this](qint64 bytes) {
+        stageLbl->setText(QStringLiteral("پشتیبان گیری... %1 کیلوبایت نوشته شد").arg(bytes / 1024));
+    });
+    connect(m_backup, &BackupRun::finished, this, [this, name](const ToolOutcome &outcome) {
+        m_backup->deleteLater();
+        m_backup = nullptr;
+        const QString output = outcome.output.trimmed();
+        const QString said = output.isEmpty() ? QString() : QLatin1Char('\n') + output;
+        if (outcome.succeeded)
+            TaskFinished({true, QStringLiteral("پشتیبان گیری انجام شد:\n") + name + said});
+        else
+            TaskFinished({false, outcome.problem + said});
+    });
+    m_backup->start();
+    BeginBusy(QStringLiteral("پشتیبان گیری..."));
+}
 
 void TMainFrm::Button5Click()
 {
@@ -260,7 +303,7 @@ void TMainFrm::Button5Click()
     if (!confirmed(QStringLiteral("آیا سیستم را مجددا راه اندازی نموده اید(ریستارت)؟.")))
         return;
     RunTask(QStringLiteral("ترمیم پایگاه داده..."),
-            [dir = AppDir(), login = ConfiguredLogin()] { return RepairBinaryLogs(dir, login); });
+            [dir = AppDir()] { return RepairBinaryLogs(dir, ConfiguredServerLogin()); });
 }
 
 void TMainFrm::Button4Click()

@@ -7,6 +7,7 @@
 
 #include "admin_tool/core/BackgroundTask.h"
 
+class BackupRun;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -39,7 +40,7 @@ public:
     QLabel *stageLbl = nullptr;
 
     // True while an action runs.
-    bool Busy() const { return m_task.isRunning(); }
+    bool Busy() const { return m_task.isRunning() || m_backup != nullptr; }
     // False while the password of the installation's database is not known (dbconfig.ini missing or
     // its envelope failing): only the server's scripts and the recovery can be used then.
     bool PasswordKnown() const { return m_passwordKnown; }
@@ -65,13 +66,19 @@ private:
     void OfferRecovery(const QString &lead);
     void RecoveryDone(const TaskOutcome &outcome);
 
+    void StartBackup();
+
     // Runs `work` on the task's thread with the window busy, then shows its outcome and calls `after`.
     void RunTask(const QString &busyText, std::function<TaskOutcome()> work,
                  std::function<void(const TaskOutcome &)> after = nullptr);
+    // Disables the actions and shows the busy bar with `text`.
+    void BeginBusy(const QString &text);
+    // Ends the busy state and shows how the action went.
     void TaskFinished(const TaskOutcome &outcome);
     void UpdateButtons();
 
     BackgroundTask m_task;
+    BackupRun *m_backup = nullptr;
     std::function<void(const TaskOutcome &)> m_after;
     bool m_shown = false;
     bool m_passwordKnown = false;

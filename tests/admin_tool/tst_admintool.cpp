@@ -22,6 +22,8 @@
 #include "admin_tool/core/BinaryLogRepair.h"
 #include "admin_tool/ui/MainForm.h"
 #include "foundation/core/appdir.h"
+#include "foundation/core/backup.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/constants.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/envelope.h"
@@ -92,6 +94,8 @@ private slots:
     // The server's scripts, the repair and the recovery on a real private server.
     void stopStartAndRestartTheServer();
     void missingScriptIsReported();
+    void backupWritesADumpOfTheDatabase_data();
+    void backupWritesADumpOfTheDatabase();
     void repairDeclinedChangesNothing();
     void repairWithoutBinaryLogging_data();
     void repairWithoutBinaryLogging();
@@ -110,6 +114,8 @@ private:
     ActionSeen runAction(QPushButton *button, ModalAnswers &answers);
     // A connection to the installation's database with the password of dbconfig.ini.
     QSqlDatabase database(const QString &name);
+    // Adds rows with these notes to the test's own table in the installation's database, made when missing.
+    bool keepRows(const QStringList &notes);
     // Every table's checksum in the installation's database, and the rows of the test's own table.
     QStringList databaseContent();
     // Writes mysql/my.ini with binary logging on or off and restarts the server.
@@ -192,6 +198,22 @@ QSqlDatabase TestAdminTool::database(const QString &name)
     if (db.isOpen())
         QSqlQuery(db).exec(QStringLiteral("USE `darvak`"));
     return db;
+}
+
+bool TestAdminTool::keepRows(const QStringList &notes)
+{
+    QSqlDatabase db = database(QStringLiteral("tst-keep"));
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS `tst_kept` (`id` INT AUTO_INCREMENT PRIMARY KEY, "
+                                   "`note` VARCHAR(100)) DEFAULT CHARSET=utf8mb4")))
+        return false;
+    for (const QString &note : notes) {
+        query.prepare(QStringLiteral("INSERT INTO `tst_kept` (`note`) VALUES (?)"));
+        query.addBindValue(note);
+        if (!query.exec())
+            return false;
+    }
+    return true;
 }
 
 QStringList TestAdminTool::databaseContent()
@@ -435,6 +457,48 @@ void TestAdminTool::missingScriptIsReported()
     QVERIFY(RunningServerPid(inst()) != 0);
 }
 
+void TestAdminTool::backupWritesADumpOfTheDatabase_data()
+{
+    QTest::addColumn<bool>("serverRuns");
+    QTest::newRow("server running") << true;
+    QTest::newRow("server stopped: a failure, no file") << false;
+}
+
+void TestAdminTool::backupWritesADumpOfTheDatabase()
+{
+    QFETCH(bool, serverRuns);
+    REQUIRE_PROVISIONED(*m_inst);
+    QVERIFY(keepRows({QStringLiteral("پشتیبان ۱۴۰۲")}));
+    if (!serverRuns)
+        QVERIFY(m_inst->runScript(QStringLiteral("MySQLStop.sh")).succeeded());
+    const auto restart = qScopeGuard([this] { m_inst->runScript(QStringLiteral("MySQLStart.sh")); });
+    const QString folder = inst(QStringLiteral("backup"));
+    QDir(folder).removeRecursively();
+    // 3 Mordad 1402, 09:07:05.
+    SetClockForTests(QDateTime(QDate(2023, 7, 25), QTime(9, 7, 5)));
+    const auto clock = qScopeGuard([] { ResetClockForTests(); });
+
+    TMainFrm *window = showWindow();
+    ModalAnswer answer(ClickButton(Ok));
+    const ActionSeen seen = runAction(window->Button3, answer);
+    QVERIFY2(seen.busyAtOnce, qPrintable(answer.message() + answer.problem()));
+    QVERIFY(seen.closeRefused);
+    QVERIFY(seen.idleAfter);
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+
+    const QString file = folder + QStringLiteral("/1402-5-3, 9-7-5.sql");
+    if (serverRuns) {
+        QVERIFY2(answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد:\n1402-5-3, 9-7-5.sql")),
+                 qPrintable(answer.message()));
+        QCOMPARE(CheckDumpFile(file), DumpFileState::Complete);
+        QCOMPARE(fileMode(file), 0600);
+        QVERIFY(FileBytes(file).contains(QStringLiteral("پشتیبان ۱۴۰۲").toUtf8()));
+    } else {
+        QVERIFY2(!answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد")), qPrintable(answer.message()));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
 void TestAdminTool::repairDeclinedChangesNothing()
 {
     REQUIRE_PROVISIONED(*m_inst);
@@ -492,13 +556,9 @@ void TestAdminTool::repairRemovesTheBinaryLogs()
     REQUIRE_PROVISIONED(*m_inst);
     setBinaryLogging(true);
     const auto loggingOff = qScopeGuard([this] { setBinaryLogging(false); });
+    QVERIFY(keepRows({QStringLiteral("پیش از ترمیم")}));
     {
-        QSqlDatabase db = database(QStringLiteral("tst-logs"));
-        QVERIFY(db.isOpen());
-        QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS `tst_kept` (`id` INT AUTO_INCREMENT PRIMARY "
-                                          "KEY, `note` VARCHAR(100)) DEFAULT CHARSET=utf8mb4")));
-        QVERIFY(query.exec(QStringLiteral("INSERT INTO `tst_kept` (`note`) VALUES ('پیش از ترمیم')")));
+        QSqlQuery query(database(QStringLiteral("tst-logs")));
         QVERIFY(query.exec(QStringLiteral("FLUSH BINARY LOGS")));
         QVERIFY(query.exec(QStringLiteral("FLUSH BINARY LOGS")));
     }
@@ -594,15 +654,7 @@ void TestAdminTool::recoveryKeepsEveryRecord()
     QFETCH(QString, loss);
     REQUIRE_PROVISIONED(*m_inst);
     const QString oldPassword = m_inst->password();
-    {
-        QSqlDatabase db = database(QStringLiteral("tst-fill"));
-        QVERIFY(db.isOpen());
-        QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS `tst_kept` (`id` INT AUTO_INCREMENT PRIMARY "
-                                          "KEY, `note` VARCHAR(100)) DEFAULT CHARSET=utf8mb4")));
-        QVERIFY(
-            query.exec(QStringLiteral("INSERT INTO `tst_kept` (`note`) VALUES ('رکورد %1'), ('x''\\\\y')").arg(loss)));
-    }
+    QVERIFY(keepRows({QStringLiteral("رکورد ") + loss, QStringLiteral("x'\\y\"")}));
     const QStringList content = databaseContent();
     QVERIFY(content.size() > 2);
     const QString path = inst(QStringLiteral("dbconfig.ini"));
