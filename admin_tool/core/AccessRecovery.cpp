@@ -154,6 +154,16 @@ QString AccessRecoveryActionName()
     return QStringLiteral("بازیابی دسترسی به پایگاه داده");
 }
 
+QString WithRecoveryHint(const QString &message)
+{
+    if (!message.contains(QLatin1String("ERROR 1045")) && !message.contains(QLatin1String("Got error: 1045")) &&
+        !message.contains(QLatin1String("Access denied for user")))
+        return message;
+    return message + QLatin1Char('\n') +
+           QStringLiteral("پایگاه داده رمز فایل dbconfig.ini را نپذیرفت؛ اگر رمز آن در دست نیست، «%1» را انجام دهید.")
+               .arg(AccessRecoveryActionName());
+}
+
 bool AccessRecoveryPossible(const QString &installDir)
 {
     return DataFolderHasFiles(installDir);
@@ -194,7 +204,8 @@ TaskOutcome RecoverDatabaseAccess(const QString &installDir, const std::function
                            QLatin1Char('\n') + started.message};
     if (!newPasswordOpensTheServer(installDir, password))
         return {false, QStringLiteral("رمز تازه در dbconfig.ini نوشته شد، اما پایگاه داده آن را نپذیرفت.")};
-    return {true, QStringLiteral("دسترسی به پایگاه داده بازیابی شد: پایگاه داده رمز تازه‌ای دارد و "
+    return {true, QStringLiteral("دسترسی به پایگاه داده بازیابی شد: پایگاه داده رمز تازه‌ای دارد "
+                                 "و "
                                  "فایل "
                                  "dbconfig.ini "
                                  "دوباره نوشته شد. همه اطلاعات ثبت شده سر جای خود است.")};

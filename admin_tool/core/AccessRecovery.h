@@ -17,6 +17,10 @@
 // The name of the action as the tool's button and Setup's advice give it.
 QString AccessRecoveryActionName();
 
+// `message` with a line that points to the recovery when it holds the server's refusal of the login
+// (error 1045, "Access denied"): the password of dbconfig.ini no longer opens the server.
+QString WithRecoveryHint(const QString &message);
+
 // Whether the installation has a database to recover access to (its data folder holds files).
 bool AccessRecoveryPossible(const QString &installDir);
 

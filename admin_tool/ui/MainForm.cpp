@@ -58,18 +58,21 @@ bool confirmed(const QString &text)
 
 QString recoveryQuestion()
 {
-    return QStringLiteral("%1: پایگاه داده خاموش می‌شود، یک بار بدون بررسی رمزها و بدون دسترسی "
-                          "شبکه "
-                          "راه "
-                          "اندازی "
-                          "می‌شود، حسابهای root و client رمز تازه‌ای می‌گیرند و فایل "
-                          "dbconfig.ini "
-                          "دوباره "
-                          "نوشته "
-                          "می‌شود؛ سپس پایگاه داده به روال عادی راه اندازی می‌شود. اطلاعات ثبت "
-                          "شده "
-                          "دست "
-                          "نمی‌خورد.")
+    return QStringLiteral(
+               "%1: پایگاه داده خاموش می‌شود، یک بار بدون بررسی رمزها و بدون "
+               "دسترسی "
+               "شبکه "
+               "راه "
+               "اندازی "
+               "می‌شود، حسابهای root و client رمز تازه‌ای می‌گیرند و فایل "
+               "dbconfig.ini "
+               "دوباره "
+               "نوشته "
+               "می‌شود؛ سپس پایگاه داده به روال عادی راه اندازی می‌شود. اطلاعات "
+               "ثبت "
+               "شده "
+               "دست "
+               "نمی‌خورد.")
                .arg(AccessRecoveryActionName()) +
            QStringLiteral("\r\n") + ContinueQuestion;
 }
@@ -235,7 +238,7 @@ void TMainFrm::TaskFinished(const TaskOutcome &outcome)
     if (outcome.succeeded)
         ShowAdInfo(outcome.message);
     else
-        ShowAdMessage(outcome.message, amError, AdOK, 1);
+        ShowAdMessage(WithRecoveryHint(outcome.message), amError, AdOK, 1);
     if (m_after) {
         const auto after = std::move(m_after);
         m_after = nullptr;

@@ -21,6 +21,7 @@
 #include "admin_tool/core/AccessRecovery.h"
 #include "admin_tool/core/BinaryLogRepair.h"
 #include "admin_tool/ui/MainForm.h"
+#include "admin_tool/ui/Startup.h"
 #include "foundation/core/appdir.h"
 #include "foundation/core/backup.h"
 #include "foundation/core/clock.h"
@@ -29,6 +30,7 @@
 #include "foundation/core/envelope.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/processes.h"
+#include "foundation/ui/Themes.h"
 #include "setup/core/Provisioning.h"
 #include "setup/core/ServerControl.h"
 #include "tests/setup/provisionedinstallation.h"
@@ -84,6 +86,7 @@ private slots:
 
     // The window and its start.
     void windowAtStart();
+    void startTakesThemeOne();
     void configurationThatCannotBeUsedEndsTheTool_data();
     void configurationThatCannotBeUsedEndsTheTool();
     void secondCopyIsRefused();
@@ -282,6 +285,15 @@ void TestAdminTool::windowAtStart()
     // Until the check at showing, the password counts as unknown: nothing that needs it is offered.
     QVERIFY(!window.Button3->isEnabled());
     QVERIFY(!window.Button4->isEnabled());
+}
+
+void TestAdminTool::startTakesThemeOne()
+{
+    ApplyTheme(5);
+    QVERIFY(PrepareAdminTool(*qApp));
+    QCOMPARE(int(CurrentThemeIndex), 1);
+    QCOMPARE(QApplication::palette(), ThemePalette(1));
+    QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
 }
 
 void TestAdminTool::configurationThatCannotBeUsedEndsTheTool_data()
@@ -675,6 +687,16 @@ void TestAdminTool::recoveryKeepsEveryRecord()
                                                                                     ConfigPassphrase()))));
         window = showWindow();
         QVERIFY(window->PasswordKnown());
+        // A backup and a repair fail then, and say where the way out is.
+        for (QPushButton *action : {window->Button3, window->Button5}) {
+            ModalAnswers failure(action == window->Button3
+                                     ? QList<ModalAction>{ClickButton(Ok)}
+                                     : QList<ModalAction>{ClickButton(Yes), ClickButton(Yes), ClickButton(Ok)});
+            QVERIFY(runAction(action, failure).idleAfter);
+            QVERIFY2(failure.answeredAll(), qPrintable(failure.problems()));
+            QVERIFY2(failure.messages().last().contains(QStringLiteral("«%1»").arg(AccessRecoveryActionName())),
+                     qPrintable(failure.messages().last()));
+        }
         ModalAnswers answers({ClickButton(Yes), ClickButton(Ok)});
         const ActionSeen seen = runAction(window->recoveryBtn, answers);
         QVERIFY(seen.busyAtOnce);
