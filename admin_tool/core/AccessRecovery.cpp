@@ -83,13 +83,25 @@ public:
         }
     }
 
-    // Ends the server and waits for its process; true when it has ended.
+    // Ends the server and waits for its process; true when it has ended. A server without grant checks
+    // must not outlive the recovery: one that does not end in time is killed (its tables recover at the
+    // next start).
     bool stop()
     {
         if (m_pid <= 0 || !ProcessRunning(m_pid))
             return true;
         ::kill(pid_t(m_pid), SIGTERM);
-        const QDeadlineTimer deadline(ServerStopTimeoutMs);
+        if (waitForEnd(ServerStopTimeoutMs))
+            return true;
+        ::kill(pid_t(m_pid), SIGKILL);
+        waitForEnd(10000);
+        return false;
+    }
+
+private:
+    bool waitForEnd(int timeoutMs) const
+    {
+        const QDeadlineTimer deadline(timeoutMs);
         while (ProcessRunning(m_pid)) {
             if (deadline.hasExpired())
                 return false;
@@ -98,7 +110,6 @@ public:
         return true;
     }
 
-private:
     QString socketPath() const { return m_socketFolder.filePath(QStringLiteral("s")); }
 
     QString m_installDir;
@@ -204,9 +215,7 @@ TaskOutcome RecoverDatabaseAccess(const QString &installDir, const std::function
                            QLatin1Char('\n') + started.message};
     if (!newPasswordOpensTheServer(installDir, password))
         return {false, QStringLiteral("رمز تازه در dbconfig.ini نوشته شد، اما پایگاه داده آن را نپذیرفت.")};
-    return {true, QStringLiteral("دسترسی به پایگاه داده بازیابی شد: پایگاه داده رمز تازه‌ای دارد "
-                                 "و "
-                                 "فایل "
-                                 "dbconfig.ini "
-                                 "دوباره نوشته شد. همه اطلاعات ثبت شده سر جای خود است.")};
+    return {true, QStringLiteral("دسترسی به پایگاه داده بازیابی شد.") + QLatin1Char('\n') +
+                      QStringLiteral("رمز تازه در فایل dbconfig.ini نوشته شد.") + QLatin1Char('\n') +
+                      QStringLiteral("همه اطلاعات ثبت شده سر جای خود است.")};
 }

@@ -28,9 +28,8 @@ TaskOutcome repairRunningServer(const QString &installDir, const ServerLogin &lo
 {
     const ClientAnswer answer = RunClientStatement(installDir, login, QStringLiteral("SELECT @@log_bin"));
     if (!answer.succeeded)
-        throw AppError(QStringLiteral("پایگاه داده در حال اجراست اما وضعیت گزارش‌های آن "
-                                      "خوانده "
-                                      "نشد.") +
+        throw AppError(QStringLiteral("پایگاه داده در حال اجراست،") + QLatin1Char(' ') +
+                       QStringLiteral("اما وضعیت گزارش‌های آن خوانده نشد.") +
                        QLatin1Char('\n') + answer.output);
     if (answer.output.trimmed() != QLatin1String("1"))
         return {true, NothingToRepairMessage()};

@@ -58,23 +58,19 @@ bool confirmed(const QString &text)
 
 QString recoveryQuestion()
 {
-    return QStringLiteral(
-               "%1: پایگاه داده خاموش می‌شود، یک بار بدون بررسی رمزها و بدون "
-               "دسترسی "
-               "شبکه "
-               "راه "
-               "اندازی "
-               "می‌شود، حسابهای root و client رمز تازه‌ای می‌گیرند و فایل "
-               "dbconfig.ini "
-               "دوباره "
-               "نوشته "
-               "می‌شود؛ سپس پایگاه داده به روال عادی راه اندازی می‌شود. اطلاعات "
-               "ثبت "
-               "شده "
-               "دست "
-               "نمی‌خورد.")
-               .arg(AccessRecoveryActionName()) +
-           QStringLiteral("\r\n") + ContinueQuestion;
+    const QString steps[] = {
+        QStringLiteral("پایگاه داده خاموش می‌شود،"),
+        QStringLiteral("یک بار بدون بررسی رمزها و بدون دسترسی شبکه راه اندازی "
+                       "می‌شود،"),
+        QStringLiteral("حسابهای root و client رمز تازه‌ای می‌گیرند"),
+        QStringLiteral("و فایل dbconfig.ini دوباره نوشته می‌شود؛"),
+        QStringLiteral("سپس پایگاه داده به روال عادی راه اندازی می‌شود."),
+        QStringLiteral("اطلاعات ثبت شده دست نمی‌خورد."),
+    };
+    QString text = AccessRecoveryActionName() + QLatin1Char(':');
+    for (const QString &step : steps)
+        text += QLatin1Char(' ') + step;
+    return text + QStringLiteral("\r\n") + ContinueQuestion;
 }
 
 } // namespace
