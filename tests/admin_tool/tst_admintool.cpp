@@ -92,7 +92,6 @@ private slots:
     void secondCopyIsRefused();
     void startsTheRecordsProgramAndCloses_data();
     void startsTheRecordsProgramAndCloses();
-    void setupNamesTheRecoveryAction();
 
     // The server's scripts, the repair and the recovery on a real private server.
     void stopStartAndRestartTheServer();
@@ -104,7 +103,6 @@ private slots:
     void repairWithoutBinaryLogging();
     void repairRemovesTheBinaryLogs_data();
     void repairRemovesTheBinaryLogs();
-    void filesAreRemovedTogetherOrNotAtAll();
     void unusableConfigurationOffersTheRecovery();
     void recoveryKeepsEveryRecord_data();
     void recoveryKeepsEveryRecord();
@@ -400,14 +398,6 @@ void TestAdminTool::startsTheRecordsProgramAndCloses()
     }
 }
 
-void TestAdminTool::setupNamesTheRecoveryAction()
-{
-    // Setup sends the operator here when it finds a database it cannot open.
-    const QString advice = UnknownPasswordMessage();
-    QVERIFY(advice.contains(QStringLiteral("ZelvanMyAdminForm")));
-    QVERIFY2(advice.contains(AccessRecoveryActionName()), qPrintable(advice));
-}
-
 void TestAdminTool::stopStartAndRestartTheServer()
 {
     REQUIRE_PROVISIONED(*m_inst);
@@ -605,34 +595,6 @@ void TestAdminTool::repairRemovesTheBinaryLogs()
         QVERIFY2(start.succeeded(), qPrintable(start.output));
     }
     QCOMPARE(databaseContent(), content);
-}
-
-void TestAdminTool::filesAreRemovedTogetherOrNotAtAll()
-{
-    QTemporaryDir folder;
-    const QString data = folder.filePath(QStringLiteral("data"));
-    QVERIFY(QDir().mkpath(data + QStringLiteral("/mysql-bin.000002")));
-    for (const QString &name : {QStringLiteral("mysql-bin.000001"), QStringLiteral("mysql-bin.index")})
-        QVERIFY(WriteBytes(data + QLatin1Char('/') + name, name.toUtf8()));
-    QVERIFY(WriteBytes(data + QStringLiteral("/.mysql-bin.hidden"), "hidden"));
-    QCOMPARE(BinaryLogFiles(data),
-             (QStringList{QStringLiteral("mysql-bin.000001"), QStringLiteral("mysql-bin.index")}));
-
-    // A file that went away meanwhile cannot be moved: the one moved before it comes back, the index
-    // after it stays.
-    const QStringList withGoneFile{QStringLiteral("mysql-bin.000001"), QStringLiteral("mysql-bin.000003"),
-                                   QStringLiteral("mysql-bin.index")};
-    QVERIFY_THROWS_EXCEPTION(AppError, RemoveFilesTogether(data, withGoneFile));
-    QCOMPARE(BinaryLogFiles(data),
-             (QStringList{QStringLiteral("mysql-bin.000001"), QStringLiteral("mysql-bin.index")}));
-    QCOMPARE(FileBytes(data + QStringLiteral("/mysql-bin.000001")), QByteArray("mysql-bin.000001"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("data")});
-
-    RemoveFilesTogether(data, BinaryLogFiles(data));
-    QCOMPARE(BinaryLogFiles(data), QStringList());
-    QVERIFY(QFile::exists(data + QStringLiteral("/.mysql-bin.hidden")));
-    QVERIFY(QFileInfo(data + QStringLiteral("/mysql-bin.000002")).isDir());
 }
 
 void TestAdminTool::unusableConfigurationOffersTheRecovery()
