@@ -222,6 +222,12 @@ QString DumpFileProblem(DumpFileState state)
     return QString();
 }
 
+QString ByteCountText(qint64 bytes)
+{
+    const QString number = QString::number(double(std::max<qint64>(bytes, 0)) / (1024.0 * 1024.0), 'f', 1);
+    return ToPersianDigits(number).replace(QLatin1Char('.'), QChar(0x066B)) + QStringLiteral(" مگابایت");
+}
+
 BackupRun::BackupRun(const ServerLogin &login, const QString &targetPath, QObject *parent)
     : QObject(parent), m_login(login), m_targetPath(targetPath), m_progressTimer(new QTimer(this))
 {
