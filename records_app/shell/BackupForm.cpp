@@ -4,12 +4,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "foundation/core/clock.h"
+#include "foundation/ui/BusyIndicator.h"
 #include "foundation/ui/KeyScheme.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/errorreport.h"
@@ -46,19 +46,9 @@ TBackupFrm::TBackupFrm(QWidget *parent) : QDialog(parent)
     Button1->setAutoDefault(false);
     closeBtn->setAutoDefault(false);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setLayoutDirection(Qt::LeftToRight);
-    Memo1->setFont(TahomaFont());
-    Memo1->setStyleSheet(QStringLiteral("color: black"));
-
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 0); // the size of a dump is not known before it ends
-    ProgressBar1->setTextVisible(false);
-    progressLbl = new QLabel(this);
-    progressLbl->setObjectName(QStringLiteral("progressLbl"));
+    Memo1 = NewConsoleMemo(this, QStringLiteral("Memo1"));
+    busyIndicator = new TBusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
 
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(Button1);
@@ -69,14 +59,10 @@ TBackupFrm::TBackupFrm(QWidget *parent) : QDialog(parent)
     upper->addLayout(buttons);
     upper->addWidget(Memo1, 1);
 
-    auto *progressRow = new QHBoxLayout;
-    progressRow->addWidget(progressLbl);
-    progressRow->addWidget(ProgressBar1, 1);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(upper, 1);
-    layout->addLayout(progressRow);
+    layout->addWidget(busyIndicator);
 
     SetTabOrder({Button1, closeBtn});
     InstallKeyScheme(this, closeBtn, nullptr);
@@ -122,12 +108,12 @@ void TBackupFrm::buAction()
         return;
     }
     m_run = new BackupRun(login, BackupFolder() + BackupFileName(CurrentDateTime()), this);
+    // The size of a dump is not known before it ends: the bar moves on its own.
     connect(m_run, &BackupRun::progress, this, [this](qint64 written) {
-        progressLbl->setText(QStringLiteral("حجم نوشته شده: ") + ByteCountText(written));
+        busyIndicator->showProgress(QStringLiteral("حجم نوشته شده: ") + ByteCountText(written), 0, 0);
     });
     connect(m_run, &BackupRun::finished, this, &TBackupFrm::buFinished);
     setBusy(true);
-    progressLbl->setText(QStringLiteral("در حال پشتیبان گیری..."));
     m_run->start();
 }
 
@@ -147,8 +133,10 @@ void TBackupFrm::setBusy(bool busy)
 {
     Button1->setEnabled(!busy);
     closeBtn->setEnabled(!busy);
-    ProgressBar1->setVisible(busy);
-    progressLbl->setVisible(busy);
+    if (busy)
+        busyIndicator->start(QStringLiteral("در حال پشتیبان گیری..."));
+    else
+        busyIndicator->stop();
     setCursor(busy ? Qt::BusyCursor : Qt::ArrowCursor);
 }
 

@@ -6,8 +6,8 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
+class TBusyIndicator;
 
 // Makes a backup file of the whole database in the backup folder with the installation's dump tool and
 // shows the tool's messages. While the tool runs the window shows how much it has written, keeps
@@ -23,8 +23,7 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *closeBtn = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QLabel *progressLbl = nullptr;
+    TBusyIndicator *busyIndicator = nullptr;
 
     // True while the dump tool runs.
     bool IsBusy() const { return m_run != nullptr; }

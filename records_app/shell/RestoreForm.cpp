@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "foundation/ui/BusyIndicator.h"
 #include "foundation/ui/KeyScheme.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/errorreport.h"
@@ -21,8 +21,6 @@ TRestoreFrm *RestoreFrm = nullptr;
 
 namespace
 {
-constexpr int ProgressSteps = 1000;
-
 QString stageText(RestoreRun::Stage stage)
 {
     switch (stage) {
@@ -51,12 +49,7 @@ TRestoreFrm::TRestoreFrm(QWidget *parent) : QDialog(parent)
     fileListBox->setObjectName(QStringLiteral("fileListBox"));
     fileListBox->setLayoutDirection(Qt::LeftToRight);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setLayoutDirection(Qt::LeftToRight);
-    Memo1->setFont(TahomaFont());
-    Memo1->setStyleSheet(QStringLiteral("color: black"));
+    Memo1 = NewConsoleMemo(this, QStringLiteral("Memo1"));
 
     Button2 = new QPushButton(QStringLiteral("بازگردانی فایل پشتیبان"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -66,19 +59,12 @@ TRestoreFrm::TRestoreFrm(QWidget *parent) : QDialog(parent)
     Button2->setAutoDefault(false);
     closeBtn->setAutoDefault(false);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    progressLbl = new QLabel(this);
-    progressLbl->setObjectName(QStringLiteral("progressLbl"));
+    busyIndicator = new TBusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(fileListBox, 1);
     lists->addWidget(Memo1, 1);
-
-    auto *progressRow = new QHBoxLayout;
-    progressRow->addWidget(progressLbl);
-    progressRow->addWidget(ProgressBar1, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Button2);
@@ -88,7 +74,7 @@ TRestoreFrm::TRestoreFrm(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(lists, 1);
-    layout->addLayout(progressRow);
+    layout->addWidget(busyIndicator);
     layout->addLayout(buttons);
 
     SetTabOrder({fileListBox, Memo1, Button2, closeBtn});
@@ -156,13 +142,7 @@ void TRestoreFrm::showProgress(RestoreRun::Stage stage, qint64 done, qint64 tota
     QString text = stageText(stage);
     if (done > 0)
         text += QLatin1Char(' ') + ByteCountText(done);
-    progressLbl->setText(text);
-    if (total > 0) {
-        ProgressBar1->setRange(0, ProgressSteps);
-        ProgressBar1->setValue(int(std::min<qint64>(done, total) * ProgressSteps / total));
-    } else {
-        ProgressBar1->setRange(0, 0);
-    }
+    busyIndicator->showProgress(text, done, total);
 }
 
 void TRestoreFrm::restoreFinished(const RestoreRun::Outcome &outcome)
@@ -187,8 +167,10 @@ void TRestoreFrm::setBusy(bool busy)
     Button2->setEnabled(!busy);
     closeBtn->setEnabled(!busy);
     fileListBox->setEnabled(!busy);
-    ProgressBar1->setVisible(busy);
-    progressLbl->setVisible(busy);
+    if (busy)
+        busyIndicator->start(stageText(RestoreRun::Stage::Checking));
+    else
+        busyIndicator->stop();
     setCursor(busy ? Qt::BusyCursor : Qt::ArrowCursor);
 }
 

@@ -7,8 +7,8 @@
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
+class TBusyIndicator;
 
 // Lists the backup files newest first and loads the chosen one back in place of the database; the
 // current data are kept when anything fails. A restore that succeeds ends the program, so that the
@@ -26,8 +26,7 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *Button2 = nullptr;
     QPushButton *closeBtn = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QLabel *progressLbl = nullptr;
+    TBusyIndicator *busyIndicator = nullptr;
 
     bool IsBusy() const { return m_run != nullptr; }
 

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -17,6 +16,7 @@
 #include "foundation/core/backup.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/dbconfig.h"
+#include "foundation/ui/BusyIndicator.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/BackupForm.h"
 #include "records_app/shell/MainForm.h"
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(BackupFrm->IsBusy());
         QVERIFY(!BackupFrm->Button1->isEnabled());
         QVERIFY(!BackupFrm->closeBtn->isEnabled());
-        QVERIFY(BackupFrm->ProgressBar1->isVisible());
+        QVERIFY(BackupFrm->busyIndicator->isVisible());
         QTest::keyClick(BackupFrm, Qt::Key_Escape);
         BackupFrm->close();
         QVERIFY(BackupFrm->isVisible());
@@ -156,7 +156,7 @@ private slots:
         QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
         QCOMPARE(answers.messages().last(), Done);
         QVERIFY(BackupFrm->Button1->isEnabled());
-        QVERIFY(!BackupFrm->ProgressBar1->isVisible());
+        QVERIFY(!BackupFrm->busyIndicator->isVisible());
         const QString file = program.installation.path(QStringLiteral("backup/1402-5-3, 9-7-5.sql"));
         QCOMPARE(int(CheckDumpFile(file)), int(DumpFileState::Complete));
 
@@ -254,6 +254,8 @@ private slots:
         RestoreFrm->Button2->click();
         QVERIFY(RestoreFrm->IsBusy());
         QVERIFY(!RestoreFrm->Button2->isEnabled());
+        QVERIFY(!RestoreFrm->closeBtn->isEnabled());
+        QVERIFY(RestoreFrm->busyIndicator->isVisible());
         RestoreFrm->close();
         QVERIFY(RestoreFrm->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!RestoreFrm->IsBusy() && answers.pending() == 0, RunTimeoutMs);
