@@ -154,7 +154,9 @@ int main(int argc, char **argv)
     const RestoreFigures restore = programRestoreSeconds(login, programFile);
     std::printf("restore: program %.2f s, bare client %.2f s, ratio %.2f\n", restore.total, bareLoad,
                 restore.total / bareLoad);
-    std::printf("         stages: safety backup %.2f s, load %.2f s (ratio to the bare client %.2f), swap %.2f s\n",
-                restore.safetyBackup, restore.load, restore.load / bareLoad, restore.swap);
+    // The safety backup runs beside the load; only what it takes after the load has ended is waited for.
+    std::printf("         stages: load %.2f s (ratio to the bare client %.2f), safety backup after the load %.2f s, "
+                "swap %.2f s\n",
+                restore.load, restore.load / bareLoad, restore.safetyBackup, restore.swap);
     return 0;
 }
