@@ -105,6 +105,27 @@ bool replaceFile(const QString &source, const QString &target)
 }
 
 constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+const QString OptionFileProblem = QStringLiteral("فایل موقت ورود به پایگاه داده ساخته نشد.");
+
+// Emits the run's `finished` with `problem` once the caller of start() has returned.
+template <class Run> void finishLater(Run *run, const QString &problem)
+{
+    QMetaObject::invokeMethod(
+        run,
+        [run, problem] {
+            emit run->finished({false, QString(), problem});
+        },
+        Qt::QueuedConnection);
+}
+
+// Why a tool's run failed (`notStarted`, `failed`); empty when it ended well.
+QString toolProblem(const ConsoleResult &result, const QString &notStarted, const QString &failed)
+{
+    if (!result.started)
+        return notStarted;
+    return result.succeeded() ? QString() : failed;
+}
 } // namespace
 
 QString BackupFolder()
@@ -222,6 +243,12 @@ QString DumpFileProblem(DumpFileState state)
     return QString();
 }
 
+QString ByteCountText(qint64 bytes)
+{
+    const QString number = QString::number(double(std::max<qint64>(bytes, 0)) / (1024.0 * 1024.0), 'f', 1);
+    return ToPersianDigits(number).replace(QLatin1Char('.'), QChar(0x066B)) + QStringLiteral(" مگابایت");
+}
+
 BackupRun::BackupRun(const ServerLogin &login, const QString &targetPath, QObject *parent)
     : QObject(parent), m_login(login), m_targetPath(targetPath), m_progressTimer(new QTimer(this))
 {
@@ -251,23 +278,15 @@ QStringList BackupRun::DumpArguments(const QString &database)
 
 void BackupRun::start()
 {
-    auto fail = [this](const QString &problem) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, problem] {
-                emit finished({false, QString(), problem});
-            },
-            Qt::QueuedConnection);
-    };
     m_options = std::make_unique<MariaDbOptionFile>(m_login.user, m_login.password, m_login.host, m_login.port);
     if (!m_options->isValid())
-        return fail(QStringLiteral("فایل موقت ورود به پایگاه داده ساخته نشد."));
+        return finishLater(this, OptionFileProblem);
 
     // Created before the tool runs, so that the dump is never readable by others, even while it grows.
     QFile partial(m_partialPath);
     if (!partial.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly))
-        return fail(QStringLiteral("فایل پشتیبان در پوشه پشتیبان نوشته نمی شود.") + QLatin1Char('\n') +
-                    partial.errorString());
+        return finishLater(this, QStringLiteral("فایل پشتیبان در پوشه پشتیبان نوشته نمی شود.") + QLatin1Char('\n') +
+                                     partial.errorString());
     partial.setPermissions(OwnerOnly);
     partial.close();
 
@@ -295,14 +314,16 @@ void BackupRun::toolEnded(const ConsoleResult &result)
     m_options.reset();
     ToolOutcome outcome;
     outcome.output = result.output;
-    if (!result.started)
-        outcome.problem = QStringLiteral("برنامه پشتیبان گیری پایگاه داده اجرا نشد.");
-    else if (!result.succeeded())
-        outcome.problem = QStringLiteral("برنامه پشتیبان گیری با خطا متوقف شد.");
-    else if (const DumpFileState state = CheckDumpFile(m_partialPath); state != DumpFileState::Complete)
-        outcome.problem = DumpFileProblem(state);
-    else if (!replaceFile(m_partialPath, m_targetPath))
-        outcome.problem = QStringLiteral("فایل پشتیبان در پوشه پشتیبان نوشته نمی شود.");
+    outcome.problem = toolProblem(result, QStringLiteral("برنامه پشتیبان گیری پایگاه داده اجرا نشد."),
+                                  QStringLiteral("برنامه پشتیبان گیری با خطا متوقف شد."));
+    if (outcome.problem.isEmpty()) {
+        // A tool that ended well may still have written nothing, or half a dump.
+        const DumpFileState state = CheckDumpFile(m_partialPath);
+        if (state != DumpFileState::Complete)
+            outcome.problem = DumpFileProblem(state);
+        else if (!replaceFile(m_partialPath, m_targetPath))
+            outcome.problem = QStringLiteral("فایل پشتیبان در پوشه پشتیبان نوشته نمی شود.");
+    }
     outcome.succeeded = outcome.problem.isEmpty();
     if (!outcome.succeeded)
         removeFile(m_partialPath);
@@ -334,15 +355,8 @@ void LoadRun::start()
 {
     m_totalBytes = QFileInfo(m_dumpPath).size();
     m_options = std::make_unique<MariaDbOptionFile>(m_login.user, m_login.password, m_login.host, m_login.port);
-    if (!m_options->isValid()) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                emit finished({false, QString(), QStringLiteral("فایل موقت ورود به پایگاه داده ساخته نشد.")});
-            },
-            Qt::QueuedConnection);
-        return;
-    }
+    if (!m_options->isValid())
+        return finishLater(this, OptionFileProblem);
     delete m_command;
     m_command = new ConsoleCommand(ClientToolPath(), QStringList{m_options->argument()} + LoadArguments(m_database),
                                    AppDir(), m_dumpPath, QString(), this);
@@ -367,10 +381,8 @@ void LoadRun::toolEnded(const ConsoleResult &result)
     m_options.reset();
     ToolOutcome outcome;
     outcome.output = result.output;
-    if (!result.started)
-        outcome.problem = QStringLiteral("برنامه بازگردانی پایگاه داده اجرا نشد.");
-    else if (!result.succeeded())
-        outcome.problem = QStringLiteral("بارگذاری فایل پشتیبان با خطا متوقف شد.");
+    outcome.problem = toolProblem(result, QStringLiteral("برنامه بازگردانی پایگاه داده اجرا نشد."),
+                                  QStringLiteral("بارگذاری فایل پشتیبان با خطا متوقف شد."));
     outcome.succeeded = outcome.problem.isEmpty();
     emit finished(outcome);
 }

@@ -146,5 +146,8 @@ private:
     QTimer *m_progressTimer = nullptr;
 };
 
+// A size for the progress of a run, in megabytes with Persian digits: "۱۲٫۳ مگابایت".
+QString ByteCountText(qint64 bytes);
+
 // How often a run reports its progress.
 constexpr int ToolProgressIntervalMs = 200;

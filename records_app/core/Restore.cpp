@@ -1,5 +1,6 @@
 #include "records_app/core/Restore.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "foundation/core/clock.h"
@@ -82,36 +83,14 @@ void RestoreRun::start()
 {
     m_running = true;
     m_outcome = Outcome();
+    m_safetyBackupDone = false;
+    m_loadDone = false;
     emit progress(Stage::Checking, 0, 0);
     const DumpFileState state = CheckDumpFile(m_dumpPath);
-    if (state != DumpFileState::Complete) {
-        QMetaObject::invokeMethod(
-            this, [this, state] { fail(DumpFileProblem(state)); }, Qt::QueuedConnection);
-        return;
-    }
-
-    if (!MakeBackupFolder()) {
-        QMetaObject::invokeMethod(
-            this, [this] { fail(QStringLiteral("پوشه پشتیبان ساخته نشد.")); }, Qt::QueuedConnection);
-        return;
-    }
-    m_outcome.safetyBackupPath = BackupFolder() + SafetyBackupFileName(CurrentDateTime());
-    m_safetyBackup = new BackupRun(m_login, m_outcome.safetyBackupPath, this);
-    connect(m_safetyBackup, &BackupRun::progress, this,
-            [this](qint64 written) { emit progress(Stage::SafetyBackup, written, 0); });
-    connect(m_safetyBackup, &BackupRun::finished, this, &RestoreRun::safetyBackupEnded);
-    emit progress(Stage::SafetyBackup, 0, 0);
-    m_safetyBackup->start();
-}
-
-void RestoreRun::safetyBackupEnded(const ToolOutcome &outcome)
-{
-    m_outcome.output += outcome.output;
-    if (!outcome.succeeded) {
-        m_outcome.safetyBackupPath.clear();
-        fail(QStringLiteral("از اطلاعات فعلی پشتیبان گرفته نشد.") + QLatin1Char('\n') + outcome.problem);
-        return;
-    }
+    if (state != DumpFileState::Complete)
+        return failLater(DumpFileProblem(state));
+    if (!MakeBackupFolder())
+        return failLater(QStringLiteral("پوشه پشتیبان ساخته نشد."));
 
     const QString prefix = TemporaryDatabasePrefix(m_login.database);
     const QString suffix = randomSuffix();
@@ -121,26 +100,76 @@ void RestoreRun::safetyBackupEnded(const ToolOutcome &outcome)
         dropTemporaryDatabases(); // those an interrupted restore left behind
         RunSql(createDatabaseStatement(m_loadDatabase), false);
     } catch (const AppError &error) {
-        fail(error.message());
-        return;
+        return failLater(error.message());
     }
+
+    // The safety backup and the load run side by side: neither touches the current tables, and the
+    // swap waits for both.
+    m_outcome.safetyBackupPath = BackupFolder() + SafetyBackupFileName(CurrentDateTime());
+    m_safetyBackup = new BackupRun(m_login, m_outcome.safetyBackupPath, this);
+    connect(m_safetyBackup, &BackupRun::progress, this, [this](qint64 written) {
+        if (m_loadDone)
+            emit progress(Stage::SafetyBackup, written, 0);
+    });
+    connect(m_safetyBackup, &BackupRun::finished, this, &RestoreRun::safetyBackupEnded);
 
     m_load = new LoadRun(m_login, m_loadDatabase, m_dumpPath, this);
     connect(m_load, &LoadRun::progress, this,
             [this](qint64 read, qint64 total) { emit progress(Stage::Loading, read, total); });
     connect(m_load, &LoadRun::finished, this, &RestoreRun::loadEnded);
-    emit progress(Stage::Loading, 0, m_load->totalBytes());
+
+    m_safetyBackup->start();
     m_load->start();
+    emit progress(Stage::Loading, 0, QFileInfo(m_dumpPath).size());
+}
+
+void RestoreRun::failLater(const QString &problem)
+{
+    QMetaObject::invokeMethod(
+        this, [this, problem] { fail(problem); }, Qt::QueuedConnection);
+}
+
+void RestoreRun::safetyBackupEnded(const ToolOutcome &outcome)
+{
+    m_safetyBackupDone = true;
+    m_outcome.output += outcome.output;
+    if (!outcome.succeeded) {
+        m_outcome.safetyBackupPath.clear();
+        stopRuns();
+        fail(QStringLiteral("از اطلاعات فعلی پشتیبان گرفته نشد.") + QLatin1Char('\n') + outcome.problem);
+        return;
+    }
+    if (m_loadDone)
+        swapIn();
 }
 
 void RestoreRun::loadEnded(const ToolOutcome &outcome)
 {
+    m_loadDone = true;
     m_outcome.output += outcome.output;
     if (!outcome.succeeded) {
+        stopRuns();
         fail(outcome.problem);
         return;
     }
-    swapIn();
+    if (m_safetyBackupDone)
+        swapIn();
+    else
+        emit progress(Stage::SafetyBackup, m_safetyBackup->bytesWritten(), 0);
+}
+
+void RestoreRun::stopRuns()
+{
+    // A run still going is ended; a safety backup cut off leaves no file.
+    if (m_load && !m_loadDone) {
+        delete m_load;
+        m_load = nullptr;
+    }
+    if (m_safetyBackup && !m_safetyBackupDone) {
+        delete m_safetyBackup;
+        m_safetyBackup = nullptr;
+        m_outcome.safetyBackupPath.clear();
+    }
 }
 
 void RestoreRun::swapIn()

@@ -8,8 +8,9 @@
 
 // A restore that never loses the database that is there. In turn, without blocking the caller:
 //  1. the file is checked: readable, not empty, a dump of the dump tool with its closing line;
-//  2. the current database is dumped into the backup folder (the safety backup);
-//  3. the file is loaded into a fresh temporary database (utf8mb4 / utf8mb4_unicode_ci);
+//  2. the current database is dumped into the backup folder (the safety backup), and at the same time
+//     the file is loaded into a fresh temporary database (utf8mb4 / utf8mb4_unicode_ci);
+//  3. both must succeed;
 //  4. the temporary database must hold the program's five tables;
 //  5. one RENAME TABLE statement swaps the loaded tables in and the current ones out (all or nothing),
 //     the database's defaults become utf8mb4 / utf8mb4_unicode_ci, the delete procedures are made
@@ -47,8 +48,10 @@ signals:
 private:
     void safetyBackupEnded(const ToolOutcome &outcome);
     void loadEnded(const ToolOutcome &outcome);
+    void stopRuns();
     void swapIn();
     void fail(const QString &problem);
+    void failLater(const QString &problem);
     void succeed();
     void dropTemporaryDatabases();
 
@@ -58,6 +61,8 @@ private:
     QString m_replacedDatabase;
     Outcome m_outcome;
     bool m_running = false;
+    bool m_safetyBackupDone = false;
+    bool m_loadDone = false;
     BackupRun *m_safetyBackup = nullptr;
     LoadRun *m_load = nullptr;
 };

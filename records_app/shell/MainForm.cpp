@@ -19,10 +19,12 @@
 
 #include "records_app/records/InfoListForm.h"
 #include "records_app/shell/AboutForm.h"
+#include "records_app/shell/BackupForm.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/core/Admin.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/PasswordChangeForm.h"
+#include "records_app/shell/RestoreForm.h"
 #include "foundation/ui/PictureBox.h"
 #include "records_app/shell/Pictures.h"
 #include "records_app/core/ProgramEnd.h"
@@ -325,11 +327,15 @@ void TMainFrm::changePasswordBtnClick()
     PasswordChangeFrm->exec();
 }
 
-// The backup window is not part of the program yet.
-void TMainFrm::buBtnClick() {}
+void TMainFrm::buBtnClick()
+{
+    BackupFrm->exec();
+}
 
-// The restore window is not part of the program yet.
-void TMainFrm::restoreBtnClick() {}
+void TMainFrm::restoreBtnClick()
+{
+    RestoreFrm->exec();
+}
 
 void TMainFrm::Button2Click()
 {

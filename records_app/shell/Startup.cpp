@@ -13,11 +13,13 @@
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InfoListForm.h"
 #include "records_app/shell/AboutForm.h"
+#include "records_app/shell/BackupForm.h"
 #include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/MainForm.h"
 #include "records_app/shell/PasswordChangeForm.h"
+#include "records_app/shell/RestoreForm.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
 #include "foundation/ui/Themes.h"
@@ -112,8 +114,8 @@ void CreateWindowSet()
     createInWindowSet(PasswordChangeFrm); // 5
                                           // 6 OptionsFrm
     createInWindowSet(AboutFrm);          // 7
-                                          // 8 RestoreFrm
-                                          // 9 BackupFrm
+    createInWindowSet(RestoreFrm);        // 8
+    createInWindowSet(BackupFrm);         // 9
     createInWindowSet(InfoInsertFrm);     // 10
     createInWindowSet(InfoListFrm);       // 11
                                           // 12 InfoListSearchFrm

@@ -298,6 +298,54 @@ private slots:
         QCOMPARE(fixture.temporaryDatabases(), QStringList());
     }
 
+    // The server ends the client's connection in the middle of the load (as when it stops): the
+    // restore fails with the client's text and the current data are whole.
+    void loadCutOffByTheServerKeepsTheData()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QVERIFY(fixture.fill());
+        // Enough rows that the load takes a while.
+        QVERIFY(
+            fixture.exec(QStringLiteral("INSERT INTO `technical` (`technical_name`, `technical_description`) "
+                                        "SELECT CONCAT('row ', `seq`), REPEAT('شرح فنی ', 60) FROM `seq_1_to_60000`")));
+        QVERIFY(MakeBackupFolder());
+        const QString dump = BackupFolder() + QStringLiteral("big.sql");
+        const std::optional<ToolOutcome> backedUp = fixture.backup(dump);
+        QVERIFY(backedUp && backedUp->succeeded);
+        QVERIFY(fixture.change());
+        const QStringList before = fixture.snapshot();
+
+        RestoreRun run(fixture.login(), dump);
+        std::optional<RestoreRun::Outcome> outcome;
+        bool loading = false;
+        connect(&run, &RestoreRun::progress, this, [&loading](RestoreRun::Stage stage, qint64 done, qint64) {
+            loading = loading || (stage == RestoreRun::Stage::Loading && done > 0);
+        });
+        connect(&run, &RestoreRun::finished, this, [&outcome](const RestoreRun::Outcome &result) { outcome = result; });
+        run.start();
+        QTRY_VERIFY_WITH_TIMEOUT(loading || outcome, ToolTimeoutMs);
+        QVERIFY2(!outcome, "the load ended before it could be cut off");
+        const QString loadDatabase =
+            RestoreRun::TemporaryDatabasePrefix(fixture.records.installation.database) + QStringLiteral("load-%");
+        const QVariant client =
+            fixture.value(QStringLiteral("SELECT `ID` FROM `information_schema`.`PROCESSLIST` WHERE `DB` LIKE '%1'")
+                              .arg(EscapeSqlText(loadDatabase)));
+        QVERIFY(client.isValid());
+        QVERIFY(fixture.exec(QStringLiteral("KILL CONNECTION ") + client.toString()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), ToolTimeoutMs);
+        QVERIFY(!outcome->restored);
+        QVERIFY2(
+            outcome->problem.startsWith(QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی بدون تغییر باقی ماند.")),
+            qPrintable(outcome->problem));
+        QVERIFY2(outcome->output.contains(QStringLiteral("ERROR")), qPrintable(outcome->output));
+        QCOMPARE(fixture.snapshot(), before);
+        QCOMPARE(fixture.temporaryDatabases(), QStringList());
+    }
+
     void swapStatementMovesEveryTableInOneStep()
     {
         QCOMPARE(SwapTablesStatement(QStringLiteral("d"), {QStringLiteral("a"), QStringLiteral("b-c")},
