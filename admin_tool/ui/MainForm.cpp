@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "foundation/core/errors.h"
 #include "foundation/core/processes.h"
 #include "foundation/core/version.h"
+#include "foundation/ui/BusyIndicator.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/errorreport.h"
 #include "foundation/ui/windowsetup.h"
@@ -81,7 +81,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QWidget(parent)
                 WindowFrame::Dialog);
     createControls();
     connect(&m_task, &BackgroundTask::finished, this, &TMainFrm::TaskFinished);
-    connect(&m_task, &BackgroundTask::stage, stageLbl, &QLabel::setText);
+    connect(&m_task, &BackgroundTask::stage, busyIndicator, &TBusyIndicator::start);
 }
 
 void TMainFrm::createControls()
@@ -104,14 +104,12 @@ void TMainFrm::createControls()
     small.setPointSizeF(small.pointSizeF() * 0.8);
     Label1->setFont(small);
 
-    busyBar = new QProgressBar(this);
-    busyBar->setObjectName(QStringLiteral("busyBar"));
-    busyBar->setRange(0, 0); // moves without a known end
-    busyBar->setTextVisible(false);
-    busyBar->setFixedHeight(12);
-    busyBar->setVisible(false);
-    stageLbl = new QLabel(this);
-    stageLbl->setObjectName(QStringLiteral("stageLbl"));
+    busyIndicator = new TBusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
+    // The window keeps its size whether the indicator shows or not.
+    QSizePolicy keepSpace = busyIndicator->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    busyIndicator->setSizePolicy(keepSpace);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -133,8 +131,7 @@ void TMainFrm::createControls()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 8);
     layout->addLayout(grid);
-    layout->addWidget(busyBar);
-    layout->addWidget(stageLbl);
+    layout->addWidget(busyIndicator);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -221,15 +218,13 @@ void TMainFrm::RunTask(const QString &busyText, std::function<TaskOutcome()> wor
 
 void TMainFrm::BeginBusy(const QString &text)
 {
-    stageLbl->setText(text);
-    busyBar->setVisible(true);
+    busyIndicator->start(text);
     UpdateButtons();
 }
 
 void TMainFrm::TaskFinished(const TaskOutcome &outcome)
 {
-    busyBar->setVisible(false);
-    stageLbl->clear();
+    busyIndicator->stop();
     UpdateButtons();
     if (outcome.succeeded)
         ShowAdInfo(outcome.message);
@@ -276,8 +271,8 @@ void TMainFrm::StartBackup()
         throw AppError(QStringLiteral("تاریخ امروز برای نام فایل پشتیبان قابل استفاده نیست."));
 
     m_backup = new BackupRun(ConfiguredServerLogin(), BackupFolder() + name, this);
-    connect(m_backup, &BackupRun::progress, this, [this](qint64 bytes) {
-        stageLbl->setText(QStringLiteral("پشتیبان گیری... %1 کیلوبایت نوشته شد").arg(bytes / 1024));
+    connect(m_backup, &BackupRun::progress, this, [this](qint64 written) {
+        busyIndicator->showProgress(QStringLiteral("حجم نوشته شده: ") + ByteCountText(written), 0, 0);
     });
     connect(m_backup, &BackupRun::finished, this, [this, name](const ToolOutcome &outcome) {
         m_backup->deleteLater();

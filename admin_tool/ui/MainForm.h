@@ -9,8 +9,8 @@
 
 class BackupRun;
 class QLabel;
-class QProgressBar;
 class QPushButton;
+class TBusyIndicator;
 
 // The window of the administration tool: buttons that start, stop and restart the installation's
 // database server through its scripts, back up the database, repair the server's binary logs, recover
@@ -34,10 +34,9 @@ public:
     QPushButton *Button3 = nullptr;   // backup
     QPushButton *Button5 = nullptr;   // repair
     QPushButton *recoveryBtn = nullptr;
-    QLabel *Label3 = nullptr; // the maker's web address
-    QLabel *Label1 = nullptr; // the version
-    QProgressBar *busyBar = nullptr;
-    QLabel *stageLbl = nullptr;
+    QLabel *Label3 = nullptr;                // the maker's web address
+    QLabel *Label1 = nullptr;                // the version
+    TBusyIndicator *busyIndicator = nullptr; // the stage and a moving bar while an action runs
 
     // True while an action runs.
     bool Busy() const { return m_task.isRunning() || m_backup != nullptr; }

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -30,6 +29,7 @@
 #include "foundation/core/envelope.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/processes.h"
+#include "foundation/ui/BusyIndicator.h"
 #include "foundation/ui/Themes.h"
 #include "setup/core/Provisioning.h"
 #include "setup/core/ServerControl.h"
@@ -178,17 +178,17 @@ ActionSeen TestAdminTool::runAction(QPushButton *button, ModalAnswers &answers)
     TMainFrm *window = m_window.get();
     button->click();
     if (window->Busy()) {
-        seen.busyAtOnce = window->busyBar->isVisible() && !window->activeBtn->isEnabled() &&
+        seen.busyAtOnce = window->busyIndicator->isVisible() && !window->activeBtn->isEnabled() &&
                           !window->shdownBtn->isEnabled() && !window->Button1->isEnabled() &&
                           !window->Button5->isEnabled() && !window->recoveryBtn->isEnabled() &&
-                          !window->Button2->isEnabled() && !window->stageLbl->text().isEmpty();
+                          !window->Button2->isEnabled() && !window->busyIndicator->textLbl->text().isEmpty();
         window->close();
         seen.closeRefused = window->isVisible();
     }
     const QDeadlineTimer deadline(TaskTimeoutMs);
     while ((window->Busy() || answers.pending() > 0) && !deadline.hasExpired())
         QTest::qWait(50);
-    seen.idleAfter = !window->Busy() && !window->busyBar->isVisible() && window->activeBtn->isEnabled() &&
+    seen.idleAfter = !window->Busy() && !window->busyIndicator->isVisible() && window->activeBtn->isEnabled() &&
                      window->Button1->isEnabled() && window->Button2->isEnabled();
     return seen;
 }
@@ -278,7 +278,7 @@ void TestAdminTool::windowAtStart()
     // Tab order as the buttons are listed.
     for (qsizetype i = 0; i + 1 < captions.size(); ++i)
         QCOMPARE(captions[i].first->nextInFocusChain(), captions[i + 1].first);
-    QVERIFY(!window.busyBar->isVisibleTo(&window));
+    QVERIFY(!window.busyIndicator->isVisibleTo(&window));
     QCOMPARE(window.Label1->layoutDirection(), Qt::LeftToRight);
     // Until the check at showing, the password counts as unknown: nothing that needs it is offered.
     QVERIFY(!window.Button3->isEnabled());
