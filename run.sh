@@ -33,7 +33,9 @@ What to do next:
   - If Setup says the folder already holds a database whose password it does not know, the data of
     an earlier installation is there. To start over with an empty database, stop its server
     ($prefix/MySQLStop.sh), move $prefix/mysql/data aside (keep it: it holds the records), and run
-    ./run.sh again. To work with another installation folder, set DARVAK_PREFIX.
+    ./run.sh again. To keep that data, run $prefix/ZelvanMyAdminForm instead: it offers to recover
+    access to the database with a new password. To work with another installation folder, set
+    DARVAK_PREFIX.
 EOF
         exit 1
     fi

@@ -2,14 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
-ConsoleResult RunConsoleCommand(const QString &program, const QStringList &arguments, const QString &folder,
-                                const QString &inputFile, const QString &outputFile)
+namespace
 {
-    ConsoleResult result;
-    QProcess process;
+void prepareProcess(QProcess &process, const QString &program, const QStringList &arguments, const QString &folder,
+                    const QString &inputFile, const QString &outputFile)
+{
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(folder);
@@ -21,6 +22,32 @@ ConsoleResult RunConsoleCommand(const QString &program, const QStringList &argum
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.setStandardOutputFile(outputFile, QIODevice::Truncate);
     }
+}
+
+// The position of file descriptor `fd` of process `pid`, from the kernel's view of it.
+qint64 filePosition(qint64 pid, int fd)
+{
+    QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+    if (!info.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = info.readAll();
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith("pos:")) {
+            bool ok = false;
+            const qint64 position = line.mid(4).trimmed().toLongLong(&ok);
+            return ok ? position : -1;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+ConsoleResult RunConsoleCommand(const QString &program, const QStringList &arguments, const QString &folder,
+                                const QString &inputFile, const QString &outputFile)
+{
+    ConsoleResult result;
+    QProcess process;
+    prepareProcess(process, program, arguments, folder, inputFile, outputFile);
 
     process.start();
     if (!process.waitForStarted(-1))
@@ -35,6 +62,77 @@ ConsoleResult RunConsoleCommand(const QString &program, const QStringList &argum
     result.normalExit = process.exitStatus() == QProcess::NormalExit;
     result.exitCode = result.normalExit ? process.exitCode() : -1;
     return result;
+}
+
+ConsoleCommand::ConsoleCommand(const QString &program, const QStringList &arguments, const QString &folder,
+                               const QString &inputFile, const QString &outputFile, QObject *parent)
+    : QObject(parent), m_process(new QProcess(this)), m_inputFile(inputFile), m_outputFile(outputFile)
+{
+    prepareProcess(*m_process, program, arguments, folder, inputFile, outputFile);
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &ConsoleCommand::collect);
+    connect(m_process, &QProcess::readyReadStandardError, this, &ConsoleCommand::collect);
+    connect(m_process, &QProcess::finished, this, [this] { finish(true); });
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(false);
+    });
+}
+
+ConsoleCommand::~ConsoleCommand()
+{
+    // A run still going when its owner goes is ended rather than left behind.
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(-1);
+    }
+}
+
+void ConsoleCommand::start()
+{
+    m_collected.clear();
+    m_done = false;
+    m_process->start();
+}
+
+bool ConsoleCommand::isRunning() const
+{
+    return m_process->state() != QProcess::NotRunning;
+}
+
+qint64 ConsoleCommand::inputPosition() const
+{
+    if (m_inputFile.isEmpty() || !isRunning())
+        return -1;
+    return filePosition(m_process->processId(), 0);
+}
+
+qint64 ConsoleCommand::outputSize() const
+{
+    return m_outputFile.isEmpty() ? 0 : QFileInfo(m_outputFile).size();
+}
+
+void ConsoleCommand::collect()
+{
+    m_collected += m_outputFile.isEmpty() ? m_process->readAllStandardOutput() : m_process->readAllStandardError();
+}
+
+void ConsoleCommand::finish(bool started)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    ConsoleResult result;
+    result.started = started;
+    if (started) {
+        collect();
+        result.output = QString::fromUtf8(m_collected);
+        result.normalExit = m_process->exitStatus() == QProcess::NormalExit;
+        result.exitCode = result.normalExit ? m_process->exitCode() : -1;
+    }
+    // Queued, so that a failure to start is reported after start() has returned too.
+    QMetaObject::invokeMethod(
+        this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
 }
 
 QString MariaDbOptionFile::quotedValue(const QString &value)

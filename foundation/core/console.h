@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+class QProcess;
 class QTemporaryDir;
 
 // What became of a program run by RunConsoleCommand.
@@ -26,6 +28,42 @@ struct ConsoleResult {
 // result with `started` false.
 ConsoleResult RunConsoleCommand(const QString &program, const QStringList &arguments, const QString &folder,
                                 const QString &inputFile = QString(), const QString &outputFile = QString());
+
+// RunConsoleCommand without waiting: the program runs while the event loop goes on, and `finished` comes
+// once, with what RunConsoleCommand would have returned (also when the program could not be started).
+// Standard input, output and the working folder as for RunConsoleCommand. Long runs of the server's
+// tools use it so that the window that started them keeps painting and can show their progress.
+class ConsoleCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    ConsoleCommand(const QString &program, const QStringList &arguments, const QString &folder,
+                   const QString &inputFile = QString(), const QString &outputFile = QString(),
+                   QObject *parent = nullptr);
+    ~ConsoleCommand() override;
+
+    // Starts the program; `finished` follows later, never inside this call.
+    void start();
+    bool isRunning() const;
+    // How far the program has read its input file (-1 when that cannot be seen), and how many bytes
+    // its output file holds so far.
+    qint64 inputPosition() const;
+    qint64 outputSize() const;
+
+signals:
+    void finished(const ConsoleResult &result);
+
+private:
+    void collect();
+    void finish(bool started);
+
+    QProcess *m_process = nullptr;
+    QString m_inputFile;
+    QString m_outputFile;
+    QByteArray m_collected;
+    bool m_done = false;
+};
 
 // A MariaDB option file with the [client] login (user, password, host, port) in a private temporary
 // folder, readable by the owner only, so that a password never stands in an argument list. Pass

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include "foundation/core/appdir.h"
 
 namespace
 {
@@ -81,4 +84,9 @@ bool ProcessRunning(qint64 pid)
 {
     const char state = ProcessState(pid);
     return state != 0 && state != 'Z' && state != 'X';
+}
+
+bool StartInstallationProgram(const QString &fileName)
+{
+    return QProcess::startDetached(AppDir() + fileName, {}, AppDir());
 }

@@ -15,3 +15,7 @@ char ProcessState(qint64 pid);
 // True while process `pid` exists and has not ended: a process that has ended but was not yet
 // collected (a zombie) runs no more.
 bool ProcessRunning(qint64 pid);
+
+// Starts the program `fileName` of the installation folder (AppDir()) in that folder, detached (it
+// lives on when the caller ends), with an empty argument list. False when it could not be started.
+bool StartInstallationProgram(const QString &fileName);

@@ -13,7 +13,7 @@
 #include "records_app/shell/Pictures.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
-#include "records_app/shell/Themes.h"
+#include "foundation/ui/Themes.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/core/appoptions.h"
 #include "foundation/ui/errorreport.h"

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -20,16 +19,18 @@
 
 #include "records_app/records/InfoListForm.h"
 #include "records_app/shell/AboutForm.h"
+#include "records_app/shell/BackupForm.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/core/Admin.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/PasswordChangeForm.h"
+#include "records_app/shell/RestoreForm.h"
 #include "foundation/ui/PictureBox.h"
 #include "records_app/shell/Pictures.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
 #include "records_app/shell/Startup.h"
-#include "records_app/shell/Themes.h"
+#include "foundation/ui/Themes.h"
 #include "foundation/ui/persianui.h"
 #include "foundation/ui/windowsetup.h"
 #include "foundation/ui/admsgdlg.h"
@@ -37,6 +38,7 @@
 #include "foundation/core/dbconfig.h"
 #include "foundation/ui/dbconfigbox.h"
 #include "foundation/core/errors.h"
+#include "foundation/core/processes.h"
 #include "foundation/core/shamsi.h"
 
 TMainFrm *MainFrm = nullptr;
@@ -250,9 +252,8 @@ bool TMainFrm::connectDatabase()
     showErrorBox(QStringLiteral("اتصال به پایگاه داده ممکن نیست."));
     const int answer = ShowAdMessage(QStringLiteral("آیا مدیریت پایگاه داده فراخوانی شود؟"), amQuestion, AdYesNo, 1);
     if (answer == abYes + 1) {
-        const QString adminTool = AppDir() + AdminToolFileName;
-        if (QFile::exists(adminTool))
-            QProcess::startDetached(adminTool, {}, AppDir());
+        if (QFile::exists(AppDir() + AdminToolFileName))
+            StartInstallationProgram(AdminToolFileName);
     }
     EndProgram();
     return false;
@@ -328,11 +329,15 @@ void TMainFrm::changePasswordBtnClick()
     PasswordChangeFrm->exec();
 }
 
-// The backup window is not part of the program yet.
-void TMainFrm::buBtnClick() {}
+void TMainFrm::buBtnClick()
+{
+    BackupFrm->exec();
+}
 
-// The restore window is not part of the program yet.
-void TMainFrm::restoreBtnClick() {}
+void TMainFrm::restoreBtnClick()
+{
+    RestoreFrm->exec();
+}
 
 void TMainFrm::Button2Click()
 {

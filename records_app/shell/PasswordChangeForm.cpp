@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ui/KeyScheme.h"
-#include "records_app/shell/Themes.h"
+#include "foundation/ui/Themes.h"
 #include "foundation/ui/persianui.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/errorreport.h"

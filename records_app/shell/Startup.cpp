@@ -21,14 +21,16 @@
 #include "records_app/records/InjectorListSearchForm.h"
 #include "records_app/records/TechnicalListSearchForm.h"
 #include "records_app/shell/AboutForm.h"
+#include "records_app/shell/BackupForm.h"
 #include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/MainForm.h"
 #include "records_app/shell/PasswordChangeForm.h"
+#include "records_app/shell/RestoreForm.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
-#include "records_app/shell/Themes.h"
+#include "foundation/ui/Themes.h"
 #include "foundation/core/appoptions.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/ui/dbconfigbox.h"
@@ -161,8 +163,8 @@ void CompleteWindowSet()
     createInWindowSet(PasswordChangeFrm);      // 5
                                                // 6 OptionsFrm
     createInWindowSet(AboutFrm);               // 7
-                                               // 8 RestoreFrm
-                                               // 9 BackupFrm
+    createInWindowSet(RestoreFrm);             // 8
+    createInWindowSet(BackupFrm);              // 9
     createInWindowSet(InfoInsertFrm);          // 10
     createInWindowSet(InfoListFrm);            // 11
     createInWindowSet(InfoListSearchFrm);      // 12

@@ -12,7 +12,7 @@
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/shell/Startup.h"
-#include "records_app/shell/Themes.h"
+#include "foundation/ui/Themes.h"
 
 void ResetRecordsProgramState()
 {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -73,6 +74,21 @@ public:
                       .arg(m_server.host, port.isEmpty() ? QString::number(m_server.port) : port, user,
                            EncryptConfigPassword(password, ConfigPassphrase()), database)
                       .toUtf8());
+    }
+
+    // The server's dump tool and client under the names the programs run them by (mysql/bin/…), as
+    // the install step links them; false when a tool is not found.
+    bool linkServerTools() const
+    {
+        QDir().mkpath(path(QStringLiteral("mysql/bin")));
+        const QList<QPair<QString, QString>> tools{{QStringLiteral("mysqldump"), QStringLiteral("mariadb-dump")},
+                                                   {QStringLiteral("mysql"), QStringLiteral("mariadb")}};
+        for (const auto &[link, program] : tools) {
+            const QString target = QStandardPaths::findExecutable(program);
+            if (target.isEmpty() || !QFile::link(target, path(QStringLiteral("mysql/bin/") + link)))
+                return false;
+        }
+        return true;
     }
 
     void writeFile(const QString &relative, const QByteArray &content) const

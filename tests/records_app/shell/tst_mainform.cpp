@@ -99,12 +99,9 @@ private slots:
 
     void windowsNotYetBuiltOpenNothing()
     {
-        for (QPushButton *button : {MainFrm->optionBtn, MainFrm->buBtn, MainFrm->restoreBtn}) {
-            button->click();
-            QVERIFY(!QApplication::activeModalWidget());
-        }
-        for (QAction *item : {MainFrm->OptionsMM, MainFrm->backUpMM, MainFrm->restoreMM})
-            item->trigger();
+        MainFrm->optionBtn->click();
+        QVERIFY(!QApplication::activeModalWidget());
+        MainFrm->OptionsMM->trigger();
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(!ProgramEnded());
     }

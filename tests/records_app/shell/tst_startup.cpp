@@ -26,7 +26,7 @@
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
 #include "records_app/shell/Startup.h"
-#include "records_app/shell/Themes.h"
+#include "foundation/ui/Themes.h"
 #include "foundation/core/appdir.h"
 #include "foundation/core/processes.h"
 #include "tests/support/recordsprogram.h"

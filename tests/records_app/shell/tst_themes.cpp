@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QTest>
 
-#include "records_app/shell/Themes.h"
+#include "foundation/ui/Themes.h"
 #include "tests/support/recordsprogram.h"
 
 namespace

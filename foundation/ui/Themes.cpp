@@ -1,4 +1,4 @@
-#include "records_app/shell/Themes.h"
+#include "foundation/ui/Themes.h"
 
 #include <memory>
 

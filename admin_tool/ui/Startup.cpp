@@ -1,0 +1,17 @@
+#include "admin_tool/ui/Startup.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "admin_tool/core/ToolStart.h"
+#include "foundation/ui/Themes.h"
+#include "foundation/ui/persianui.h"
+
+bool PrepareAdminTool(QApplication &app)
+{
+    if (AnotherCopyRuns(QFileInfo(QCoreApplication::applicationFilePath()).fileName()))
+        return false;
+    PreparePersianApplication(app);
+    ApplyTheme(DefaultThemeIndex);
+    return true;
+}

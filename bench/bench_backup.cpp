@@ -1,0 +1,162 @@
+// Prints how long a backup and a restore of the benchmark database take through the program's runs
+// (BackupRun, RestoreRun) against the bare dump tool writing the same database into a file and the
+// bare client loading that file into an empty database. The restore's stages (the safety backup of the
+// current data, the load, the swap) are printed too. Figures only; nothing is judged here.
+//
+// Run: source the variables of a test server (DARVAK_TEST_DB_*), then
+// build-dir/bench/bench_backup [rows]   (rows per table, 1000000 by default). Throwaway databases are
+// made and dropped; the files lie in a temporary folder.
+#include <cstdio>
+#include <optional>
+
+#include <QGuiApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+
+#include "bench/recordsfill.h"
+#include "foundation/core/backup.h"
+#include "foundation/core/console.h"
+#include "records_app/core/Restore.h"
+#include "tests/support/recordsdatabase.h"
+
+namespace
+{
+constexpr int RunLimitMs = 3600 * 1000;
+
+double seconds(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The bare dump tool: the database into a file through the shell's redirection.
+double bareDumpSeconds(const TestServer &server, const QString &database, const QString &file)
+{
+    MariaDbOptionFile options(server.user, server.password, server.host, server.port);
+    QElapsedTimer timer;
+    timer.start();
+    const ConsoleResult result = RunConsoleCommand(QStringLiteral("mariadb-dump"), {options.argument(), database},
+                                                   QStringLiteral("/tmp"), QString(), file);
+    if (!result.succeeded())
+        std::fprintf(stderr, "bare dump failed: %s\n", qPrintable(result.output));
+    return seconds(timer);
+}
+
+// The bare client: the file into an empty database.
+double bareLoadSeconds(const TestServer &server, const QString &file)
+{
+    const QString database = server.createDatabase(QStringLiteral("bench_backup_bare"));
+    MariaDbOptionFile options(server.user, server.password, server.host, server.port);
+    QElapsedTimer timer;
+    timer.start();
+    const ConsoleResult result =
+        RunConsoleCommand(QStringLiteral("mariadb"), {options.argument(), database}, QStringLiteral("/tmp"), file);
+    const double elapsed = seconds(timer);
+    if (!result.succeeded())
+        std::fprintf(stderr, "bare load failed: %s\n", qPrintable(result.output));
+    server.dropDatabase(database);
+    return elapsed;
+}
+
+double programBackupSeconds(const ServerLogin &login, const QString &file)
+{
+    BackupRun run(login, file);
+    std::optional<ToolOutcome> outcome;
+    QObject::connect(&run, &BackupRun::finished, [&outcome](const ToolOutcome &result) { outcome = result; });
+    QElapsedTimer timer;
+    timer.start();
+    run.start();
+    if (!QTest::qWaitFor([&] { return outcome.has_value(); }, RunLimitMs) || !outcome->succeeded)
+        std::fprintf(stderr, "backup failed: %s\n", outcome ? qPrintable(outcome->problem + outcome->output) : "");
+    return seconds(timer);
+}
+
+struct RestoreFigures {
+    double total = 0;
+    double safetyBackup = 0;
+    double load = 0;
+    double swap = 0;
+};
+
+RestoreFigures programRestoreSeconds(const ServerLogin &login, const QString &file)
+{
+    RestoreRun run(login, file);
+    std::optional<RestoreRun::Outcome> outcome;
+    RestoreFigures figures;
+    QElapsedTimer timer;
+    QElapsedTimer stageTimer;
+    RestoreRun::Stage stage = RestoreRun::Stage::Checking;
+    auto endStage = [&] {
+        const double elapsed = seconds(stageTimer);
+        if (stage == RestoreRun::Stage::SafetyBackup)
+            figures.safetyBackup = elapsed;
+        else if (stage == RestoreRun::Stage::Loading)
+            figures.load = elapsed;
+        else if (stage == RestoreRun::Stage::Swapping)
+            figures.swap = elapsed;
+        stageTimer.restart();
+    };
+    QObject::connect(&run, &RestoreRun::progress, [&](RestoreRun::Stage now, qint64, qint64) {
+        if (now != stage) {
+            endStage();
+            stage = now;
+        }
+    });
+    QObject::connect(&run, &RestoreRun::finished, [&](const RestoreRun::Outcome &result) {
+        endStage();
+        outcome = result;
+    });
+    timer.start();
+    stageTimer.start();
+    run.start();
+    if (!QTest::qWaitFor([&] { return outcome.has_value(); }, RunLimitMs) || !outcome->restored)
+        std::fprintf(stderr, "restore failed: %s\n", outcome ? qPrintable(outcome->problem + outcome->output) : "");
+    figures.total = seconds(timer);
+    return figures;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The stored pictures are drawn: a window system is needed, none is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    const std::optional<TestServer> server = TestServer::fromEnvironment();
+    if (!server) {
+        std::fprintf(stderr, "set the DARVAK_TEST_DB_* variables of a test server first\n");
+        return 1;
+    }
+    RecordsDatabase records(*server, QStringLiteral("bench_backup"));
+    if (!records.ready() || !records.installation.linkServerTools()) {
+        std::fprintf(stderr, "installation: %s\n", qPrintable(records.problem()));
+        return 1;
+    }
+    const QString database = records.installation.database;
+    QElapsedTimer filling;
+    filling.start();
+    if (!fill(*server, database, rows))
+        return 1;
+    std::printf("filled %d rows per table in %.1f s\n", rows, seconds(filling));
+    if (!MakeBackupFolder())
+        return 1;
+
+    const ServerLogin login{server->host, server->port, server->user, server->password, database};
+    const QString bareFile = BackupFolder() + QStringLiteral("bare.sql");
+    const QString programFile = BackupFolder() + QStringLiteral("program.sql");
+    const double bareDump = bareDumpSeconds(*server, database, bareFile);
+    const double programDump = programBackupSeconds(login, programFile);
+    std::printf("\nbackup:  program %.2f s, bare dump tool %.2f s, ratio %.2f (file %.1f MB)\n", programDump, bareDump,
+                programDump / bareDump, QFileInfo(programFile).size() / 1e6);
+
+    const double bareLoad = bareLoadSeconds(*server, programFile);
+    const RestoreFigures restore = programRestoreSeconds(login, programFile);
+    std::printf("restore: program %.2f s, bare client %.2f s, ratio %.2f\n", restore.total, bareLoad,
+                restore.total / bareLoad);
+    // The safety backup runs beside the load; only what it takes after the load has ended is waited for.
+    std::printf("         stages: load %.2f s (ratio to the bare client %.2f), safety backup after the load %.2f s, "
+                "swap %.2f s\n",
+                restore.load, restore.load / bareLoad, restore.safetyBackup, restore.swap);
+    return 0;
+}

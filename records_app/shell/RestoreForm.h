@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+#include "records_app/core/Restore.h"
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class TBusyIndicator;
+
+// Lists the backup files newest first and loads the chosen one back in place of the database; the
+// current data are kept when anything fails. A restore that succeeds ends the program, so that the
+// user starts it again on the restored data. While it runs the window shows its stage and progress and
+// cannot be closed.
+class TRestoreFrm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TRestoreFrm(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QListWidget *fileListBox = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *closeBtn = nullptr;
+    TBusyIndicator *busyIndicator = nullptr;
+
+    bool IsBusy() const { return m_run != nullptr; }
+
+public slots:
+    void FormShow();
+    void Button2Click();
+    void closeBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    void done(int result) override;
+
+private:
+    void fillFileList();
+    void showProgress(RestoreRun::Stage stage, qint64 done, qint64 total);
+    void restoreFinished(const RestoreRun::Outcome &outcome);
+    void setBusy(bool busy);
+
+    RestoreRun *m_run = nullptr;
+};
+
+extern TRestoreFrm *RestoreFrm;

@@ -1,0 +1,359 @@
+// The restore on the test server: a backup loaded back gives every row of every table byte for byte,
+// the database ends utf8mb4 with working delete procedures, and a file that is not a whole backup (or a
+// load that fails) leaves the current data exactly as they were.
+#include <optional>
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include "foundation/core/backup.h"
+#include "foundation/core/clock.h"
+#include "foundation/core/sqlfunctions.h"
+#include "records_app/core/Restore.h"
+#include "tests/support/programstate.h"
+#include "tests/support/recordsdatabase.h"
+
+namespace
+{
+constexpr int ToolTimeoutMs = 90000;
+
+const QString PersianChassis = QStringLiteral("شاسی۱۲۳ابپ");
+const QString HostileText =
+    QStringLiteral("'; DROP TABLE `information`; -- \\ \" %1 \n\r\t \x1a 😀 \u200c\u202e ی ك").arg(QChar(0));
+const QString ChangedMarker = QStringLiteral("تغییر پس از پشتیبان");
+
+// Every byte value, then bytes that are not UTF-8.
+QByteArray hostilePicture()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += char(i);
+    bytes += QByteArray("\xC3\x28\xFF\xFE\x00\x27\x5C\x22", 8).repeated(500);
+    return bytes;
+}
+
+class Fixture
+{
+public:
+    explicit Fixture(const TestServer &server) : m_server(server), records(server, QStringLiteral("dvk_restore")) {}
+
+    QSqlDatabase connection() const
+    {
+        return m_server.connect(QStringLiteral("restore-check"), records.installation.database);
+    }
+
+    bool exec(const QString &sql, const QVariantList &values = {}) const
+    {
+        QSqlQuery query(connection());
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (query.exec())
+            return true;
+        qWarning("statement failed: %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return false;
+    }
+
+    QVariant value(const QString &sql) const
+    {
+        QSqlQuery query(connection());
+        if (!query.exec(sql) || !query.next())
+            return QVariant();
+        return query.value(0);
+    }
+
+    // Every row of every table of the database, each column as hex, ordered by the first column.
+    QStringList snapshot() const
+    {
+        QStringList rows;
+        QSqlDatabase db = connection();
+        for (const QString &table : db.tables()) {
+            const QSqlRecord record = db.record(table);
+            QStringList columns;
+            for (int i = 0; i < record.count(); ++i)
+                columns << QStringLiteral("IFNULL(HEX(%1),'NULL')").arg(QuoteName(record.fieldName(i)));
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("SELECT CONCAT_WS('|', %1) FROM %2 ORDER BY 1")
+                                .arg(columns.join(u','), QuoteName(table))))
+                qWarning("snapshot failed: %s", qPrintable(query.lastError().text()));
+            while (query.next())
+                rows << table + u':' + query.value(0).toString();
+        }
+        return rows;
+    }
+
+    bool fill() const
+    {
+        const QByteArray picture = hostilePicture();
+        return exec(QStringLiteral("INSERT INTO `info-image` (`info-image_id`, `info-image_picture`) VALUES (7, ?)"),
+                    {picture}) &&
+               exec(QStringLiteral("INSERT INTO `info-image` (`info-image_id`, `info-image_picture`) VALUES (8, ?)"),
+                    {QByteArray()}) &&
+               exec(QStringLiteral("INSERT INTO `information` (`information_id`, `info-image_id`, `information_name`, "
+                                   "`information_chassisnumber`, `information_description`, `information_date`) "
+                                   "VALUES (11, 7, ?, ?, ?, 1722470400), (12, 8, 'Ali', 'CH-1', '', -5)"),
+                    {QStringLiteral("مشتری آزمایشی"), PersianChassis, HostileText}) &&
+               exec(QStringLiteral("INSERT INTO `technical` (`technical_id`, `technical_name`, "
+                                   "`technical_chassisnumber`, `technical_description`, `technical_motorstatus`) "
+                                   "VALUES (21, ?, ?, ?, 1)"),
+                    {HostileText, PersianChassis, QStringLiteral("شرح فنی")}) &&
+               exec(QStringLiteral("INSERT INTO `injector` (`injector_id`, `injector_name`, `injector_chassisnumber`, "
+                                   "`injector_description`, `injector_washstatus`) VALUES (31, ?, ?, ?, -1)"),
+                    {QStringLiteral("انژکتور"), PersianChassis, HostileText}) &&
+               exec(QStringLiteral("UPDATE `admin` SET `admin_value`=? WHERE `admin_key`='appTitle'"), {HostileText});
+    }
+
+    bool change() const
+    {
+        return exec(QStringLiteral("DELETE FROM `information` WHERE `information_id`=11")) &&
+               exec(QStringLiteral("INSERT INTO `information` (`information_name`) VALUES (?)"), {ChangedMarker}) &&
+               exec(QStringLiteral("UPDATE `technical` SET `technical_name`='x'")) &&
+               exec(QStringLiteral("DELETE FROM `injector`")) &&
+               exec(QStringLiteral("UPDATE `admin` SET `admin_value`='changed' WHERE `admin_key`='appTitle'"));
+    }
+
+    ServerLogin login() const
+    {
+        return {m_server.host, m_server.port, m_server.user, m_server.password, records.installation.database};
+    }
+
+    std::optional<ToolOutcome> backup(const QString &target) const
+    {
+        BackupRun run(login(), target);
+        std::optional<ToolOutcome> outcome;
+        QObject::connect(&run, &BackupRun::finished, [&outcome](const ToolOutcome &result) { outcome = result; });
+        run.start();
+        if (!QTest::qWaitFor([&] { return outcome.has_value(); }, ToolTimeoutMs))
+            return std::nullopt;
+        return outcome;
+    }
+
+    std::optional<RestoreRun::Outcome> restore(const QString &path) const
+    {
+        RestoreRun run(login(), path);
+        std::optional<RestoreRun::Outcome> outcome;
+        QObject::connect(&run, &RestoreRun::finished,
+                         [&outcome](const RestoreRun::Outcome &result) { outcome = result; });
+        run.start();
+        if (!QTest::qWaitFor([&] { return outcome.has_value(); }, ToolTimeoutMs))
+            return std::nullopt;
+        return outcome;
+    }
+
+    // Databases a restore made and did not drop.
+    QStringList temporaryDatabases() const
+    {
+        QStringList names;
+        QSqlQuery query(connection());
+        query.exec(QStringLiteral("SHOW DATABASES"));
+        while (query.next()) {
+            if (query.value(0).toString().startsWith(
+                    RestoreRun::TemporaryDatabasePrefix(records.installation.database)))
+                names << query.value(0).toString();
+        }
+        return names;
+    }
+
+private:
+    TestServer m_server;
+
+public:
+    RecordsDatabase records;
+};
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+const QByteArray DumpHead = "-- MariaDB dump 10.19  Distrib 10.11.19-MariaDB, for debian-linux-gnu (x86_64)\n";
+const QByteArray DumpTail = "\n-- Dump completed on 2026-12-14 11:00:00\n";
+} // namespace
+
+class TestRestore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ResetProgramWideState(); }
+    void cleanup() { ResetProgramWideState(); }
+
+    // Backup, change, restore: every row comes back byte for byte; the database is utf8mb4 again (it
+    // was latin1, as an older restore left it), the delete procedures delete a visit of a Persian
+    // chassis, and the replaced data lie in the safety backup.
+    void restoreGivesBackEveryRowByteForByte()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QVERIFY(fixture.fill());
+        const QStringList before = fixture.snapshot();
+        QVERIFY(before.size() >= 7);
+
+        QVERIFY(MakeBackupFolder());
+        const QString dump = BackupFolder() + QStringLiteral("1402-5-3, 9-7-5.sql");
+        const std::optional<ToolOutcome> backedUp = fixture.backup(dump);
+        QVERIFY(backedUp && backedUp->succeeded);
+
+        QVERIFY(fixture.change());
+        QVERIFY(fixture.exec(QStringLiteral("ALTER DATABASE CHARACTER SET latin1 COLLATE latin1_swedish_ci")));
+        QVERIFY(fixture.snapshot() != before);
+
+        SetClockForTests(QDateTime(QDate(2023, 7, 25), QTime(10, 0, 0)));
+        const std::optional<RestoreRun::Outcome> restored = fixture.restore(dump);
+        QVERIFY(restored);
+        QVERIFY2(restored->restored, qPrintable(restored->problem + u'\n' + restored->output));
+        QCOMPARE(fixture.snapshot(), before);
+        QCOMPARE(fixture
+                     .value(QStringLiteral("SELECT `DEFAULT_COLLATION_NAME` FROM `information_schema`.`SCHEMATA` "
+                                           "WHERE `SCHEMA_NAME`=DATABASE()"))
+                     .toString(),
+                 QStringLiteral("utf8mb4_unicode_ci"));
+        QCOMPARE(fixture.temporaryDatabases(), QStringList());
+
+        const QString safety = BackupFolder() + QStringLiteral("1402-5-3, 10-0-0, before restore.sql");
+        QCOMPARE(restored->safetyBackupPath, safety);
+        QCOMPARE(int(CheckDumpFile(safety)), int(DumpFileState::Complete));
+        QVERIFY(readBytes(safety).contains(ChangedMarker.toUtf8()));
+
+        // The program's own connection goes on, and its delete procedure takes the Persian chassis's
+        // last visit and its picture.
+        RunSql(QStringLiteral("CALL `infoDel`(11, 7, '") + EscapeSqlText(PersianChassis) + QStringLiteral("')"), false);
+        QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM `information` WHERE `information_id`=11")).toInt(),
+                 0);
+        QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM `info-image` WHERE `info-image_id`=7")).toInt(), 0);
+        RunSql(QStringLiteral("CALL `techDel`(21)"), false);
+        QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM `technical`")).toInt(), 0);
+    }
+
+    // A file that is not a whole backup of this program's database, or one the client cannot load, is
+    // a failure that says the data were kept; they are, row for row, and no temporary database stays.
+    void failedRestoreKeepsTheData_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("clientText");
+        QTest::newRow("truncated dump") << QStringLiteral("truncated") << QString();
+        QTest::newRow("junk") << QStringLiteral("junk") << QString();
+        QTest::newRow("empty file") << QStringLiteral("empty") << QString();
+        QTest::newRow("missing file") << QStringLiteral("missing") << QString();
+        QTest::newRow("statement the client refuses") << QStringLiteral("broken") << QStringLiteral("ERROR");
+        QTest::newRow("dump of other tables") << QStringLiteral("other tables") << QString();
+        QTest::newRow("dump that turns to the current database") << QStringLiteral("use current") << QString();
+    }
+    void failedRestoreKeepsTheData()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, clientText);
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QVERIFY(fixture.fill());
+        QVERIFY(MakeBackupFolder());
+        const QString good = BackupFolder() + QStringLiteral("good.sql");
+        const std::optional<ToolOutcome> backedUp = fixture.backup(good);
+        QVERIFY(backedUp && backedUp->succeeded);
+        const QByteArray dump = readBytes(good);
+        QVERIFY(fixture.change());
+        const QStringList before = fixture.snapshot();
+
+        const QString path = BackupFolder() + QStringLiteral("offered.sql");
+        const QString database = fixture.records.installation.database;
+        if (kind == QLatin1String("truncated"))
+            writeBytes(path, dump.left(dump.size() / 2));
+        else if (kind == QLatin1String("junk"))
+            writeBytes(path, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, '\x01'));
+        else if (kind == QLatin1String("empty"))
+            writeBytes(path, QByteArray());
+        else if (kind == QLatin1String("broken"))
+            writeBytes(path,
+                       QByteArray(dump).insert(dump.indexOf("INSERT INTO `information`"), "NOT AN SQL STATEMENT;\n"));
+        else if (kind == QLatin1String("other tables"))
+            writeBytes(path,
+                       DumpHead + "CREATE TABLE `other` (`a` INT);\nINSERT INTO `other` VALUES (1);\n" + DumpTail);
+        else if (kind == QLatin1String("use current"))
+            writeBytes(path, DumpHead + "USE " + QuoteName(database).toUtf8() +
+                                 ";\nDROP TABLE `information`;\nDROP TABLE `admin`;\n" + DumpTail);
+
+        const std::optional<RestoreRun::Outcome> outcome = fixture.restore(path);
+        QVERIFY(outcome);
+        QVERIFY(!outcome->restored);
+        QVERIFY2(
+            outcome->problem.startsWith(QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی بدون تغییر باقی ماند.")),
+            qPrintable(outcome->problem));
+        QVERIFY2(outcome->output.contains(clientText), qPrintable(outcome->output));
+        QCOMPARE(fixture.snapshot(), before);
+        QCOMPARE(fixture.temporaryDatabases(), QStringList());
+    }
+
+    // The server ends the client's connection in the middle of the load (as when it stops): the
+    // restore fails with the client's text and the current data are whole.
+    void loadCutOffByTheServerKeepsTheData()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QVERIFY(fixture.fill());
+        // Enough rows that the load takes a while.
+        QVERIFY(
+            fixture.exec(QStringLiteral("INSERT INTO `technical` (`technical_name`, `technical_description`) "
+                                        "SELECT CONCAT('row ', `seq`), REPEAT('شرح فنی ', 60) FROM `seq_1_to_60000`")));
+        QVERIFY(MakeBackupFolder());
+        const QString dump = BackupFolder() + QStringLiteral("big.sql");
+        const std::optional<ToolOutcome> backedUp = fixture.backup(dump);
+        QVERIFY(backedUp && backedUp->succeeded);
+        QVERIFY(fixture.change());
+        const QStringList before = fixture.snapshot();
+
+        RestoreRun run(fixture.login(), dump);
+        std::optional<RestoreRun::Outcome> outcome;
+        bool loading = false;
+        connect(&run, &RestoreRun::progress, this, [&loading](RestoreRun::Stage stage, qint64 done, qint64) {
+            loading = loading || (stage == RestoreRun::Stage::Loading && done > 0);
+        });
+        connect(&run, &RestoreRun::finished, this, [&outcome](const RestoreRun::Outcome &result) { outcome = result; });
+        run.start();
+        QTRY_VERIFY_WITH_TIMEOUT(loading || outcome, ToolTimeoutMs);
+        QVERIFY2(!outcome, "the load ended before it could be cut off");
+        const QString loadDatabase =
+            RestoreRun::TemporaryDatabasePrefix(fixture.records.installation.database) + QStringLiteral("load-%");
+        const QVariant client =
+            fixture.value(QStringLiteral("SELECT `ID` FROM `information_schema`.`PROCESSLIST` WHERE `DB` LIKE '%1'")
+                              .arg(EscapeSqlText(loadDatabase)));
+        QVERIFY(client.isValid());
+        QVERIFY(fixture.exec(QStringLiteral("KILL CONNECTION ") + client.toString()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), ToolTimeoutMs);
+        QVERIFY(!outcome->restored);
+        QVERIFY2(
+            outcome->problem.startsWith(QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی بدون تغییر باقی ماند.")),
+            qPrintable(outcome->problem));
+        QVERIFY2(outcome->output.contains(QStringLiteral("ERROR")), qPrintable(outcome->output));
+        QCOMPARE(fixture.snapshot(), before);
+        QCOMPARE(fixture.temporaryDatabases(), QStringList());
+    }
+
+    void swapStatementMovesEveryTableInOneStep()
+    {
+        QCOMPARE(SwapTablesStatement(QStringLiteral("d"), {QStringLiteral("a"), QStringLiteral("b-c")},
+                                     QStringLiteral("d-old"), QStringLiteral("d-new"), {QStringLiteral("a")}),
+                 QStringLiteral("RENAME TABLE `d`.`a` TO `d-old`.`a`, `d`.`b-c` TO `d-old`.`b-c`, "
+                                "`d-new`.`a` TO `d`.`a`"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRestore)
+#include "tst_restore.moc"
