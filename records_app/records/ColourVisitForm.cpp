@@ -1,5 +1,7 @@
 #include "records_app/records/ColourVisitForm.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -34,6 +36,7 @@
 #include "records_app/records/BodyImage.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
+#include "records_app/records/ReportOutput.h"
 #include "records_app/shell/SourceForm.h"
 #include "foundation/ui/PictureBox.h"
 
@@ -298,8 +301,15 @@ void TColourVisitForm::clearSnapshots()
 
 void TColourVisitForm::printData(const ColourVisitPrint &visit)
 {
-    // The report of the visit is filled and printed by the printing of records, which takes over here.
     lastPrint = visit;
+    std::optional<PreparedReport> prepared;
+    runStep([&] {
+        BusyCursor busy;
+        const QString appTitle = readAdminSettings().value(QStringLiteral("appTitle"));
+        prepared = PrepareRecordReport(ColourTemplateFile, ColourPrintVariables(visit, appTitle), visit.image);
+    });
+    if (prepared)
+        ShowPreparedReport(*prepared, ReadPrinterOptions(), QStringLiteral("تشخیص رنگ ") + visit.id, this);
 }
 
 ColourVisit TColourVisitForm::visitFromFields(qint64 date, int colourNumber) const

@@ -8,6 +8,7 @@
 #include "foundation/core/dbquery.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/ColourRecords.h"
+#include "records_app/core/RecordPrinting.h"
 
 class AppError;
 class QGroupBox;
@@ -21,22 +22,6 @@ class QueryModel;
 class ColourCellDelegate;
 class TBodyImage;
 class TShamsiDatePicker;
-
-// What the print buttons hand to the printing of a visit, as the window shows it.
-struct ColourVisitPrint {
-    QImage image;
-    QString id;
-    QString date; // the chosen day in Solar Hijri digits
-    QString hour; // the time of saving, as 9:5
-    QString name;
-    QString phoneNumber;
-    QString colourInfo;
-    QString chassis;
-    QString plaque;
-    QString colourInspection;
-    QString chassisInspection;
-    QString description;
-};
 
 // The parts the insert and edit windows of colour visits share: the fields, the body picture with its
 // snapshots and pen colour, the grid of the chassis's other visits and the buttons at the bottom. Each
@@ -94,8 +79,10 @@ public:
     void AddImageSnapshot(const QString &name);
     void clearSnapshots();
 
-    // The last visit handed to printing (the report itself is printed by the printing of records).
+    // The last visit handed to printing.
     ColourVisitPrint lastPrint;
+    // Prints the visit on the colour template: the preview or the printer as app.ini says, or the reason
+    // there is no sheet.
     void printData(const ColourVisitPrint &visit);
 
 protected:
