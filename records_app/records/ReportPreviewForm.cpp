@@ -111,6 +111,7 @@ TReportPreviewFrm::TReportPreviewFrm(QWidget *parent) : QDialog(parent)
     view->setObjectName(QStringLiteral("pageView"));
     pageView = view;
     pageArea->setWidget(pageView);
+    pageArea->viewport()->installEventFilter(this);
     layout->addWidget(pageArea, 1);
 
     resize(900, 760);
@@ -237,11 +238,12 @@ void TReportPreviewFrm::pdfBtnClick()
         ShowAdMessage(error, amError, AdOK, 1);
 }
 
-void TReportPreviewFrm::resizeEvent(QResizeEvent *event)
+bool TReportPreviewFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    if (zoomCmb->currentIndex() == FitWidth || zoomCmb->currentIndex() == FitPage)
+    if (watched == pageArea->viewport() && event->type() == QEvent::Resize &&
+        (zoomCmb->currentIndex() == FitWidth || zoomCmb->currentIndex() == FitPage))
         applyZoom();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TReportPreviewFrm::keyPressEvent(QKeyEvent *event)

@@ -50,7 +50,8 @@ public:
     void pdfBtnClick();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // The fitting zooms follow the size of the sheet's view.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
