@@ -8,6 +8,7 @@
 #include "foundation/core/textnormal.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/RecordKind.h"
+#include "records_app/core/Transaction.h"
 #include "records_app/core/schema.h"
 
 namespace
@@ -68,25 +69,6 @@ qint64 writePicture(qint64 imageID, const QString &chassis, const QByteArray &st
                QStringLiteral("`info-image_id`=") + idText(imageID) + QStringLiteral(" AND ") +
                    chassisCondition(chassis));
     return newImageID;
-}
-
-// Runs `save` between START TRANSACTION and COMMIT; on any error the transaction is rolled back and
-// the error goes on to the caller.
-template <typename Save> auto inTransaction(Save save)
-{
-    RunSql(QStringLiteral("START TRANSACTION"), false);
-    try {
-        auto result = save();
-        RunSql(QStringLiteral("COMMIT"), false);
-        return result;
-    } catch (...) {
-        try {
-            RunSql(QStringLiteral("ROLLBACK"), false);
-        } catch (const AppError &) {
-            // The connection is gone: the server drops the open transaction by itself.
-        }
-        throw;
-    }
 }
 
 // The values of the columns that insert and update write alike, from information_colornumber to
@@ -179,7 +161,7 @@ QString ColourVisitProblem(qint64 date, const QString &chassis)
 
 SavedColourVisit InsertColourVisit(const ColourVisit &visit, qint64 imageID, const QByteArray &stream)
 {
-    return inTransaction([&] {
+    return InTransaction([&] {
         SavedColourVisit saved;
         saved.imageID = writePicture(imageID, visit.chassis, stream);
         InsertRow(InformationTable,
@@ -193,7 +175,7 @@ SavedColourVisit InsertColourVisit(const ColourVisit &visit, qint64 imageID, con
 
 SavedColourVisit UpdateColourVisit(qint64 infoID, const ColourVisit &visit, qint64 imageID, const QByteArray &stream)
 {
-    return inTransaction([&] {
+    return InTransaction([&] {
         SavedColourVisit saved;
         saved.infoID = infoID;
         saved.imageID = writePicture(imageID, visit.chassis, stream);

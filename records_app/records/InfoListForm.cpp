@@ -30,6 +30,10 @@
 #include "records_app/records/DeleteInfo.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
+#include "records_app/records/InjectorEditForm.h"
+#include "records_app/records/InjectorInsertForm.h"
+#include "records_app/records/TechnicalEditForm.h"
+#include "records_app/records/TechnicalInsertForm.h"
 
 TInfoListFrm *InfoListFrm = nullptr;
 
@@ -117,6 +121,12 @@ QString DateText(const RecordKind &kind, const DbRow &row)
     return StoredToShamsiText(1, row.Integer(kind.dateColumn));
 }
 
+void showStatusEditWindow(TStatusEditForm *window, qint64 id)
+{
+    window->SetID(id);
+    window->exec();
+}
+
 bool Confirmed(const QString &question)
 {
     return ShowAdMessage(question, amWarning, AdYesNo, 1) == abYes + 1;
@@ -198,14 +208,18 @@ TInfoListFrm::TInfoListFrm(QWidget *parent)
     colourCells = new ColourCellDelegate(info.model, QStringLiteral("information_colornumber"), this);
     listDBGrid->setItemDelegateForColumn(info.model->ColumnOf(QStringLiteral("colorDesc")), colourCells);
 
-    // The colour search window and the technical and injector windows are still to come.
-    for (QPushButton *button : {Button14, Button8, Button3, Button7, Button13, Button10, Button12})
+    // The search windows are still to come.
+    for (QPushButton *button : {Button14, Button7, Button12})
         markNotYetAvailable(button);
 
     connect(Button1, &QPushButton::clicked, this, &TInfoListFrm::Button1Click);
     connect(Button4, &QPushButton::clicked, this, &TInfoListFrm::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TInfoListFrm::Button5Click);
     connect(Button2, &QPushButton::clicked, this, &TInfoListFrm::Button2Click);
+    connect(Button8, &QPushButton::clicked, this, &TInfoListFrm::Button8Click);
+    connect(Button3, &QPushButton::clicked, this, &TInfoListFrm::Button3Click);
+    connect(Button13, &QPushButton::clicked, this, &TInfoListFrm::Button13Click);
+    connect(Button10, &QPushButton::clicked, this, &TInfoListFrm::Button10Click);
     connect(Button9, &QPushButton::clicked, this, &TInfoListFrm::Button9Click);
     for (QPushButton *button : {closeBtn, Button6, Button11})
         connect(button, &QPushButton::clicked, this, &QDialog::close);
@@ -584,16 +598,10 @@ void TInfoListFrm::Button1Click()
 
 void TInfoListFrm::Button4Click()
 {
-    if (listZQuery.IsOpen() && !listZQuery.IsEmpty()) {
-        InfoEditFrm->SetInfoID(listZQuery.FieldInteger(info.kind->idColumn));
+    editRecord(info, [](qint64 id) {
+        InfoEditFrm->SetInfoID(id);
         InfoEditFrm->exec();
-        try {
-            RefreshLocateByKey(listZQuery, info.kind->idColumn);
-        } catch (const AppError &error) {
-            ShowError(error);
-        }
-    }
-    listDBGrid->setFocus();
+    });
 }
 
 void TInfoListFrm::Button5Click()
@@ -622,6 +630,41 @@ void TInfoListFrm::deleteRecord(ListTab &tab)
         }
     }
     tab.grid->setFocus();
+}
+
+void TInfoListFrm::editRecord(ListTab &tab, const std::function<void(qint64 id)> &showEditWindow)
+{
+    if (tab.query->IsOpen() && !tab.query->IsEmpty()) {
+        showEditWindow(tab.query->FieldInteger(tab.kind->idColumn));
+        try {
+            RefreshLocateByKey(*tab.query, tab.kind->idColumn);
+        } catch (const AppError &error) {
+            ShowError(error);
+        }
+    }
+    tab.grid->setFocus();
+}
+
+void TInfoListFrm::Button8Click()
+{
+    TechnicalInsertFrm->exec();
+    refreshTechList();
+}
+
+void TInfoListFrm::Button3Click()
+{
+    editRecord(tech, [](qint64 id) { showStatusEditWindow(TechnicalEditFrm, id); });
+}
+
+void TInfoListFrm::Button13Click()
+{
+    InjectorInsertFrm->exec();
+    refreshInjList();
+}
+
+void TInfoListFrm::Button10Click()
+{
+    editRecord(inj, [](qint64 id) { showStatusEditWindow(InjectorEditFrm, id); });
 }
 
 void TInfoListFrm::Button2Click()

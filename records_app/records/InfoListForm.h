@@ -113,6 +113,10 @@ public slots:
     void Button5Click();
     void Button2Click();
     void Button9Click();
+    void Button8Click();
+    void Button3Click();
+    void Button13Click();
+    void Button10Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -128,6 +132,9 @@ private:
     bool showPage(ListTab &tab, const QString &filter);
     void searchTab(ListTab &tab, const SearchCriteria &criteria);
     void deleteRecord(ListTab &tab);
+    // Shows the edit window for the record under the tab's cursor, then reads the tab again and returns
+    // to that record; the grid gets the focus.
+    void editRecord(ListTab &tab, const std::function<void(qint64 id)> &showEditWindow);
     void markNotYetAvailable(QPushButton *button);
 
     QTimer m_pictureTimer;

@@ -12,6 +12,10 @@
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InfoListForm.h"
+#include "records_app/records/InjectorEditForm.h"
+#include "records_app/records/InjectorInsertForm.h"
+#include "records_app/records/TechnicalEditForm.h"
+#include "records_app/records/TechnicalInsertForm.h"
 #include "records_app/shell/AboutForm.h"
 #include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
@@ -119,11 +123,11 @@ void CreateWindowSet()
                                           // 12 InfoListSearchFrm
     createInWindowSet(InfoEditFrm);       // 13
     createInWindowSet(_SourceFrm);        // 14
-                                          // 15 TechnicalInsertFrm
-                                          // 16 TechnicalEditFrm
+    createInWindowSet(TechnicalInsertFrm); // 15
+    createInWindowSet(TechnicalEditFrm);  // 16
                                           // 17 TechnicalListSearchFrm
-                                          // 18 InjectorInsertFrm
-                                          // 19 InjectorEditFrm
+    createInWindowSet(InjectorInsertFrm); // 18
+    createInWindowSet(InjectorEditFrm);   // 19
                                           // 20 InjectorListSearchFrm
 }
 

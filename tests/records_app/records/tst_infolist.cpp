@@ -22,6 +22,10 @@
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InfoListForm.h"
+#include "records_app/records/InjectorEditForm.h"
+#include "records_app/records/InjectorInsertForm.h"
+#include "records_app/records/TechnicalEditForm.h"
+#include "records_app/records/TechnicalInsertForm.h"
 #include "records_app/shell/MainForm.h"
 #include "tests/support/recordsprogram.h"
 
@@ -192,14 +196,13 @@ private slots:
         QCOMPARE(InfoListFrm->PageControl1->tabText(1), QStringLiteral("تشخیص فنی"));
         QCOMPARE(InfoListFrm->PageControl1->tabText(2), QStringLiteral("تنظیم انژکتور"));
         QCOMPARE(InfoListFrm->layoutDirection(), Qt::RightToLeft);
-        for (QPushButton *button :
-             {InfoListFrm->Button14, InfoListFrm->Button8, InfoListFrm->Button3, InfoListFrm->Button7,
-              InfoListFrm->Button13, InfoListFrm->Button10, InfoListFrm->Button12}) {
+        for (QPushButton *button : {InfoListFrm->Button14, InfoListFrm->Button7, InfoListFrm->Button12}) {
             QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
             QVERIFY(!button->toolTip().isEmpty());
         }
         for (QPushButton *button : {InfoListFrm->Button1, InfoListFrm->Button4, InfoListFrm->Button5,
-                                    InfoListFrm->Button2, InfoListFrm->Button9})
+                                    InfoListFrm->Button8, InfoListFrm->Button3, InfoListFrm->Button2,
+                                    InfoListFrm->Button13, InfoListFrm->Button10, InfoListFrm->Button9})
             QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
     }
 
@@ -440,6 +443,45 @@ private slots:
         QVERIFY(!InfoInsertFrm->isVisible());
         QCOMPARE(count(Tab::Colour), QStringLiteral("4"));
         QCOMPARE(idAt(Tab::Colour, 1), 4);
+    }
+
+    // The technical and injector tabs' new and edit buttons open their windows; after an edit the tab is
+    // back on the edited record, after a new record the whole tab is read again.
+    void statusButtonsOpenTheirWindows_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::newRow("technical") << Tab::Technical;
+        QTest::newRow("injector") << Tab::Injector;
+    }
+    void statusButtonsOpenTheirWindows()
+    {
+        QFETCH(Tab, tab);
+        const bool technical = tab == Tab::Technical;
+        for (int id = 1; id <= 3; ++id)
+            addRecord(tab, id, Day + id, QStringLiteral("نام %1").arg(id), QStringLiteral("CH%1").arg(id));
+        QVERIFY(open(tab));
+        tabOf(tab).query->MoveTo(2);
+        {
+            ModalAnswer answer(ClickButton(QStringLiteral("بسته")));
+            (technical ? InfoListFrm->Button3 : InfoListFrm->Button10)->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QCOMPARE(answer.className(),
+                     technical ? QStringLiteral("TTechnicalEditFrm") : QStringLiteral("TInjectorEditFrm"));
+        }
+        QCOMPARE(technical ? TechnicalEditFrm->techID : InjectorEditFrm->injID, 2);
+        QCOMPARE(currentId(tab), 2);
+        QCOMPARE(InfoListFrm->focusWidget(), tabOf(tab).grid);
+
+        addRecord(tab, 4, Day + 4);
+        {
+            ModalAnswer answer(ClickButton(QStringLiteral("لغو")));
+            (technical ? InfoListFrm->Button8 : InfoListFrm->Button13)->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QCOMPARE(answer.windowTitle(), QStringLiteral("دریافت شماره شاسی"));
+        }
+        QVERIFY(!TechnicalInsertFrm->isVisible() && !InjectorInsertFrm->isVisible());
+        QCOMPARE(count(tab), QStringLiteral("4"));
+        QCOMPARE(idAt(tab, 1), 4);
     }
 
     void statusTextsOfEachRow()

@@ -1,0 +1,88 @@
+#include "records_app/records/StatusEditForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "foundation/ui/admsgdlg.h"
+#include "records_app/records/StatusInsertForm.h"
+
+TStatusEditForm::TStatusEditForm(const RecordKind &kind, const QString &objectName, const QString &caption,
+                                 const QString &firstCaption, const QString &secondCaption, QWidget *parent)
+    : TStatusRecordForm(kind, objectName, caption, true, firstCaption, secondCaption, parent)
+{
+    updateBtn = saveBtn;
+    updateBtn->setObjectName(QStringLiteral("updateBtn"));
+    updateBtn->setText(QStringLiteral("بروزرسانی"));
+    updateBtn->setToolTip(QStringLiteral("بروزرسانی (F5)"));
+    printBtn->setText(QStringLiteral("بروزرسانی و چاپ"));
+    printBtn->setToolTip(QStringLiteral("بروزرسانی و چاپ (Ctrl+F5)"));
+
+    connect(updateBtn, &QPushButton::clicked, this, &TStatusEditForm::updateBtnClick);
+    connect(printBtn, &QPushButton::clicked, this, &TStatusEditForm::printBtnClick);
+}
+
+void TStatusEditForm::FormShow()
+{
+    if (recordID <= 0) {
+        ShowAdInfo(QStringLiteral("شناسه اطلاعات قبل از ورود به فرم مشخص نشده است."));
+        postClose();
+        return;
+    }
+    idLbl->setText(QStringLiteral("شناسه: ") + QString::number(recordID));
+    runStep(
+        [this] {
+            std::optional<StatusRecord> record;
+            {
+                BusyCursor busy;
+                record = LoadStatusRecord(kind, recordID);
+            }
+            if (!record) {
+                ShowAdInfo(QStringLiteral("اطلاعات شناسه در پایگاه داده پیدا نشد."));
+                postClose();
+                return;
+            }
+            BusyCursor busy;
+            showRecord(*record);
+            openRecordsGrid(recordID);
+            nameEdt->setFocus();
+        },
+        true);
+}
+
+bool TStatusEditForm::updateData()
+{
+    const StatusRecord record = recordFromFields(chosenDate());
+    if (!insertWindow()->Valid(recordID, record.date, record.name, record.phoneNumber, record.colourInfo, record.plaque,
+                               record.chassis))
+        return false;
+    return saveRecord([&] { UpdateStatusRecord(kind, recordID, record); });
+}
+
+void TStatusEditForm::updateBtnClick()
+{
+    if (updateData())
+        close();
+}
+
+void TStatusEditForm::printBtnClick()
+{
+    printBtn->setFocus();
+    if (!updateData())
+        return;
+    insertWindow()->printData(printValues(recordID));
+    close();
+}
+
+void TStatusEditForm::FormClose()
+{
+    clearFields();
+    listZQuery.Close();
+    numrowsLbl->setText(QStringLiteral("0"));
+}
+
+void TStatusEditForm::done(int result)
+{
+    FormClose();
+    TStatusRecordForm::done(result);
+}

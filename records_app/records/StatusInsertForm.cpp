@@ -1,0 +1,135 @@
+#include "records_app/records/StatusInsertForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "foundation/core/clock.h"
+#include "foundation/core/sqlfunctions.h"
+#include "foundation/ui/ShamsiDatePicker.h"
+#include "foundation/ui/admsgdlg.h"
+#include "foundation/ui/multiInputBox.h"
+#include "records_app/core/RecordKind.h"
+#include "records_app/records/StatusEditForm.h"
+
+TStatusInsertForm::TStatusInsertForm(const RecordKind &kind, const QString &objectName, const QString &caption,
+                                     bool keepChassis, QWidget *parent)
+    : TStatusRecordForm(kind, objectName, caption, false, QStringLiteral("اطلاعات"), QStringLiteral("اطلاعات"), parent),
+      m_keepChassis(keepChassis)
+{
+    insertBtn = saveBtn;
+    insertBtn->setObjectName(QStringLiteral("insertBtn"));
+    insertBtn->setText(QStringLiteral("ثبت"));
+    insertBtn->setToolTip(QStringLiteral("ثبت (F5)"));
+    printBtn->setText(QStringLiteral("ثبت و چاپ"));
+    printBtn->setToolTip(QStringLiteral("ثبت و چاپ (Ctrl+F5)"));
+
+    connect(insertBtn, &QPushButton::clicked, this, &TStatusInsertForm::insertBtnClick);
+    connect(printBtn, &QPushButton::clicked, this, &TStatusInsertForm::printBtnClick);
+    connect(Button4, &QPushButton::clicked, this, &TStatusInsertForm::Button4Click);
+}
+
+void TStatusInsertForm::FormShow()
+{
+    dateXCalPlannerDatePicker->setDate(CurrentDate());
+    // A cancelled prompt leaves the number it started with: the injector window then opens for the
+    // chassis of its previous opening.
+    QString typed = chassisID;
+    if (TMultiInputBox::TextInputBox(this, QStringLiteral("دریافت شماره شاسی"),
+                                     QStringLiteral("شماره شاسی را وارد کنید:"), typed, QChar(0)))
+        chassisID = typed;
+    if (chassisID.isEmpty()) {
+        postClose();
+        return;
+    }
+    // Blanks only are a chassis number, which trims to empty: the list shows the records without one,
+    // and a save is refused.
+    chassisID = StatusChassisNumber(chassisID);
+    runStep(
+        [this] {
+            BusyCursor busy;
+            openRecordsGrid(0);
+            chassisEdt->setText(chassisID);
+            nameEdt->setFocus();
+        },
+        true);
+}
+
+bool TStatusInsertForm::Valid(qint64 techID, qint64 date, const QString &name, const QString &phonenumber,
+                              const QString &colorinfo, const QString &plaque, const QString &chassis)
+{
+    Q_UNUSED(techID);
+    Q_UNUSED(name);
+    Q_UNUSED(phonenumber);
+    Q_UNUSED(colorinfo);
+    Q_UNUSED(plaque);
+    const QString problem = StatusRecordProblem(date, chassis);
+    if (problem.isEmpty())
+        return true;
+    ShowAdInfo(problem);
+    return false;
+}
+
+qint64 TStatusInsertForm::insertData()
+{
+    const StatusRecord record = recordFromFields(chosenDate());
+    if (!Valid(0, record.date, record.name, record.phoneNumber, record.colourInfo, record.plaque, record.chassis))
+        return 0;
+    qint64 id = 0;
+    if (!saveRecord([&] { id = InsertStatusRecord(kind, record); }))
+        return 0;
+    return id;
+}
+
+void TStatusInsertForm::printData(const StatusRecordPrint &record)
+{
+    // The sheet of the record is filled and printed by the printing of records, which takes over here.
+    lastPrint = record;
+}
+
+void TStatusInsertForm::insertBtnClick()
+{
+    if (insertData() > 0)
+        close();
+}
+
+void TStatusInsertForm::printBtnClick()
+{
+    printBtn->setFocus();
+    const qint64 id = insertData();
+    if (id <= 0)
+        return;
+    printData(printValues(id));
+    close();
+}
+
+void TStatusInsertForm::Button4Click()
+{
+    if (!listZQuery.IsOpen() || listZQuery.IsEmpty())
+        return;
+    TStatusEditForm *edit = editWindow();
+    edit->SetID(listZQuery.FieldInteger(kind.idColumn));
+    edit->exec();
+    runStep([this] {
+        RefreshLocateByKey(listZQuery, kind.idColumn);
+        numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
+    });
+    listGrid->setFocus();
+}
+
+void TStatusInsertForm::FormClose()
+{
+    if (!m_keepChassis)
+        chassisID.clear();
+    chassisEdt->clear();
+    clearFields();
+    listZQuery.Close();
+    numrowsLbl->setText(QStringLiteral("0"));
+}
+
+void TStatusInsertForm::done(int result)
+{
+    FormClose();
+    TStatusRecordForm::done(result);
+}

@@ -1,0 +1,454 @@
+#include "records_app/records/StatusRecordForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "foundation/core/clock.h"
+#include "foundation/core/errorkind.h"
+#include "foundation/core/errors.h"
+#include "foundation/core/shamsi.h"
+#include "foundation/core/sqlfunctions.h"
+#include "foundation/core/storeddate.h"
+#include "foundation/ui/KeyScheme.h"
+#include "foundation/ui/ShamsiDatePicker.h"
+#include "foundation/ui/admsgdlg.h"
+#include "foundation/ui/errorreport.h"
+#include "foundation/ui/querymodel.h"
+#include "foundation/ui/windowsetup.h"
+#include "records_app/core/RecordKind.h"
+#include "records_app/core/schema.h"
+#include "records_app/records/RadioGroup.h"
+
+namespace
+{
+const QSize windowSize(985, 529);
+
+// The longest texts the kind's columns hold.
+struct FieldLengths {
+    int name, phone, colour, plaque, function;
+};
+
+FieldLengths fieldLengthsOf(const RecordKind &kind)
+{
+    if (kind.table == InjectorTable)
+        return {200, 50, 500, 50, 100};
+    return {500, 100, 500, 500, 100};
+}
+
+// The object names of the status controls, in the order of the kinds' statusColumns.
+const QStringList radioGroupNames = {
+    QStringLiteral("motorTuningRG"), QStringLiteral("motorRG"),   QStringLiteral("frontRG"),
+    QStringLiteral("clutchRG"),      QStringLiteral("wheelRG"),   QStringLiteral("differentialRG"),
+    QStringLiteral("ecuRG"),         QStringLiteral("batteryRG"), QStringLiteral("dynamoRG")};
+const QStringList jobBoxNames = {QStringLiteral("washCHBX"),          QStringLiteral("valveCHBX"),
+                                 QStringLiteral("candleCHBX"),        QStringLiteral("timingbeltCHBX"),
+                                 QStringLiteral("candleserviceCHBX"), QStringLiteral("gasfilterCHBX"),
+                                 QStringLiteral("stopmotorCHBX"),     QStringLiteral("wireCHBX"),
+                                 QStringLiteral("rpmCHBX"),           QStringLiteral("lightsCHBX")};
+
+QLineEdit *newEdit(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+// A left-to-right box that takes Latin, Persian and Arabic-Indic digits only while typing.
+QLineEdit *newDigitsEdit(QWidget *parent, const QString &name, int maxLength)
+{
+    QLineEdit *edit = newEdit(parent, name, maxLength);
+    MakeLeftToRight(edit);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]*")), edit));
+    return edit;
+}
+
+QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint = QString())
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    // Enter belongs to the focused control; F5, Ctrl+F5 and Esc act on the whole window.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *newBuddyLabel(const QString &caption, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// The hour and minute of the present time without leading zeros, as 9:5.
+QString hourText()
+{
+    const QTime now = CurrentDateTime().time();
+    return QString::number(now.hour()) + u':' + QString::number(now.minute());
+}
+
+} // namespace
+
+TStatusRecordForm::TStatusRecordForm(const RecordKind &recordKind, const QString &objectName, const QString &caption,
+                                     bool editWindow, const QString &firstCaption, const QString &secondCaption,
+                                     QWidget *parent)
+    : QDialog(parent), kind(recordKind), listZQuery(QStringLiteral("MainZConnection"))
+{
+    SetUpWindow(this, objectName, caption, WindowFrame::Dialog);
+    setFixedSize(windowSize);
+
+    Label11 = new QLabel(QStringLiteral("در صورت ثبت چندین بازید ، بازدیدهای قبل در لیست آخر نمایش داده میشود."), this);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    GroupBox1 = new QGroupBox(firstCaption, this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox2 = new QGroupBox(secondCaption, this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+
+    buildFields(editWindow);
+    buildStatuses();
+    buildGrid();
+    buildButtons();
+    layOut();
+    setTabOrder();
+    InstallKeyScheme(this, closeBtn, saveBtn, printBtn);
+    Button4->setVisible(!editWindow);
+    connect(Button5, &QPushButton::clicked, this, [this] { runStep([this] { deleteSelectedRecord(); }); });
+    connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TStatusRecordForm::buildFields(bool editWindow)
+{
+    const FieldLengths lengths = fieldLengthsOf(kind);
+    dateXCalPlannerDatePicker = new TShamsiDatePicker(GroupBox1);
+    dateXCalPlannerDatePicker->setObjectName(QStringLiteral("dateXCalPlannerDatePicker"));
+    hourLbl = new QLabel(QStringLiteral("در ساعت فعلی"), GroupBox1);
+    nameEdt = newEdit(GroupBox1, QStringLiteral("nameEdt"), lengths.name);
+    phoneNumberEdt = newDigitsEdit(GroupBox1, QStringLiteral("phoneNumberEdt"), lengths.phone);
+    colorEdt = newEdit(GroupBox1, QStringLiteral("colorEdt"), lengths.colour);
+    plaqueEdt = newEdit(GroupBox1, QStringLiteral("plaqueEdt"), lengths.plaque);
+    plaqueEdt->setToolTip(QStringLiteral("از راست به چپ بنویسید"));
+    chassisEdt = newEdit(GroupBox1, QStringLiteral("chassisEdt"), 100);
+    chassisEdt->setReadOnly(true);
+    chassisEdt->setFocusPolicy(Qt::ClickFocus);
+    MakeLeftToRight(chassisEdt);
+    QFont bold = chassisEdt->font();
+    bold.setBold(true);
+    chassisEdt->setFont(bold);
+    QPalette skyBlue = chassisEdt->palette();
+    skyBlue.setColor(QPalette::Base, QColor(166, 202, 240));
+    chassisEdt->setPalette(skyBlue);
+    descMemo = new QPlainTextEdit(GroupBox1);
+    descMemo->setObjectName(QStringLiteral("descMemo"));
+    descMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    descMemo->setTabChangesFocus(true);
+    // The technical windows keep the car function with the customer's fields, the injector windows
+    // with the jobs.
+    carFuncEdt = newDigitsEdit(kind.statusScale == StatusScale::Condition ? GroupBox1 : GroupBox2,
+                               QStringLiteral("carFuncEdt"), lengths.function);
+
+    idLbl = new QLabel(GroupBox1);
+    idLbl->setObjectName(QStringLiteral("idLbl"));
+    idLbl->setFont(bold);
+    idLbl->setVisible(editWindow);
+
+    auto *date = new QHBoxLayout;
+    date->addWidget(dateXCalPlannerDatePicker);
+    date->addWidget(hourLbl);
+    date->addStretch();
+    date->addWidget(idLbl);
+
+    QList<QPair<QString, QWidget *>> rows = {{QStringLiteral("آقای/خانم:"), nameEdt},
+                                             {QStringLiteral("تلفن:"), phoneNumberEdt},
+                                             {QStringLiteral("نوع رنگ و نوع خودرو:"), colorEdt},
+                                             {QStringLiteral("پلاک:"), plaqueEdt},
+                                             {QStringLiteral("شماره شاسی:"), chassisEdt},
+                                             {QStringLiteral("توضیحات:"), descMemo}};
+    if (kind.statusScale == StatusScale::Condition)
+        rows.append({QStringLiteral("وضعیت کارکرد ماشین:"), carFuncEdt});
+
+    auto *grid = new QGridLayout(GroupBox1);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(newBuddyLabel(QStringLiteral("تاریخ:"), dateXCalPlannerDatePicker, GroupBox1), 0, 0);
+    grid->addLayout(date, 0, 1);
+    for (int row = 0; row < rows.size(); ++row) {
+        const bool memo = rows[row].second == descMemo;
+        grid->addWidget(newBuddyLabel(rows[row].first, rows[row].second, GroupBox1), row + 1, 0,
+                        memo ? Qt::AlignTop : Qt::Alignment());
+        grid->addWidget(rows[row].second, row + 1, 1);
+        if (memo)
+            grid->setRowStretch(row + 1, 1);
+    }
+}
+
+void TStatusRecordForm::buildStatuses()
+{
+    auto *grid = new QGridLayout(GroupBox2);
+    grid->setVerticalSpacing(4);
+    if (kind.statusScale == StatusScale::Condition) {
+        // Three columns of three.
+        for (int index = 0; index < kind.statusColumns.size(); ++index) {
+            auto *group = new TRadioGroup(kind.statusColumns[index].entryCaption, ConditionAnswers(), GroupBox2);
+            group->setObjectName(radioGroupNames.value(index));
+            statusGroups << group;
+            grid->addWidget(group, index % 3, index / 3);
+        }
+        return;
+    }
+    // The car function on top, then one column of nine jobs and the tenth at the top of a second one.
+    grid->addWidget(newBuddyLabel(QStringLiteral("کارکرد ماشین:"), carFuncEdt, GroupBox2), 0, 0);
+    grid->addWidget(carFuncEdt, 0, 1);
+    for (int index = 0; index < kind.statusColumns.size(); ++index) {
+        auto *box = new QCheckBox(kind.statusColumns[index].entryCaption, GroupBox2);
+        box->setObjectName(jobBoxNames.value(index));
+        jobBoxes << box;
+        if (index < 9)
+            grid->addWidget(box, index + 1, 0, 1, 2);
+        else
+            grid->addWidget(box, 1, 2);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(10, 1);
+}
+
+void TStatusRecordForm::buildGrid()
+{
+    GroupBox3 = new QGroupBox(QStringLiteral("مشاهدات قبل مرتبط با این شاسی"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    const bool injector = kind.statusScale == StatusScale::JobFlag;
+    listGrid = new QTableView(GroupBox3);
+    listGrid->setObjectName(injector ? QStringLiteral("injlistDBGrid") : QStringLiteral("techlistDBGrid"));
+    listGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    listGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listGrid->verticalHeader()->setDefaultSectionSize(22);
+
+    listModel = new QueryModel(&listZQuery, this);
+    listModel->AddField(kind.idColumn, QStringLiteral("شناسه"), injector ? 66 : 82);
+    const QString dateColumn = kind.dateColumn;
+    listModel->AddComputed(DateTextField, QStringLiteral("تاریخ"), injector ? 156 : 133,
+                           [dateColumn](const DbRow &row) { return StoredToShamsiText(1, row.Integer(dateColumn)); });
+    listModel->AddField(kind.nameColumn, QStringLiteral("نام"), 150);
+    listModel->AddField(kind.phoneColumn, QStringLiteral("شماره تلفن"), 100);
+    listModel->AddField(kind.table + QStringLiteral("_colorinfo"), QStringLiteral("نوع رنگ و خودرو"), 150);
+    listModel->AddField(kind.plaqueColumn, QStringLiteral("پلاک خودرو"), 100);
+    listModel->AddField(kind.chassisColumn, QStringLiteral("شماره شاسی"), injector ? 100 : 122);
+    BindGridToQuery(listGrid, listModel);
+
+    numrowsLbl = new QLabel(QStringLiteral("0"), GroupBox3);
+    numrowsLbl->setObjectName(QStringLiteral("numrowsLbl"));
+    Button4 = newButton(GroupBox3, QStringLiteral("Button4"), QStringLiteral("ویرایش"));
+    Button5 = newButton(GroupBox3, QStringLiteral("Button5"), QStringLiteral("حذف"));
+    auto *footer = new QHBoxLayout;
+    footer->addWidget(new QLabel(QStringLiteral("تعداد:"), GroupBox3));
+    footer->addWidget(numrowsLbl);
+    footer->addStretch();
+    footer->addWidget(Button4);
+    footer->addWidget(Button5);
+    auto *layout = new QVBoxLayout(GroupBox3);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->addWidget(listGrid, 1);
+    layout->addLayout(footer);
+}
+
+void TStatusRecordForm::buildButtons()
+{
+    saveBtn = newButton(this, QString(), QString());
+    printBtn = newButton(this, QStringLiteral("printBtn"), QString());
+    closeBtn = newButton(this, QStringLiteral("closeBtn"), QStringLiteral("بسته"), QStringLiteral("بسته (Esc)"));
+}
+
+void TStatusRecordForm::layOut()
+{
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(GroupBox1, 1);
+    middle->addWidget(GroupBox2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(printBtn);
+    buttons->addWidget(saveBtn);
+    buttons->addWidget(closeBtn);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(4);
+    layout->addWidget(Label11);
+    layout->addLayout(middle, 3);
+    layout->addWidget(GroupBox3, 2);
+    layout->addLayout(buttons);
+}
+
+void TStatusRecordForm::setTabOrder()
+{
+    QList<QWidget *> order{nameEdt, phoneNumberEdt, colorEdt, plaqueEdt, descMemo, carFuncEdt};
+    for (TRadioGroup *group : std::as_const(statusGroups))
+        for (int item = 0; item < group->itemCount(); ++item)
+            order << group->item(item);
+    for (QCheckBox *box : std::as_const(jobBoxes))
+        order << box;
+    order << listGrid << Button4 << Button5 << printBtn << saveBtn << closeBtn;
+    for (int index = 1; index < order.size(); ++index)
+        QWidget::setTabOrder(order[index - 1], order[index]);
+}
+
+QList<qint64> TStatusRecordForm::statusCodes() const
+{
+    QList<qint64> codes;
+    for (const TRadioGroup *group : statusGroups)
+        codes << ConditionCode(group->itemIndex()).toLongLong();
+    for (const QCheckBox *box : jobBoxes)
+        codes << JobFlagCode(box->isChecked()).toLongLong();
+    return codes;
+}
+
+void TStatusRecordForm::setStatusCodes(const QList<qint64> &codes)
+{
+    for (int index = 0; index < statusGroups.size(); ++index) {
+        const qint64 code = codes.value(index, -1);
+        statusGroups[index]->setItemIndex(code >= 0 && code < ConditionAnswers().size() ? int(code) : -1);
+    }
+    for (int index = 0; index < jobBoxes.size(); ++index)
+        jobBoxes[index]->setChecked(JobDone(codes.value(index, 0)));
+}
+
+StatusRecord TStatusRecordForm::recordFromFields(qint64 date) const
+{
+    StatusRecord record;
+    record.date = date;
+    record.name = nameEdt->text();
+    record.phoneNumber = phoneNumberEdt->text();
+    record.colourInfo = colorEdt->text();
+    record.plaque = plaqueEdt->text();
+    record.chassis = chassisID;
+    record.statusCodes = statusCodes();
+    record.carFunction = carFuncEdt->text();
+    record.description = descMemo->toPlainText();
+    return record;
+}
+
+void TStatusRecordForm::showRecord(const StatusRecord &record)
+{
+    dateXCalPlannerDatePicker->setDate(StoredToDay(record.date));
+    nameEdt->setText(record.name);
+    phoneNumberEdt->setText(record.phoneNumber);
+    colorEdt->setText(record.colourInfo);
+    plaqueEdt->setText(record.plaque);
+    descMemo->setPlainText(record.description);
+    carFuncEdt->setText(record.carFunction);
+    chassisID = record.chassis;
+    chassisEdt->setText(chassisID);
+    setStatusCodes(record.statusCodes);
+}
+
+StatusRecordPrint TStatusRecordForm::printValues(qint64 id) const
+{
+    StatusRecordPrint print;
+    print.id = QString::number(id);
+    print.date = StoredToShamsiText(0, DayToStored(dateXCalPlannerDatePicker->date()));
+    print.hour = hourText();
+    print.name = nameEdt->text();
+    print.phoneNumber = phoneNumberEdt->text();
+    print.colourInfo = colorEdt->text();
+    print.chassis = chassisEdt->text();
+    print.plaque = plaqueEdt->text();
+    print.description = descMemo->toPlainText();
+    print.statusCodes = statusCodes();
+    print.carFunction = carFuncEdt->text();
+    return print;
+}
+
+qint64 TStatusRecordForm::chosenDate() const
+{
+    return DayWithCurrentTimeToStored(dateXCalPlannerDatePicker->date());
+}
+
+void TStatusRecordForm::openRecordsGrid(qint64 exceptId)
+{
+    RunSqlOn(listZQuery, ChassisRecordsStatement(kind, chassisID, exceptId), true);
+    numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
+}
+
+void TStatusRecordForm::deleteSelectedRecord()
+{
+    if (listZQuery.IsOpen() && !listZQuery.IsEmpty() &&
+        ShowAdMessage(QStringLiteral("مطمئنید؟"), amWarning, AdYesNo, 1) == abYes + 1) {
+        BusyCursor busy;
+        DeleteStatusRecord(kind, listZQuery.FieldInteger(kind.idColumn));
+        RefreshKeepRow(listZQuery);
+        numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
+    }
+    listGrid->setFocus();
+}
+
+void TStatusRecordForm::clearFields()
+{
+    for (QLineEdit *edit : {nameEdt, phoneNumberEdt, colorEdt, plaqueEdt, carFuncEdt})
+        edit->clear();
+    descMemo->clear();
+    setStatusCodes({});
+}
+
+TStatusRecordForm::BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TStatusRecordForm::BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+void TStatusRecordForm::postClose()
+{
+    QTimer::singleShot(0, this, &QDialog::close);
+}
+
+bool TStatusRecordForm::saveRecord(const std::function<void()> &save)
+{
+    try {
+        BusyCursor busy;
+        save();
+        return true;
+    } catch (const AppError &error) {
+        ShowErrorReport(ErrorKindOf(error),
+                        QStringLiteral("اطلاعات ذخیره نشد؛ آنچه نوشته شده در فرم باقی است.") + u'\n' + error.message());
+        return false;
+    }
+}
+
+void TStatusRecordForm::runStep(const std::function<void()> &step, bool closeOnError)
+{
+    try {
+        step();
+    } catch (const AppError &error) {
+        ShowErrorReport(ErrorKindOf(error), error.message());
+        if (closeOnError)
+            postClose();
+    }
+}
+
+void TStatusRecordForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The opening steps may ask and answer with dialogs: they run once the window is on the screen (and
+    // not when it was closed again meanwhile).
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            FormShow();
+    });
+}

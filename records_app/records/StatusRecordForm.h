@@ -1,0 +1,140 @@
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+#include <QList>
+
+#include "foundation/core/dbquery.h"
+#include "records_app/core/StatusRecords.h"
+
+class AppError;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QueryModel;
+struct RecordKind;
+class TRadioGroup;
+class TShamsiDatePicker;
+
+// What the print buttons hand to the printing of a technical inspection or an injector job, as the
+// window shows it: the texts of its boxes as they stand, neither trimmed nor escaped.
+struct StatusRecordPrint {
+    QString id;
+    QString date; // the chosen day in Solar Hijri digits
+    QString hour; // the time of printing, as 9:5
+    QString name;
+    QString phoneNumber;
+    QString colourInfo;
+    QString chassis;
+    QString plaque;
+    QString description;
+    // One code for each of the kind's statusColumns, in their order: technical the chosen item (-1
+    // none, 0 "سالم", 1 "ناسالم"), injector -1 for a ticked job and 0 for one not ticked. StatusPrintText
+    // gives the printed word.
+    QList<qint64> statusCodes;
+    QString carFunction;
+};
+
+// What the insert and edit windows of technical inspections and injector jobs share: the customer's
+// fields, the car's part statuses (nine radio groups, or ten job boxes), the grid of the chassis's other
+// records and the buttons at the bottom. Each window adds its own opening, saving and closing steps.
+class TStatusRecordForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    const RecordKind &kind;
+
+    QLabel *Label11 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QGroupBox *GroupBox3 = nullptr;
+    TShamsiDatePicker *dateXCalPlannerDatePicker = nullptr;
+    QLabel *hourLbl = nullptr;
+    QLineEdit *nameEdt = nullptr;
+    QLineEdit *phoneNumberEdt = nullptr;
+    QLineEdit *colorEdt = nullptr;
+    QLineEdit *plaqueEdt = nullptr;
+    QLineEdit *chassisEdt = nullptr;
+    QPlainTextEdit *descMemo = nullptr;
+    QLineEdit *carFuncEdt = nullptr;
+    // Technical: the nine radio groups in the order of the kind's statusColumns; injector: none.
+    QList<TRadioGroup *> statusGroups;
+    // Injector: the ten job boxes in the order of the kind's statusColumns; technical: none.
+    QList<QCheckBox *> jobBoxes;
+    QTableView *listGrid = nullptr;
+    QLabel *numrowsLbl = nullptr;
+    QPushButton *Button4 = nullptr; // the insert window shows it
+    QPushButton *Button5 = nullptr;
+    QPushButton *saveBtn = nullptr; // insertBtn or updateBtn
+    QPushButton *printBtn = nullptr;
+    QPushButton *closeBtn = nullptr;
+    QLabel *idLbl = nullptr; // the edit window shows it
+
+    DbQuery listZQuery;
+    QueryModel *listModel = nullptr;
+
+    QString chassisID;
+
+    // The stored codes the status controls show now, in the order of the kind's statusColumns.
+    QList<qint64> statusCodes() const;
+    // Shows stored codes: a radio group chooses its item (none for a code outside its items), a job box
+    // is ticked exactly for -1.
+    void setStatusCodes(const QList<qint64> &codes);
+
+protected:
+    // `editWindow` shows the id label and hides Button4; `firstCaption` and `secondCaption` caption the
+    // two upper groups.
+    TStatusRecordForm(const RecordKind &kind, const QString &objectName, const QString &caption, bool editWindow,
+                      const QString &firstCaption, const QString &secondCaption, QWidget *parent);
+
+    // The window's fields as a record of `chassisID` dated `date`.
+    StatusRecord recordFromFields(qint64 date) const;
+    // Shows a loaded record; chassisID becomes its chassis number.
+    void showRecord(const StatusRecord &record);
+    // The record's values for printing, with the given id.
+    StatusRecordPrint printValues(qint64 id) const;
+    // The chosen day with the present time of day, in stored form.
+    qint64 chosenDate() const;
+
+    // Opens the grid's statement for chassisID and shows the row count.
+    void openRecordsGrid(qint64 exceptId);
+    // Asks, deletes the grid's current record and reads the grid again; the grid gets the focus.
+    void deleteSelectedRecord();
+    // Empties the typed fields and takes back every status.
+    void clearFields();
+
+    // While it lives the mouse pointer shows that the program is busy.
+    class BusyCursor
+    {
+    public:
+        BusyCursor();
+        ~BusyCursor();
+        BusyCursor(const BusyCursor &) = delete;
+        BusyCursor &operator=(const BusyCursor &) = delete;
+    };
+
+    // Closes the window once the event that runs now has ended.
+    void postClose();
+    // Runs a save with the busy pointer. A failure (the transaction is rolled back by then) is shown
+    // with the server's text and gives false; the window keeps everything typed and chosen.
+    bool saveRecord(const std::function<void()> &save);
+    // Runs a window step; a server error is reported and, with `closeOnError`, the window closes.
+    void runStep(const std::function<void()> &step, bool closeOnError = false);
+
+    void showEvent(QShowEvent *event) override;
+    virtual void FormShow() = 0;
+
+private:
+    void buildFields(bool editWindow);
+    void buildStatuses();
+    void buildGrid();
+    void buildButtons();
+    void layOut();
+    void setTabOrder();
+};
