@@ -78,7 +78,11 @@ PrinterOptions ReadPrinterOptions()
 
 QString FreeTextValue(const QString &text)
 {
-    return text + QStringLiteral("\r\n");
+    // Line breaks as the engine's memos hold them, CR LF, whatever the text box gave.
+    QString value = text;
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    value.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return value + QStringLiteral("\r\n");
 }
 
 QString FixedWordValue(const QString &word)
@@ -88,11 +92,9 @@ QString FixedWordValue(const QString &word)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QString ConditionPrintWord(int code)
+QString PrintHourText(const QTime &time)
 {
-    if (code < 0)
-        return QString();
-    return code == 1 ? QStringLiteral("نا سالم") : QStringLiteral("سالم");
+    return QString::number(time.hour()) + QLatin1Char(':') + QString::number(time.minute());
 }
 
 ReportVariables ColourPrintVariables(const ColourVisitPrint &visit, const QString &appTitle)
@@ -103,25 +105,23 @@ ReportVariables ColourPrintVariables(const ColourVisitPrint &visit, const QStrin
     return variables;
 }
 
-ReportVariables TechnicalPrintVariables(const TechnicalPrint &record, const QString &appTitle)
+ReportVariables StatusPrintVariables(const RecordKind &kind, const StatusRecordPrint &record, const QString &appTitle)
 {
     ReportVariables variables = CommonVariables(record, appTitle);
-    const QList<StatusColumn> &columns = TechnicalKind().statusColumns;
-    for (qsizetype i = 0; i < columns.size() && i < qsizetype(record.statuses.size()); ++i)
-        variables << ReportVariable{columns[i].printVariable, FixedWordValue(ConditionPrintWord(record.statuses[i]))};
+    for (qsizetype i = 0; i < kind.statusColumns.size(); ++i) {
+        // A code the window did not hand over prints as no answer.
+        const qint64 code =
+            i < record.statusCodes.size() ? record.statusCodes[i] : (kind.statusScale == StatusScale::JobFlag ? 0 : -1);
+        variables << ReportVariable{kind.statusColumns[i].printVariable,
+                                    FixedWordValue(StatusPrintText(kind.statusScale, code))};
+    }
     variables << ReportVariable{QStringLiteral("func"), FreeTextValue(record.carFunction)};
     return variables;
 }
 
-ReportVariables InjectorPrintVariables(const InjectorPrint &record, const QString &appTitle)
+QString StatusTemplateFile(const RecordKind &kind)
 {
-    ReportVariables variables = CommonVariables(record, appTitle);
-    const QList<StatusColumn> &columns = InjectorKind().statusColumns;
-    for (qsizetype i = 0; i < columns.size() && i < qsizetype(record.jobs.size()); ++i)
-        variables << ReportVariable{columns[i].printVariable,
-                                    FixedWordValue(record.jobs[i] ? QStringLiteral("بله") : QString())};
-    variables << ReportVariable{QStringLiteral("func"), FreeTextValue(record.carFunction)};
-    return variables;
+    return kind.statusScale == StatusScale::JobFlag ? InjectorTemplateFile : TechnicalTemplateFile;
 }
 
 PreparedReport PrepareRecordReport(const QString &templateFile, const ReportVariables &variables,
@@ -160,4 +160,16 @@ PreparedReport PrepareReportFromPath(const QString &templatePath, const ReportVa
     prepared.templatePath = templatePath;
     prepared.report = layouter.layout();
     return prepared;
+}
+
+PreparedReport PrepareColourPrint(const ColourVisitPrint &visit)
+{
+    const QString appTitle = readAdminSettings().value(QStringLiteral("appTitle"));
+    return PrepareRecordReport(ColourTemplateFile, ColourPrintVariables(visit, appTitle), visit.image);
+}
+
+PreparedReport PrepareStatusPrint(const RecordKind &kind, const StatusRecordPrint &record)
+{
+    const QString appTitle = readAdminSettings().value(QStringLiteral("appTitle"));
+    return PrepareRecordReport(StatusTemplateFile(kind), StatusPrintVariables(kind, record, appTitle));
 }

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <array>
-
 #include <QImage>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QTime>
 
 #include "report/layout.h"
+
+struct RecordKind;
 
 // Printing of a record on the workshop's report template: the template files beside the program, the
 // printer switches of app.ini, the admin settings, the template variables of each kind of record and the
@@ -34,17 +35,11 @@ struct ColourVisitPrint : RecordPrintFields {
     QString chassisInspection; // the colour windows never fill it
 };
 
-// A technical inspection: the nine status codes (-1 none chosen, 0 sound, 1 faulty) in the order of
-// TechnicalKind().statusColumns, and the car function text.
-struct TechnicalPrint : RecordPrintFields {
-    std::array<int, 9> statuses{-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    QString carFunction;
-};
-
-// An injector job: the ten jobs (ticked or not) in the order of InjectorKind().statusColumns, and the car
-// function text.
-struct InjectorPrint : RecordPrintFields {
-    std::array<bool, 10> jobs{};
+// A technical inspection or an injector job: the common values, one stored code for each of the kind's
+// statusColumns in their order (technical -1 none chosen, 0 sound, 1 faulty; injector -1 done, 0 not
+// done), and the car function text.
+struct StatusRecordPrint : RecordPrintFields {
+    QList<qint64> statusCodes;
     QString carFunction;
 };
 
@@ -77,18 +72,22 @@ struct ReportVariable {
 };
 using ReportVariables = QList<ReportVariable>;
 
-// A free text as a literal value: the text followed by CR LF.
+// A free text as a literal value: the text with its line breaks as CR LF, followed by CR LF.
 [[nodiscard]] QString FreeTextValue(const QString &text);
 // A fixed word as a quoted expression: 'word' (a quote doubled), '' for none.
 [[nodiscard]] QString FixedWordValue(const QString &word);
-// The printed word of a technical status code: none for a negative code, "نا سالم" for 1, else "سالم".
-[[nodiscard]] QString ConditionPrintWord(int code);
+// The time of printing as the sheets show it: hour and minute without leading zeros, 8:7.
+[[nodiscard]] QString PrintHourText(const QTime &time);
 
 // The variables of each kind, in the order they are set: the common ones (ID, appTitle, adatetime, adate,
 // hour, name, phonenumber, color, chassis, plaque, desc), then the kind's own.
 [[nodiscard]] ReportVariables ColourPrintVariables(const ColourVisitPrint &visit, const QString &appTitle);
-[[nodiscard]] ReportVariables TechnicalPrintVariables(const TechnicalPrint &record, const QString &appTitle);
-[[nodiscard]] ReportVariables InjectorPrintVariables(const InjectorPrint &record, const QString &appTitle);
+// Technical: the nine parts' words ('', 'نا سالم', 'سالم'), then func; injector: the ten jobs ('بله' or
+// ''), then func. The variable names are the kind's printVariable names.
+[[nodiscard]] ReportVariables StatusPrintVariables(const RecordKind &kind, const StatusRecordPrint &record,
+                                                   const QString &appTitle);
+// The kind's template file: report1.fr3 for technical inspections, report2.fr3 for injector jobs.
+[[nodiscard]] QString StatusTemplateFile(const RecordKind &kind);
 
 // The sheets of one print, or why there are none.
 struct PreparedReport {
@@ -110,3 +109,8 @@ struct PreparedReport {
 // The same from a template path anywhere (the options window's test print, tests).
 [[nodiscard]] PreparedReport PrepareReportFromPath(const QString &templatePath, const ReportVariables &variables,
                                                    const QImage &chassisPicture = QImage());
+
+// The whole preparation of one print: the admin settings read (the workshop title), the kind's variables
+// and its template beside the program. Lets DbError through.
+[[nodiscard]] PreparedReport PrepareColourPrint(const ColourVisitPrint &visit);
+[[nodiscard]] PreparedReport PrepareStatusPrint(const RecordKind &kind, const StatusRecordPrint &record);

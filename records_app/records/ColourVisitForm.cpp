@@ -1,7 +1,5 @@
 #include "records_app/records/ColourVisitForm.h"
 
-#include <optional>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -69,13 +67,6 @@ QPushButton *newButton(QWidget *parent, const QString &name, const QString &capt
     // Enter belongs to the focused control; F5, Ctrl+F5 and Esc act on the whole window.
     button->setAutoDefault(false);
     return button;
-}
-
-// The hour and minute of the present time without leading zeros, as 9:5.
-QString currentHourText()
-{
-    const QTime now = CurrentDateTime().time();
-    return QString::number(now.hour()) + u':' + QString::number(now.minute());
 }
 } // namespace
 
@@ -302,14 +293,7 @@ void TColourVisitForm::clearSnapshots()
 void TColourVisitForm::printData(const ColourVisitPrint &visit)
 {
     lastPrint = visit;
-    std::optional<PreparedReport> prepared;
-    runStep([&] {
-        BusyCursor busy;
-        const QString appTitle = readAdminSettings().value(QStringLiteral("appTitle"));
-        prepared = PrepareRecordReport(ColourTemplateFile, ColourPrintVariables(visit, appTitle), visit.image);
-    });
-    if (prepared)
-        ShowPreparedReport(*prepared, ReadPrinterOptions(), QStringLiteral("تشخیص رنگ ") + visit.id, this);
+    PrintRecord([&visit] { return PrepareColourPrint(visit); }, QStringLiteral("تشخیص رنگ ") + visit.id, this);
 }
 
 ColourVisit TColourVisitForm::visitFromFields(qint64 date, int colourNumber) const
@@ -333,7 +317,7 @@ ColourVisitPrint TColourVisitForm::printValues(qint64 id) const
     visit.image = Image1->bodyPicture().image;
     visit.id = QString::number(id);
     visit.date = StoredToShamsiText(0, DayToStored(dateXCalPlannerDatePicker->date()));
-    visit.hour = currentHourText();
+    visit.hour = PrintHourText(CurrentDateTime().time());
     visit.name = nameEdt->text();
     visit.phoneNumber = phoneNumberEdt->text();
     visit.colourInfo = colorEdt->text();

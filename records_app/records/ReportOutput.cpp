@@ -1,10 +1,14 @@
 #include "records_app/records/ReportOutput.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "foundation/core/errors.h"
 #include "foundation/ui/admsgdlg.h"
+#include "foundation/ui/errorreport.h"
 #include "records_app/records/ReportPreviewForm.h"
 #include "report/pagepainter.h"
 
@@ -101,4 +105,19 @@ void ShowPreparedReport(const PreparedReport &prepared, const PrinterOptions &op
     QString error;
     if (!PrintSheets(prepared.report, options.showDialog, parent, &error) && !error.isEmpty())
         ShowAdMessage(error, amError, AdOK, 1);
+}
+
+void PrintRecord(const std::function<PreparedReport()> &prepare, const QString &title, QWidget *parent)
+{
+    std::optional<PreparedReport> prepared;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        prepared = prepare();
+    } catch (const AppError &error) {
+        QApplication::restoreOverrideCursor();
+        ShowErrorReport(ErrorKindOf(error), error.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    ShowPreparedReport(*prepared, ReadPrinterOptions(), title, parent);
 }

@@ -11,6 +11,7 @@
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/multiInputBox.h"
 #include "records_app/core/RecordKind.h"
+#include "records_app/records/ReportOutput.h"
 #include "records_app/records/StatusEditForm.h"
 
 TStatusInsertForm::TStatusInsertForm(const RecordKind &kind, const QString &objectName, const QString &caption,
@@ -84,8 +85,10 @@ qint64 TStatusInsertForm::insertData()
 
 void TStatusInsertForm::printData(const StatusRecordPrint &record)
 {
-    // The sheet of the record is filled and printed by the printing of records, which takes over here.
     lastPrint = record;
+    const QString sheet =
+        kind.statusScale == StatusScale::JobFlag ? QStringLiteral("انژکتور ") : QStringLiteral("معاینه فنی ");
+    PrintRecord([this, &record] { return PrepareStatusPrint(kind, record); }, sheet + record.id, this);
 }
 
 void TStatusInsertForm::insertBtnClick()

@@ -94,14 +94,6 @@ QLabel *newBuddyLabel(const QString &caption, QWidget *buddy, QWidget *parent)
     label->setBuddy(buddy);
     return label;
 }
-
-// The hour and minute of the present time without leading zeros, as 9:5.
-QString hourText()
-{
-    const QTime now = CurrentDateTime().time();
-    return QString::number(now.hour()) + u':' + QString::number(now.minute());
-}
-
 } // namespace
 
 TStatusRecordForm::TStatusRecordForm(const RecordKind &recordKind, const QString &objectName, const QString &caption,
@@ -358,7 +350,7 @@ StatusRecordPrint TStatusRecordForm::printValues(qint64 id) const
     StatusRecordPrint print;
     print.id = QString::number(id);
     print.date = StoredToShamsiText(0, DayToStored(dateXCalPlannerDatePicker->date()));
-    print.hour = hourText();
+    print.hour = PrintHourText(CurrentDateTime().time());
     print.name = nameEdt->text();
     print.phoneNumber = phoneNumberEdt->text();
     print.colourInfo = colorEdt->text();

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include "foundation/core/dbquery.h"
+#include "records_app/core/RecordPrinting.h"
 #include "records_app/core/StatusRecords.h"
 
 class AppError;
@@ -20,25 +21,6 @@ class QueryModel;
 struct RecordKind;
 class TRadioGroup;
 class TShamsiDatePicker;
-
-// What the print buttons hand to the printing of a technical inspection or an injector job, as the
-// window shows it: the texts of its boxes as they stand, neither trimmed nor escaped.
-struct StatusRecordPrint {
-    QString id;
-    QString date; // the chosen day in Solar Hijri digits
-    QString hour; // the time of printing, as 9:5
-    QString name;
-    QString phoneNumber;
-    QString colourInfo;
-    QString chassis;
-    QString plaque;
-    QString description;
-    // One code for each of the kind's statusColumns, in their order: technical the chosen item (-1
-    // none, 0 "سالم", 1 "ناسالم"), injector -1 for a ticked job and 0 for one not ticked. StatusPrintText
-    // gives the printed word.
-    QList<qint64> statusCodes;
-    QString carFunction;
-};
 
 // What the insert and edit windows of technical inspections and injector jobs share: the customer's
 // fields, the car's part statuses (nine radio groups, or ten job boxes), the grid of the chassis's other

@@ -14,6 +14,7 @@
 #include "foundation/core/appoptions.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/BodyPicture.h"
+#include "records_app/core/RecordKind.h"
 #include "records_app/core/RecordPrinting.h"
 #include "report/pagedump.h"
 #include "report/pagepainter.h"
@@ -62,20 +63,21 @@ ColourVisitPrint colourVisit()
     return visit;
 }
 
-TechnicalPrint technicalRecord()
+StatusRecordPrint technicalRecord()
 {
-    TechnicalPrint record;
+    StatusRecordPrint record;
     fillFields(record);
-    record.statuses = {0, 1, -1, 0, 1, -1, 0, 0, 1};
+    record.statusCodes = {0, 1, -1, 0, 1, -1, 0, 0, 1};
     record.carFunction = QStringLiteral("خودرو در آزمون جاده سالم کار کرد.");
     return record;
 }
 
-InjectorPrint injectorRecord()
+// Jobs 1, 3, 6 and 9 done (-1), the others not (0).
+StatusRecordPrint injectorRecord()
 {
-    InjectorPrint record;
+    StatusRecordPrint record;
     fillFields(record);
-    record.jobs = {true, false, true, false, false, true, false, false, true, false};
+    record.statusCodes = {-1, 0, -1, 0, 0, -1, 0, 0, -1, 0};
     record.carFunction = QStringLiteral("دور موتور پس از سرویس پایدار است.");
     return record;
 }
@@ -197,9 +199,9 @@ private slots:
 
     void technicalVariables()
     {
-        TechnicalPrint record = technicalRecord();
-        record.statuses = {-1, 0, 1, 2, -1, -1, -1, -1, -1};
-        const ReportVariables variables = TechnicalPrintVariables(record, QString());
+        StatusRecordPrint record = technicalRecord();
+        record.statusCodes = {-1, 0, 1, 2, -1, -1, -1, -1, -1};
+        const ReportVariables variables = StatusPrintVariables(TechnicalKind(), record, QString());
         QCOMPARE(variables.size(), 11 + 9 + 1);
         QCOMPARE(variables[1], (ReportVariable{"appTitle", CRLF}));
         const ReportVariables own = variables.mid(11);
@@ -220,9 +222,9 @@ private slots:
 
     void injectorVariables()
     {
-        InjectorPrint record = injectorRecord();
-        record.jobs = {true, false, false, false, false, false, false, false, false, true};
-        const ReportVariables own = InjectorPrintVariables(record, QString()).mid(11);
+        StatusRecordPrint record = injectorRecord();
+        record.statusCodes = {-1, 0, 0, 0, 0, 0, 0, 0, 0, -1};
+        const ReportVariables own = StatusPrintVariables(InjectorKind(), record, QString()).mid(11);
         const QStringList names = {"wash",      "valve",     "candle", "timingbelt", "candleservice",
                                    "gasfilter", "stopmotor", "wire",   "rpm",        "lights"};
         QCOMPARE(own.size(), 11);
@@ -231,6 +233,64 @@ private slots:
             QCOMPARE(own[i].value, (i == 0 || i == 9) ? QStringLiteral("'بله'") : QStringLiteral("''"));
         }
         QCOMPARE(own[10], (ReportVariable{"func", record.carFunction + CRLF}));
+    }
+
+    // Line breaks of a text box (LF) reach the template as the engine's memos hold them (CR LF).
+    void freeTextLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("empty") << QString() << CRLF;
+        QTest::newRow("LF") << "a\nb"
+                            << "a\r\nb\r\n";
+        QTest::newRow("CR LF") << "a\r\nb"
+                               << "a\r\nb\r\n";
+        QTest::newRow("blank line") << "a\n\nb\n"
+                                    << "a\r\n\r\nb\r\n\r\n";
+    }
+
+    void freeTextLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QCOMPARE(FreeTextValue(text), value);
+    }
+
+    void hourText_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("08:07") << QTime(8, 7, 59) << "8:7";
+        QTest::newRow("09:05") << QTime(9, 5) << "9:5";
+        QTest::newRow("14:30") << QTime(14, 30) << "14:30";
+        QTest::newRow("00:00") << QTime(0, 0) << "0:0";
+    }
+
+    void hourText()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(PrintHourText(time), text);
+    }
+
+    // A record handed over with fewer codes than the kind has parts prints no answer for the rest.
+    void missingCodesPrintNothing()
+    {
+        StatusRecordPrint record = technicalRecord();
+        record.statusCodes = {1};
+        const ReportVariables technical = StatusPrintVariables(TechnicalKind(), record, QString());
+        QCOMPARE(technical[11].value, QStringLiteral("'نا سالم'"));
+        QCOMPARE(technical[19].value, QStringLiteral("''"));
+        record.statusCodes.clear();
+        const ReportVariables injector = StatusPrintVariables(InjectorKind(), record, QString());
+        QCOMPARE(injector.size(), 22);
+        QCOMPARE(injector[11].value, QStringLiteral("''"));
+    }
+
+    void templateFiles()
+    {
+        QCOMPARE(StatusTemplateFile(TechnicalKind()), QStringLiteral("report1.fr3"));
+        QCOMPARE(StatusTemplateFile(InjectorKind()), QStringLiteral("report2.fr3"));
     }
 
     void fixedWordQuoting_data()
@@ -418,7 +478,7 @@ private slots:
         QVERIFY(pictureOf(colour.report, ChassisPictureObject));
 
         const PreparedReport technical =
-            prepare(TechnicalTemplateFile, TechnicalPrintVariables(technicalRecord(), title));
+            prepare(TechnicalTemplateFile, StatusPrintVariables(TechnicalKind(), technicalRecord(), title));
         QVERIFY2(technical.ready(), qPrintable(technical.message));
         QVERIFY(technical.report.warnings.isEmpty());
         const QStringList parts = {"Motortuning",  "Motor", "Front",   "Clutch", "Wheel",
@@ -428,7 +488,8 @@ private slots:
             QCOMPARE(shownText(technical.report, "mem" + parts[i]), words[i]);
         QCOMPARE(shownText(technical.report, QStringLiteral("memFunc")), technicalRecord().carFunction);
 
-        const PreparedReport injector = prepare(InjectorTemplateFile, InjectorPrintVariables(injectorRecord(), title));
+        const PreparedReport injector =
+            prepare(InjectorTemplateFile, StatusPrintVariables(InjectorKind(), injectorRecord(), title));
         QVERIFY2(injector.ready(), qPrintable(injector.message));
         QVERIFY(injector.report.warnings.isEmpty());
         QCOMPARE(injector.report.pages.front().paperMm, QSizeF(148, 210));
@@ -436,7 +497,7 @@ private slots:
                                   "Gasfilter", "Stopmotor", "Wire",   "Rpm",        "Lights"};
         for (int i = 0; i < jobs.size(); ++i)
             QCOMPARE(shownText(injector.report, "mem" + jobs[i]),
-                     injectorRecord().jobs[size_t(i)] ? QStringLiteral("بله") : QString());
+                     injectorRecord().statusCodes[i] == -1 ? QStringLiteral("بله") : QString());
     }
 
     // Golden page dumps of the default templates: every text's lines and box, every picture's box.
@@ -462,9 +523,9 @@ private slots:
             variables = ColourPrintVariables(colourVisit(), title);
             picture = colourVisit().image;
         } else if (file == TechnicalTemplateFile) {
-            variables = TechnicalPrintVariables(technicalRecord(), title);
+            variables = StatusPrintVariables(TechnicalKind(), technicalRecord(), title);
         } else {
-            variables = InjectorPrintVariables(injectorRecord(), title);
+            variables = StatusPrintVariables(InjectorKind(), injectorRecord(), title);
         }
         const PreparedReport prepared = PrepareReportFromPath(defaultTemplate(file), variables, picture);
         QVERIFY2(prepared.ready(), qPrintable(prepared.message));
@@ -491,11 +552,11 @@ private slots:
             words << "گلگیر"
                   << "بتونه";
         } else if (file == TechnicalTemplateFile) {
-            variables = TechnicalPrintVariables(technicalRecord(), title);
+            variables = StatusPrintVariables(TechnicalKind(), technicalRecord(), title);
             words << "سالم"
                   << "جاده";
         } else {
-            variables = InjectorPrintVariables(injectorRecord(), title);
+            variables = StatusPrintVariables(InjectorKind(), injectorRecord(), title);
             words << "بله"
                   << "پایدار";
         }

@@ -2,6 +2,7 @@
 // on the template beside the program: straight to the printer when app.ini asks for no preview (the
 // printer writes a PDF file here), the printer dialog when asked, the preview window with its pages, zoom,
 // PDF export and Esc, the notice of a script that was not run, and a missing or damaged template.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,8 +30,13 @@
 #include "records_app/records/BodyImage.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
+#include "records_app/records/InjectorEditForm.h"
+#include "records_app/records/InjectorInsertForm.h"
+#include "records_app/records/RadioGroup.h"
 #include "records_app/records/ReportOutput.h"
 #include "records_app/records/ReportPreviewForm.h"
+#include "records_app/records/TechnicalEditForm.h"
+#include "records_app/records/TechnicalInsertForm.h"
 #include "tests/report/pdftext.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/testinstallation.h"
@@ -132,6 +139,10 @@ private slots:
         RunSql(QStringLiteral("REPLACE INTO `admin` VALUES ('appTitle', 'تعمیرگاه نمونه')"), false);
         InfoInsertFrm = new TInfoInsertFrm;
         InfoEditFrm = new TInfoEditFrm;
+        TechnicalInsertFrm = new TTechnicalInsertFrm;
+        TechnicalEditFrm = new TTechnicalEditFrm;
+        InjectorInsertFrm = new TInjectorInsertFrm;
+        InjectorEditFrm = new TInjectorEditFrm;
         SetPrinterOutputFileForTests(printedPdf());
         StartDialogWatch();
     }
@@ -139,6 +150,14 @@ private slots:
     void cleanupTestCase()
     {
         SetPrinterOutputFileForTests(QString());
+        delete InjectorEditFrm;
+        InjectorEditFrm = nullptr;
+        delete InjectorInsertFrm;
+        InjectorInsertFrm = nullptr;
+        delete TechnicalEditFrm;
+        TechnicalEditFrm = nullptr;
+        delete TechnicalInsertFrm;
+        TechnicalInsertFrm = nullptr;
         delete InfoEditFrm;
         InfoEditFrm = nullptr;
         delete InfoInsertFrm;
@@ -156,6 +175,9 @@ private slots:
         QFile::remove(printedPdf());
         RunSql(QStringLiteral("DELETE FROM `information`"), false);
         RunSql(QStringLiteral("DELETE FROM `info-image`"), false);
+        RunSql(QStringLiteral("DELETE FROM `technical`"), false);
+        RunSql(QStringLiteral("DELETE FROM `injector`"), false);
+        InjectorInsertFrm->chassisID.clear();
     }
 
     void cleanup()
@@ -163,6 +185,9 @@ private slots:
         RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG({
             InfoEditFrm->close();
             InfoInsertFrm->close();
+            for (QWidget *window : std::initializer_list<QWidget *>{TechnicalEditFrm, TechnicalInsertFrm,
+                                                                    InjectorEditFrm, InjectorInsertFrm})
+                window->close();
             ResetDialogWatch();
         });
     }
@@ -354,6 +379,59 @@ private slots:
         QVERIFY(!InfoInsertFrm->isVisible());
         QCOMPARE(visits(), 1);
         QVERIFY(!QFile::exists(printedPdf()));
+    }
+
+    // Technical inspections and injector jobs print on their own templates: no status chosen prints
+    // nothing, "ناسالم" prints "نا سالم" with its space, a ticked job "بله"; the edit window prints too.
+    void statusKindsPrint_data()
+    {
+        QTest::addColumn<bool>("technical");
+        QTest::newRow("technical") << true;
+        QTest::newRow("injector") << false;
+    }
+
+    void statusKindsPrint()
+    {
+        QFETCH(bool, technical);
+        TStatusInsertForm *window =
+            technical ? static_cast<TStatusInsertForm *>(TechnicalInsertFrm) : InjectorInsertFrm;
+        const QString file = technical ? TechnicalTemplateFile : InjectorTemplateFile;
+        QVERIFY(QFile::copy(defaultTemplate(file), AppDir() + file));
+        SetClockForTests(QDateTime(QDate(2024, 8, 1), QTime(8, 7, 3)).addSecs(++m_tick));
+        {
+            ModalAnswer prompt(TypeAndClick(QStringLiteral("STATUS1"), Send));
+            window->show();
+            QVERIFY(QTest::qWaitFor([&] { return prompt.seenDialog(); }, 5000));
+            QVERIFY2(prompt.answered(), qPrintable(prompt.problem()));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return window->listZQuery.IsOpen(); }, 5000));
+        window->nameEdt->setText(QStringLiteral("علی رضایی"));
+        window->carFuncEdt->setText(QStringLiteral("12000"));
+        if (technical) {
+            window->statusGroups[1]->item(1)->click(); // the motor: faulty
+            window->statusGroups[2]->item(0)->click(); // the front: sound
+        } else {
+            window->jobBoxes[0]->click();
+            window->jobBoxes[9]->click();
+        }
+        window->printBtn->click();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->lastPrint.hour, QStringLiteral("8:7"));
+        QVERIFY(QFile::exists(printedPdf()));
+        const QString text = pdfText(printedPdf());
+        QFile::remove(printedPdf());
+        QFile::remove(AppDir() + file);
+        if (text.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QVERIFY2(text.contains(QStringLiteral("STATUS1")) && text.contains(QStringLiteral("12000")), qPrintable(text));
+        if (technical) {
+            QCOMPARE(text.count(normalisedPdfText(QStringLiteral("نا سالم"))), 1);
+            QVERIFY(!text.contains(normalisedPdfText(QStringLiteral("ناسالم"))));
+            // "سالم" once for the front and once inside "نا سالم"; the seven parts without an answer print none.
+            QCOMPARE(text.count(normalisedPdfText(QStringLiteral("سالم"))), 2);
+        } else {
+            QCOMPARE(text.count(normalisedPdfText(QStringLiteral("بله"))), 2);
+        }
     }
 
     // The edit window prints through the insert window's print, with the loaded id.
