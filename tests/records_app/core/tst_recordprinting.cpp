@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,8 @@
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/RecordPrinting.h"
 #include "report/pagedump.h"
+#include "report/reportviews.h"
+#include "report/templatedocument.h"
 #include "report/pagepainter.h"
 #include "tests/report/pdftext.h"
 #include "tests/support/recordsdatabase.h"
@@ -530,6 +533,96 @@ private slots:
         const PreparedReport prepared = PrepareReportFromPath(defaultTemplate(file), variables, picture);
         QVERIFY2(prepared.ready(), qPrintable(prepared.message));
         compareWithGolden(dumpReport(prepared.report), golden);
+    }
+
+    // The default templates are files of the engine's format: written back unchanged they are the same
+    // bytes, an edit changes its one line, they hold no script, and their variable list names every
+    // variable the kind's print sets (so the designer offers them).
+    void defaultTemplatesAsFiles_data() { defaultSheetsGolden_data(); }
+
+    void defaultTemplatesAsFiles()
+    {
+        QFETCH(QString, file);
+        QFile in(defaultTemplate(file));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        TemplateError error;
+        const std::unique_ptr<TemplateDocument> document = TemplateDocument::read(bytes, &error);
+        QVERIFY2(document, qPrintable(error.describe()));
+        QCOMPARE(document->write(), bytes);
+        QVERIFY(!document->hasScript());
+
+        MemoRef(document->findByName(QStringLiteral("memName"))).setText(QStringLiteral("[name] *"));
+        const QList<QByteArray> before = bytes.split('\n');
+        const QList<QByteArray> after = document->write().split('\n');
+        QCOMPARE(after.size(), before.size());
+        int changed = 0;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before[i] != after[i]) {
+                ++changed;
+                QVERIFY(after[i].contains("Name=\"memName\"") && after[i].endsWith("Text=\"[name] *\"/>\r"));
+            }
+        }
+        QCOMPARE(changed, 1);
+
+        QStringList stored;
+        for (const TemplateVariable &variable : document->variables())
+            if (!variable.isCategory)
+                stored << variable.name;
+        ReportVariables printed;
+        if (file == ColourTemplateFile)
+            printed = ColourPrintVariables(colourVisit(), QString());
+        else
+            printed =
+                StatusPrintVariables(file == TechnicalTemplateFile ? TechnicalKind() : InjectorKind(),
+                                     file == TechnicalTemplateFile ? technicalRecord() : injectorRecord(), QString());
+        for (const ReportVariable &variable : printed)
+            QVERIFY2(stored.contains(variable.name), qPrintable(variable.name));
+        QCOMPARE(stored.size(), printed.size());
+    }
+
+    // Damaged copies of the default templates (cut, bytes changed, tags repeated, huge numbers) give a sheet
+    // or the message naming the file; never a crash, a hang or an empty success.
+    void damagedDefaultTemplates()
+    {
+        QRandomGenerator random(1307);
+        const QStringList files = {ColourTemplateFile, TechnicalTemplateFile, InjectorTemplateFile};
+        int sheets = 0;
+        for (int round = 0; round < 300; ++round) {
+            const QString file = files[round % files.size()];
+            QFile in(defaultTemplate(file));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QByteArray bytes = in.readAll();
+            for (int edit = 0; edit < 3; ++edit) {
+                const qsizetype at = random.bounded(bytes.size());
+                switch (random.bounded(4)) {
+                case 0:
+                    bytes.truncate(at);
+                    break;
+                case 1:
+                    bytes[at] = char(random.bounded(256));
+                    break;
+                case 2:
+                    bytes.insert(at, QByteArray("<TfrxChild Name=\"c\" Height=\"9e9\">").repeated(random.bounded(50)));
+                    break;
+                default:
+                    bytes.insert(at, QByteArray("99999999999999999999"));
+                    break;
+                }
+                if (bytes.isEmpty())
+                    break;
+            }
+            QVERIFY(!writeTemplate(file, bytes).isEmpty());
+            const PreparedReport prepared = PrepareRecordReport(file, ColourPrintVariables(colourVisit(), QString()));
+            if (prepared.ready()) {
+                QVERIFY(!prepared.report.pages.empty());
+                ++sheets;
+            } else {
+                QCOMPARE(prepared.outcome, PreparedReport::DamagedTemplate);
+                QVERIFY2(prepared.message.contains(file), qPrintable(prepared.message));
+            }
+        }
+        qInfo("%d of 300 damaged templates still gave a sheet", sheets);
     }
 
     // Each kind as PDF: the record's values come back as text, and the colour sheet holds the diagram.
