@@ -292,6 +292,53 @@ private slots:
         QVERIFY(look.scales[TReportPreviewFrm::FitWidth] > look.scales[TReportPreviewFrm::FitPage]);
     }
 
+    // Page navigation through a report of three sheets of different sizes: buttons, PgDn/PgUp,
+    // Ctrl+Home/End, the page label and the enabled buttons at either end.
+    void previewNavigation()
+    {
+        LaidOutReport report;
+        for (const QSizeF &paper : {QSizeF(210, 297), QSizeF(148, 210), QSizeF(297, 210)}) {
+            LaidOutPage page;
+            page.paperMm = paper;
+            report.pages.push_back(page);
+        }
+        TReportPreviewFrm preview;
+        preview.SetReport(report, false, QStringLiteral("آزمون"));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QCOMPARE(preview.PageIndex(), 0);
+        QCOMPARE(preview.pageLbl->text(), QStringLiteral("صفحه ۱ از ۳"));
+        QVERIFY(!preview.firstBtn->isEnabled() && !preview.priorBtn->isEnabled());
+        QVERIFY(preview.nextBtn->isEnabled() && preview.lastBtn->isEnabled());
+        preview.nextBtn->click();
+        QCOMPARE(preview.PageIndex(), 1);
+        QCOMPARE(preview.pageLbl->text(), QStringLiteral("صفحه ۲ از ۳"));
+        preview.zoomCmb->setCurrentIndex(TReportPreviewFrm::Percent100);
+        // At 100 % an A5 sheet is its nominal size on the screen.
+        QCOMPARE(preview.pageView->width(), qRound(148 / 25.4 * preview.logicalDpiX()));
+        QTest::keyClick(&preview, Qt::Key_PageDown);
+        QCOMPARE(preview.PageIndex(), 2);
+        QVERIFY(!preview.nextBtn->isEnabled() && !preview.lastBtn->isEnabled());
+        QVERIFY(preview.pageView->width() > preview.pageView->height());
+        QTest::keyClick(&preview, Qt::Key_PageDown);
+        QCOMPARE(preview.PageIndex(), 2);
+        QTest::keyClick(&preview, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(preview.PageIndex(), 0);
+        QTest::keyClick(&preview, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(preview.PageIndex(), 2);
+        QTest::keyClick(&preview, Qt::Key_PageUp);
+        QCOMPARE(preview.PageIndex(), 1);
+        preview.firstBtn->click();
+        QCOMPARE(preview.PageIndex(), 0);
+        preview.lastBtn->click();
+        QCOMPARE(preview.PageIndex(), 2);
+        preview.priorBtn->click();
+        QCOMPARE(preview.PageIndex(), 1);
+        QVERIFY(!preview.noticeLbl->isVisible());
+        QTest::keyClick(&preview, Qt::Key_Escape);
+        QVERIFY(!preview.isVisible());
+    }
+
     // The preview's PDF button writes the file the user names; its print button prints.
     void previewExportsAndPrints()
     {
