@@ -1,5 +1,6 @@
 #include "records_app/records/ReportOutput.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QApplication>
@@ -69,6 +70,7 @@ bool PrintSheets(const LaidOutReport &report, bool showDialog, QWidget *parent, 
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(QStringLiteral("چاپ"));
         dialog.setLayoutDirection(Qt::RightToLeft);
+        dialog.setMinMax(1, std::max(1, int(report.pages.size())));
         if (dialog.exec() != QDialog::Accepted) {
             if (cancelled)
                 *cancelled = true;
