@@ -2,11 +2,12 @@
 
 #include <functional>
 
-#include <QDialog>
 #include <QList>
 
 #include "foundation/core/dbquery.h"
 #include "records_app/core/StatusRecords.h"
+#include "records_app/records/EntryWindowParts.h"
+#include "records_app/records/RecordWindow.h"
 
 class AppError;
 class QCheckBox;
@@ -43,7 +44,7 @@ struct StatusRecordPrint {
 // What the insert and edit windows of technical inspections and injector jobs share: the customer's
 // fields, the car's part statuses (nine radio groups, or ten job boxes), the grid of the chassis's other
 // records and the buttons at the bottom. Each window adds its own opening, saving and closing steps.
-class TStatusRecordForm : public QDialog
+class TStatusRecordForm : public TRecordWindow
 {
     Q_OBJECT
 
@@ -109,26 +110,9 @@ protected:
     // Empties the typed fields and takes back every status.
     void clearFields();
 
-    // While it lives the mouse pointer shows that the program is busy.
-    class BusyCursor
-    {
-    public:
-        BusyCursor();
-        ~BusyCursor();
-        BusyCursor(const BusyCursor &) = delete;
-        BusyCursor &operator=(const BusyCursor &) = delete;
-    };
-
-    // Closes the window once the event that runs now has ended.
-    void postClose();
     // Runs a save with the busy pointer. A failure (the transaction is rolled back by then) is shown
     // with the server's text and gives false; the window keeps everything typed and chosen.
     bool saveRecord(const std::function<void()> &save);
-    // Runs a window step; a server error is reported and, with `closeOnError`, the window closes.
-    void runStep(const std::function<void()> &step, bool closeOnError = false);
-
-    void showEvent(QShowEvent *event) override;
-    virtual void FormShow() = 0;
 
 private:
     void buildFields(bool editWindow);
