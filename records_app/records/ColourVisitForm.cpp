@@ -60,16 +60,11 @@ TColourVisitForm::TColourVisitForm(const QString &objectName, const QString &cap
     buildFields();
     buildPicture();
     buildGrid(editWindow);
-    buildButtons();
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(GroupBox1, 1);
     middle->addWidget(GroupBox2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(printBtn);
-    buttons->addWidget(saveBtn);
-    buttons->addWidget(closeBtn);
-    buttons->addStretch();
+    QHBoxLayout *buttons = buildBottomButtons();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 8);
     layout->setSpacing(4);
@@ -199,26 +194,7 @@ void TColourVisitForm::buildGrid(bool editWindow)
     colourCells = new ColourCellDelegate(listModel, QStringLiteral("information_colornumber"), this);
     listDBGrid->setItemDelegateForColumn(listModel->ColumnOf(QStringLiteral("colorDesc")), colourCells);
 
-    numrowsLbl = new QLabel(QStringLiteral("0"), GroupBox3);
-    numrowsLbl->setObjectName(QStringLiteral("numrowsLbl"));
-    Button4 = NewWindowButton(GroupBox3, QStringLiteral("Button4"), QStringLiteral("ویرایش"));
-    Button5 = NewWindowButton(GroupBox3, QStringLiteral("Button5"), QStringLiteral("حذف"));
-    auto *footer = new QHBoxLayout;
-    footer->addWidget(new QLabel(QStringLiteral("تعداد:"), GroupBox3));
-    footer->addWidget(numrowsLbl);
-    footer->addStretch();
-    footer->addWidget(Button4);
-    footer->addWidget(Button5);
-    auto *layout = new QVBoxLayout(GroupBox3);
-    layout->addWidget(listDBGrid, 1);
-    layout->addLayout(footer);
-}
-
-void TColourVisitForm::buildButtons()
-{
-    saveBtn = NewWindowButton(this, QString(), QString());
-    printBtn = NewWindowButton(this, QStringLiteral("printBtn"), QString());
-    closeBtn = NewWindowButton(this, QStringLiteral("closeBtn"), QStringLiteral("بسته"), QStringLiteral("بسته (Esc)"));
+    buildListGroup(GroupBox3, listDBGrid);
 }
 
 void TColourVisitForm::copyTemplate()

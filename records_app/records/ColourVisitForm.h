@@ -65,12 +65,6 @@ public:
     QLabel *Shape1 = nullptr;
     QPushButton *resetBtn = nullptr; // the insert window shows it
     QTableView *listDBGrid = nullptr;
-    QLabel *numrowsLbl = nullptr;
-    QPushButton *Button4 = nullptr; // the insert window shows it
-    QPushButton *Button5 = nullptr;
-    QPushButton *saveBtn = nullptr; // insertBtn or updateBtn
-    QPushButton *printBtn = nullptr;
-    QPushButton *closeBtn = nullptr;
     QLabel *idLbl = nullptr; // the edit window shows it
 
     DbQuery listZQuery;
@@ -129,7 +123,6 @@ private:
     void buildFields();
     void buildPicture();
     void buildGrid(bool editWindow);
-    void buildButtons();
 
     QRgb m_shapeColour = PenPalette[0];
 };

@@ -81,7 +81,6 @@ TStatusRecordForm::TStatusRecordForm(const RecordKind &recordKind, const QString
     buildFields(editWindow);
     buildStatuses();
     buildGrid();
-    buildButtons();
     layOut();
     setTabOrder();
     InstallKeyScheme(this, closeBtn, saveBtn, printBtn);
@@ -193,27 +192,7 @@ void TStatusRecordForm::buildGrid()
     listModel->AddField(kind.chassisColumn, QStringLiteral("شماره شاسی"), injector ? 100 : 122);
     BindGridToQuery(listGrid, listModel);
 
-    numrowsLbl = new QLabel(QStringLiteral("0"), GroupBox3);
-    numrowsLbl->setObjectName(QStringLiteral("numrowsLbl"));
-    Button4 = NewWindowButton(GroupBox3, QStringLiteral("Button4"), QStringLiteral("ویرایش"));
-    Button5 = NewWindowButton(GroupBox3, QStringLiteral("Button5"), QStringLiteral("حذف"));
-    auto *footer = new QHBoxLayout;
-    footer->addWidget(new QLabel(QStringLiteral("تعداد:"), GroupBox3));
-    footer->addWidget(numrowsLbl);
-    footer->addStretch();
-    footer->addWidget(Button4);
-    footer->addWidget(Button5);
-    auto *layout = new QVBoxLayout(GroupBox3);
-    layout->setContentsMargins(6, 2, 6, 4);
-    layout->addWidget(listGrid, 1);
-    layout->addLayout(footer);
-}
-
-void TStatusRecordForm::buildButtons()
-{
-    saveBtn = NewWindowButton(this, QString(), QString());
-    printBtn = NewWindowButton(this, QStringLiteral("printBtn"), QString());
-    closeBtn = NewWindowButton(this, QStringLiteral("closeBtn"), QStringLiteral("بسته"), QStringLiteral("بسته (Esc)"));
+    buildListGroup(GroupBox3, listGrid);
 }
 
 void TStatusRecordForm::layOut()
@@ -221,11 +200,7 @@ void TStatusRecordForm::layOut()
     auto *middle = new QHBoxLayout;
     middle->addWidget(GroupBox1, 1);
     middle->addWidget(GroupBox2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(printBtn);
-    buttons->addWidget(saveBtn);
-    buttons->addWidget(closeBtn);
-    buttons->addStretch();
+    QHBoxLayout *buttons = buildBottomButtons();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 8);
     layout->setSpacing(4);

@@ -69,12 +69,6 @@ public:
     // Injector: the ten job boxes in the order of the kind's statusColumns; technical: none.
     QList<QCheckBox *> jobBoxes;
     QTableView *listGrid = nullptr;
-    QLabel *numrowsLbl = nullptr;
-    QPushButton *Button4 = nullptr; // the insert window shows it
-    QPushButton *Button5 = nullptr;
-    QPushButton *saveBtn = nullptr; // insertBtn or updateBtn
-    QPushButton *printBtn = nullptr;
-    QPushButton *closeBtn = nullptr;
     QLabel *idLbl = nullptr; // the edit window shows it
 
     DbQuery listZQuery;
@@ -118,7 +112,6 @@ private:
     void buildFields(bool editWindow);
     void buildStatuses();
     void buildGrid();
-    void buildButtons();
     void layOut();
     void setTabOrder();
 };
