@@ -5,6 +5,8 @@
 #   source/generate/my.ini, dbconfig.ini         the templates that Setup fills in
 #   source/generate/setup.ini                    optional settings of Setup (kept when present)
 #   mysql/bin/mysqld, mysql, mysqldump, mysql_install_db   links to the system's MariaDB programs
+#   report.fr3, report1.fr3, report2.fr3         the print templates (colour, technical, injector); one the
+#                                                user redesigned is kept, source/reports/ holds the shipped ones
 # dbconfig.ini, mysql/my.ini and mysql/data/ are written by Setup and never installed, so laying out
 # an existing installation again keeps them.
 
@@ -54,5 +56,36 @@ install(CODE [[
             message(WARNING "None of ${names} found: ${root}/mysql/bin/${link} not made")
         endif()
         unset(tool)
+    endforeach()
+]])
+
+# The print templates. source/reports/ keeps the templates as last installed: a template beside the
+# programs that still equals its copy there was not redesigned and takes the new one; any other (changed
+# by the user, or of unknown origin) is kept as it is.
+install(CODE "set(DARVAK_REPORTS \"${DARVAK_RESOURCES}/reports\")")
+install(CODE [[
+    set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    foreach(name report.fr3 report1.fr3 report2.fr3)
+        set(placed "${root}/${name}")
+        set(shipped "${root}/source/reports/${name}")
+        set(replace TRUE)
+        if(EXISTS "${placed}")
+            set(replace FALSE)
+            if(EXISTS "${shipped}")
+                file(SHA256 "${placed}" placed_hash)
+                file(SHA256 "${shipped}" shipped_hash)
+                if(placed_hash STREQUAL shipped_hash)
+                    set(replace TRUE)
+                endif()
+            endif()
+        endif()
+        if(replace)
+            file(COPY_FILE "${DARVAK_REPORTS}/${name}" "${placed}")
+            message(STATUS "Installing: ${placed}")
+        else()
+            message(STATUS "Kept (changed by the user): ${placed}")
+        endif()
+        file(MAKE_DIRECTORY "${root}/source/reports")
+        file(COPY_FILE "${DARVAK_REPORTS}/${name}" "${shipped}")
     endforeach()
 ]])

@@ -34,6 +34,8 @@
 #include "records_app/records/BodyImage.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
+#include "records_app/records/ReportOutput.h"
+#include "records_app/records/EntryWindowParts.h"
 #include "records_app/shell/SourceForm.h"
 #include "foundation/ui/PictureBox.h"
 
@@ -41,43 +43,10 @@ namespace
 {
 const QSize windowSize(966, 670);
 
-QLineEdit *newEdit(QWidget *parent, const QString &name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QPlainTextEdit *newMemo(QWidget *parent, const QString &name)
-{
-    auto *memo = new QPlainTextEdit(parent);
-    memo->setObjectName(name);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setTabChangesFocus(true);
-    return memo;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint = QString())
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    // Enter belongs to the focused control; F5, Ctrl+F5 and Esc act on the whole window.
-    button->setAutoDefault(false);
-    return button;
-}
-
-// The hour and minute of the present time without leading zeros, as 9:5.
-QString currentHourText()
-{
-    const QTime now = CurrentDateTime().time();
-    return QString::number(now.hour()) + u':' + QString::number(now.minute());
-}
 } // namespace
 
 TColourVisitForm::TColourVisitForm(const QString &objectName, const QString &caption, bool editWindow, QWidget *parent)
-    : QDialog(parent), listZQuery(QStringLiteral("MainZConnection"))
+    : TRecordWindow(parent), listZQuery(QStringLiteral("MainZConnection"))
 {
     SetUpWindow(this, objectName, caption, WindowFrame::Dialog);
     setFixedSize(windowSize);
@@ -92,16 +61,11 @@ TColourVisitForm::TColourVisitForm(const QString &objectName, const QString &cap
     buildFields();
     buildPicture();
     buildGrid(editWindow);
-    buildButtons();
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(GroupBox1, 1);
     middle->addWidget(GroupBox2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(printBtn);
-    buttons->addWidget(saveBtn);
-    buttons->addWidget(closeBtn);
-    buttons->addStretch();
+    QHBoxLayout *buttons = buildBottomButtons();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 8);
     layout->setSpacing(4);
@@ -129,29 +93,20 @@ void TColourVisitForm::buildFields()
     dateXCalPlannerDatePicker = new TShamsiDatePicker(GroupBox1);
     dateXCalPlannerDatePicker->setObjectName(QStringLiteral("dateXCalPlannerDatePicker"));
     hourLbl = new QLabel(QStringLiteral("در ساعت فعلی"), GroupBox1);
-    nameEdt = newEdit(GroupBox1, QStringLiteral("nameEdt"), 200);
-    phoneNumberEdt = newEdit(GroupBox1, QStringLiteral("phoneNumberEdt"), 100);
-    MakeLeftToRight(phoneNumberEdt);
-    phoneNumberEdt->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]*")), phoneNumberEdt));
-    colorEdt = newEdit(GroupBox1, QStringLiteral("colorEdt"), 500);
-    plaqueEdt = newEdit(GroupBox1, QStringLiteral("plaqueEdt"), 200);
+    nameEdt = NewFieldEdit(GroupBox1, QStringLiteral("nameEdt"), 200);
+    phoneNumberEdt = NewDigitsEdit(GroupBox1, QStringLiteral("phoneNumberEdt"), 100);
+    colorEdt = NewFieldEdit(GroupBox1, QStringLiteral("colorEdt"), 500);
+    plaqueEdt = NewFieldEdit(GroupBox1, QStringLiteral("plaqueEdt"), 200);
     plaqueEdt->setToolTip(QStringLiteral("از راست به چپ بنویسید"));
-    chassisEdt = newEdit(GroupBox1, QStringLiteral("chassisEdt"), 50);
-    chassisEdt->setReadOnly(true);
-    chassisEdt->setFocusPolicy(Qt::ClickFocus);
-    MakeLeftToRight(chassisEdt);
-    QFont bold = chassisEdt->font();
-    bold.setBold(true);
-    chassisEdt->setFont(bold);
-    QPalette skyBlue = chassisEdt->palette();
-    skyBlue.setColor(QPalette::Base, QColor(166, 202, 240));
-    chassisEdt->setPalette(skyBlue);
-    colorInspectionMemo = newMemo(GroupBox1, QStringLiteral("colorInspectionMemo"));
-    descMemo = newMemo(GroupBox1, QStringLiteral("descMemo"));
+    chassisEdt = NewFieldEdit(GroupBox1, QStringLiteral("chassisEdt"), 50);
+    MakeChassisField(chassisEdt);
+    colorInspectionMemo = NewFieldMemo(GroupBox1, QStringLiteral("colorInspectionMemo"));
+    descMemo = NewFieldMemo(GroupBox1, QStringLiteral("descMemo"));
 
     idLbl = new QLabel(GroupBox1);
     idLbl->setObjectName(QStringLiteral("idLbl"));
+    QFont bold = idLbl->font();
+    bold.setBold(true);
     idLbl->setFont(bold);
     idLbl->hide();
 
@@ -174,15 +129,7 @@ void TColourVisitForm::buildFields()
     dateLabel->setBuddy(dateXCalPlannerDatePicker);
     grid->addWidget(dateLabel, 0, 0);
     grid->addLayout(date, 0, 1);
-    for (int row = 0; row < rows.size(); ++row) {
-        auto *label = new QLabel(rows[row].first, GroupBox1);
-        label->setBuddy(rows[row].second);
-        const bool memo = qobject_cast<QPlainTextEdit *>(rows[row].second);
-        grid->addWidget(label, row + 1, 0, memo ? Qt::AlignTop : Qt::Alignment());
-        grid->addWidget(rows[row].second, row + 1, 1);
-        if (memo)
-            grid->setRowStretch(row + 1, 1);
-    }
+    AddLabelledRows(grid, 1, rows);
 }
 
 void TColourVisitForm::buildPicture()
@@ -197,7 +144,7 @@ void TColourVisitForm::buildPicture()
     Shape1 = new QLabel(GroupBox2);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFixedSize(26, 26);
-    resetBtn = newButton(GroupBox2, QStringLiteral("resetBtn"), QStringLiteral("بازنشانی"));
+    resetBtn = NewWindowButton(GroupBox2, QStringLiteral("resetBtn"), QStringLiteral("بازنشانی"));
 
     auto *pen = new QHBoxLayout;
     pen->addWidget(new QLabel(QStringLiteral("رنگ قلم:"), GroupBox2));
@@ -248,26 +195,7 @@ void TColourVisitForm::buildGrid(bool editWindow)
     colourCells = new ColourCellDelegate(listModel, QStringLiteral("information_colornumber"), this);
     listDBGrid->setItemDelegateForColumn(listModel->ColumnOf(QStringLiteral("colorDesc")), colourCells);
 
-    numrowsLbl = new QLabel(QStringLiteral("0"), GroupBox3);
-    numrowsLbl->setObjectName(QStringLiteral("numrowsLbl"));
-    Button4 = newButton(GroupBox3, QStringLiteral("Button4"), QStringLiteral("ویرایش"));
-    Button5 = newButton(GroupBox3, QStringLiteral("Button5"), QStringLiteral("حذف"));
-    auto *footer = new QHBoxLayout;
-    footer->addWidget(new QLabel(QStringLiteral("تعداد:"), GroupBox3));
-    footer->addWidget(numrowsLbl);
-    footer->addStretch();
-    footer->addWidget(Button4);
-    footer->addWidget(Button5);
-    auto *layout = new QVBoxLayout(GroupBox3);
-    layout->addWidget(listDBGrid, 1);
-    layout->addLayout(footer);
-}
-
-void TColourVisitForm::buildButtons()
-{
-    saveBtn = newButton(this, QString(), QString());
-    printBtn = newButton(this, QStringLiteral("printBtn"), QString());
-    closeBtn = newButton(this, QStringLiteral("closeBtn"), QStringLiteral("بسته"), QStringLiteral("بسته (Esc)"));
+    buildListGroup(GroupBox3, listDBGrid);
 }
 
 void TColourVisitForm::copyTemplate()
@@ -298,8 +226,8 @@ void TColourVisitForm::clearSnapshots()
 
 void TColourVisitForm::printData(const ColourVisitPrint &visit)
 {
-    // The report of the visit is filled and printed by the printing of records, which takes over here.
     lastPrint = visit;
+    PrintRecord([&visit] { return PrepareColourPrint(visit); }, QStringLiteral("تشخیص رنگ ") + visit.id, this);
 }
 
 ColourVisit TColourVisitForm::visitFromFields(qint64 date, int colourNumber) const
@@ -323,7 +251,7 @@ ColourVisitPrint TColourVisitForm::printValues(qint64 id) const
     visit.image = Image1->bodyPicture().image;
     visit.id = QString::number(id);
     visit.date = StoredToShamsiText(0, DayToStored(dateXCalPlannerDatePicker->date()));
-    visit.hour = currentHourText();
+    visit.hour = HourText();
     visit.name = nameEdt->text();
     visit.phoneNumber = phoneNumberEdt->text();
     visit.colourInfo = colorEdt->text();
@@ -379,48 +307,9 @@ void TColourVisitForm::showPlainMessage(const QString &text)
     box.exec();
 }
 
-void TColourVisitForm::showSaveError(const AppError &error)
-{
-    ShowErrorReport(ErrorKindOf(error), QStringLiteral("اطلاعات ذخیره نشد؛ آنچه نوشته و رسم شده در فرم باقی است.") +
-                                            u'\n' + error.message());
-}
-
-void TColourVisitForm::postClose()
-{
-    QTimer::singleShot(0, this, &QDialog::close);
-}
-
-TColourVisitForm::BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-TColourVisitForm::BusyCursor::~BusyCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 bool TColourVisitForm::saveVisit(const std::function<void()> &save)
 {
-    try {
-        BusyCursor busy;
-        save();
-        return true;
-    } catch (const AppError &error) {
-        showSaveError(error);
-        return false;
-    }
-}
-
-void TColourVisitForm::runStep(const std::function<void()> &step, bool closeOnError)
-{
-    try {
-        step();
-    } catch (const AppError &error) {
-        ShowErrorReport(ErrorKindOf(error), error.message());
-        if (closeOnError)
-            postClose();
-    }
+    return RunSave(save, QStringLiteral("اطلاعات ذخیره نشد؛ آنچه نوشته و رسم شده در فرم باقی است."));
 }
 
 void TColourVisitForm::deleteSelectedVisit()
@@ -442,13 +331,4 @@ void TColourVisitForm::clearFields()
         edit->clear();
     colorInspectionMemo->clear();
     descMemo->clear();
-}
-
-void TColourVisitForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    // The opening steps may ask and answer with dialogs: they run once the window is on the screen.
-    QTimer::singleShot(0, this, [this] { FormShow(); });
 }

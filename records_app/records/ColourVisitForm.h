@@ -2,12 +2,14 @@
 
 #include <functional>
 
-#include <QDialog>
 #include <QImage>
 
 #include "foundation/core/dbquery.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/ColourRecords.h"
+#include "records_app/core/RecordPrinting.h"
+#include "records_app/records/EntryWindowParts.h"
+#include "records_app/records/RecordWindow.h"
 
 class AppError;
 class QGroupBox;
@@ -22,26 +24,10 @@ class ColourCellDelegate;
 class TBodyImage;
 class TShamsiDatePicker;
 
-// What the print buttons hand to the printing of a visit, as the window shows it.
-struct ColourVisitPrint {
-    QImage image;
-    QString id;
-    QString date; // the chosen day in Solar Hijri digits
-    QString hour; // the time of saving, as 9:5
-    QString name;
-    QString phoneNumber;
-    QString colourInfo;
-    QString chassis;
-    QString plaque;
-    QString colourInspection;
-    QString chassisInspection;
-    QString description;
-};
-
 // The parts the insert and edit windows of colour visits share: the fields, the body picture with its
 // snapshots and pen colour, the grid of the chassis's other visits and the buttons at the bottom. Each
 // window adds its own opening, saving and closing steps.
-class TColourVisitForm : public QDialog
+class TColourVisitForm : public TRecordWindow
 {
     Q_OBJECT
 
@@ -64,12 +50,6 @@ public:
     QLabel *Shape1 = nullptr;
     QPushButton *resetBtn = nullptr; // the insert window shows it
     QTableView *listDBGrid = nullptr;
-    QLabel *numrowsLbl = nullptr;
-    QPushButton *Button4 = nullptr; // the insert window shows it
-    QPushButton *Button5 = nullptr;
-    QPushButton *saveBtn = nullptr; // insertBtn or updateBtn
-    QPushButton *printBtn = nullptr;
-    QPushButton *closeBtn = nullptr;
     QLabel *idLbl = nullptr; // the edit window shows it
 
     DbQuery listZQuery;
@@ -94,8 +74,10 @@ public:
     void AddImageSnapshot(const QString &name);
     void clearSnapshots();
 
-    // The last visit handed to printing (the report itself is printed by the printing of records).
+    // The last visit handed to printing.
     ColourVisitPrint lastPrint;
+    // Prints the visit on the colour template: the preview or the printer as app.ini says, or the reason
+    // there is no sheet.
     void printData(const ColourVisitPrint &visit);
 
 protected:
@@ -116,38 +98,18 @@ protected:
     void loadPictureOrTemplate();
     // The platform's plain message box.
     void showPlainMessage(const QString &text);
-    // A save that failed: the server's text under a Persian line; the window stays as it is.
-    void showSaveError(const AppError &error);
-    // Closes the window once the event that runs now has ended.
-    void postClose();
-
-    // While it lives the mouse pointer shows that the program is busy.
-    class BusyCursor
-    {
-    public:
-        BusyCursor();
-        ~BusyCursor();
-        BusyCursor(const BusyCursor &) = delete;
-        BusyCursor &operator=(const BusyCursor &) = delete;
-    };
 
     // Runs a save with the busy pointer. A failure (the transaction is rolled back by then) is shown
     // with the server's text and gives false; the window keeps everything typed and drawn.
     bool saveVisit(const std::function<void()> &save);
-    // Runs a window step; a server error is reported and, with `closeOnError`, the window closes.
-    void runStep(const std::function<void()> &step, bool closeOnError = false);
 
     void deleteSelectedVisit();
     void clearFields();
-
-    void showEvent(QShowEvent *event) override;
-    virtual void FormShow() = 0;
 
 private:
     void buildFields();
     void buildPicture();
     void buildGrid(bool editWindow);
-    void buildButtons();
 
     QRgb m_shapeColour = PenPalette[0];
 };

@@ -18,11 +18,7 @@ TInfoEditFrm::TInfoEditFrm(QWidget *parent)
 {
     setFixedWidth(967);
     updateBtn = saveBtn;
-    updateBtn->setObjectName(QStringLiteral("updateBtn"));
-    updateBtn->setText(QStringLiteral("بروزرسانی"));
-    updateBtn->setToolTip(QStringLiteral("بروزرسانی (F5)"));
-    printBtn->setText(QStringLiteral("بروزرسانی و چاپ"));
-    printBtn->setToolTip(QStringLiteral("بروزرسانی و چاپ (Ctrl+F5)"));
+    CaptionSaveButtons(saveBtn, printBtn, true);
     resetBtn->hide();
     Button4->hide();
     idLbl->show();
@@ -34,7 +30,7 @@ TInfoEditFrm::TInfoEditFrm(QWidget *parent)
 void TInfoEditFrm::FormShow()
 {
     if (infoID <= 0) {
-        ShowAdInfo(QStringLiteral("شناسه اطلاعات قبل از ورود به فرم مشخص نشده است."));
+        ShowAdInfo(NoRecordIdText);
         postClose();
         return;
     }
@@ -42,7 +38,7 @@ void TInfoEditFrm::FormShow()
     runStep(
         [this] {
             if (!loadVisit()) {
-                ShowAdInfo(QStringLiteral("اطلاعات شناسه در پایگاه داده پیدا نشد."));
+                ShowAdInfo(RecordNotFoundText);
                 postClose();
                 return;
             }

@@ -10,7 +10,6 @@
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/ShamsiDatePicker.h"
 #include "foundation/ui/admsgdlg.h"
-#include "foundation/ui/multiInputBox.h"
 #include "records_app/records/BodyImage.h"
 #include "records_app/records/InfoEditForm.h"
 
@@ -20,11 +19,7 @@ TInfoInsertFrm::TInfoInsertFrm(QWidget *parent)
     : TColourVisitForm(QStringLiteral("InfoInsertFrm"), QStringLiteral("فرم ثبت اطلاعات"), false, parent)
 {
     insertBtn = saveBtn;
-    insertBtn->setObjectName(QStringLiteral("insertBtn"));
-    insertBtn->setText(QStringLiteral("ثبت"));
-    insertBtn->setToolTip(QStringLiteral("ثبت (F5)"));
-    printBtn->setText(QStringLiteral("ثبت و چاپ"));
-    printBtn->setToolTip(QStringLiteral("ثبت و چاپ (Ctrl+F5)"));
+    CaptionSaveButtons(saveBtn, printBtn, false);
 
     connect(insertBtn, &QPushButton::clicked, this, &TInfoInsertFrm::insertBtnClick);
     connect(printBtn, &QPushButton::clicked, this, &TInfoInsertFrm::printBtnClick);
@@ -36,9 +31,7 @@ void TInfoInsertFrm::FormShow()
 {
     dateXCalPlannerDatePicker->setDate(CurrentDate());
     QString typed = chassisID;
-    if (!TMultiInputBox::TextInputBox(this, QStringLiteral("دریافت شماره شاسی"),
-                                      QStringLiteral("شماره شاسی را وارد کنید:"), typed, QChar(0)) ||
-        typed.isEmpty()) {
+    if (!AskChassisNumber(this, typed) || typed.isEmpty()) {
         postClose();
         return;
     }
@@ -71,19 +64,10 @@ void TInfoInsertFrm::FormShow()
         true);
 }
 
-bool TInfoInsertFrm::Valid(qint64 infoID, qint64 date, const QString &name, const QString &phonenumber,
-                           const QString &colorinfo, const QString &plaque, const QString &chassis)
+bool TInfoInsertFrm::Valid(qint64 /*infoID*/, qint64 date, const QString & /*name*/, const QString & /*phonenumber*/,
+                           const QString & /*colorinfo*/, const QString & /*plaque*/, const QString &chassis)
 {
-    Q_UNUSED(infoID);
-    Q_UNUSED(name);
-    Q_UNUSED(phonenumber);
-    Q_UNUSED(colorinfo);
-    Q_UNUSED(plaque);
-    const QString problem = ColourVisitProblem(date, chassis);
-    if (problem.isEmpty())
-        return true;
-    ShowAdInfo(problem);
-    return false;
+    return ShownUnlessEmpty(ColourVisitProblem(date, chassis));
 }
 
 qint64 TInfoInsertFrm::insertData()

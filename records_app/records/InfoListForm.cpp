@@ -28,6 +28,7 @@
 #include "records_app/core/ColourRecords.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
+#include "records_app/records/EntryWindowParts.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InjectorEditForm.h"
@@ -48,16 +49,6 @@ struct TabNames {
     QString sortList, orderList, rowLimitBox, grid, statusGrid, countLabel;
     QString editButton, deleteButton, newButton, searchButton, closeButton;
     QString newCaption;
-};
-
-// The wait cursor for as long as it lives.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
 QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)

@@ -12,11 +12,7 @@ TStatusEditForm::TStatusEditForm(const RecordKind &kind, const QString &objectNa
     : TStatusRecordForm(kind, objectName, caption, true, firstCaption, secondCaption, parent)
 {
     updateBtn = saveBtn;
-    updateBtn->setObjectName(QStringLiteral("updateBtn"));
-    updateBtn->setText(QStringLiteral("بروزرسانی"));
-    updateBtn->setToolTip(QStringLiteral("بروزرسانی (F5)"));
-    printBtn->setText(QStringLiteral("بروزرسانی و چاپ"));
-    printBtn->setToolTip(QStringLiteral("بروزرسانی و چاپ (Ctrl+F5)"));
+    CaptionSaveButtons(saveBtn, printBtn, true);
 
     connect(updateBtn, &QPushButton::clicked, this, &TStatusEditForm::updateBtnClick);
     connect(printBtn, &QPushButton::clicked, this, &TStatusEditForm::printBtnClick);
@@ -25,7 +21,7 @@ TStatusEditForm::TStatusEditForm(const RecordKind &kind, const QString &objectNa
 void TStatusEditForm::FormShow()
 {
     if (recordID <= 0) {
-        ShowAdInfo(QStringLiteral("شناسه اطلاعات قبل از ورود به فرم مشخص نشده است."));
+        ShowAdInfo(NoRecordIdText);
         postClose();
         return;
     }
@@ -38,7 +34,7 @@ void TStatusEditForm::FormShow()
                 record = LoadStatusRecord(kind, recordID);
             }
             if (!record) {
-                ShowAdInfo(QStringLiteral("اطلاعات شناسه در پایگاه داده پیدا نشد."));
+                ShowAdInfo(RecordNotFoundText);
                 postClose();
                 return;
             }

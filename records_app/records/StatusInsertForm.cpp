@@ -9,8 +9,8 @@
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/ShamsiDatePicker.h"
 #include "foundation/ui/admsgdlg.h"
-#include "foundation/ui/multiInputBox.h"
 #include "records_app/core/RecordKind.h"
+#include "records_app/records/ReportOutput.h"
 #include "records_app/records/StatusEditForm.h"
 
 TStatusInsertForm::TStatusInsertForm(const RecordKind &kind, const QString &objectName, const QString &caption,
@@ -19,11 +19,7 @@ TStatusInsertForm::TStatusInsertForm(const RecordKind &kind, const QString &obje
       m_keepChassis(keepChassis)
 {
     insertBtn = saveBtn;
-    insertBtn->setObjectName(QStringLiteral("insertBtn"));
-    insertBtn->setText(QStringLiteral("ثبت"));
-    insertBtn->setToolTip(QStringLiteral("ثبت (F5)"));
-    printBtn->setText(QStringLiteral("ثبت و چاپ"));
-    printBtn->setToolTip(QStringLiteral("ثبت و چاپ (Ctrl+F5)"));
+    CaptionSaveButtons(saveBtn, printBtn, false);
 
     connect(insertBtn, &QPushButton::clicked, this, &TStatusInsertForm::insertBtnClick);
     connect(printBtn, &QPushButton::clicked, this, &TStatusInsertForm::printBtnClick);
@@ -36,8 +32,7 @@ void TStatusInsertForm::FormShow()
     // A cancelled prompt leaves the number it started with: the injector window then opens for the
     // chassis of its previous opening.
     QString typed = chassisID;
-    if (TMultiInputBox::TextInputBox(this, QStringLiteral("دریافت شماره شاسی"),
-                                     QStringLiteral("شماره شاسی را وارد کنید:"), typed, QChar(0)))
+    if (AskChassisNumber(this, typed))
         chassisID = typed;
     if (chassisID.isEmpty()) {
         postClose();
@@ -56,19 +51,10 @@ void TStatusInsertForm::FormShow()
         true);
 }
 
-bool TStatusInsertForm::Valid(qint64 techID, qint64 date, const QString &name, const QString &phonenumber,
-                              const QString &colorinfo, const QString &plaque, const QString &chassis)
+bool TStatusInsertForm::Valid(qint64 /*techID*/, qint64 date, const QString & /*name*/, const QString & /*phonenumber*/,
+                              const QString & /*colorinfo*/, const QString & /*plaque*/, const QString &chassis)
 {
-    Q_UNUSED(techID);
-    Q_UNUSED(name);
-    Q_UNUSED(phonenumber);
-    Q_UNUSED(colorinfo);
-    Q_UNUSED(plaque);
-    const QString problem = StatusRecordProblem(date, chassis);
-    if (problem.isEmpty())
-        return true;
-    ShowAdInfo(problem);
-    return false;
+    return ShownUnlessEmpty(StatusRecordProblem(date, chassis));
 }
 
 qint64 TStatusInsertForm::insertData()
@@ -84,8 +70,10 @@ qint64 TStatusInsertForm::insertData()
 
 void TStatusInsertForm::printData(const StatusRecordPrint &record)
 {
-    // The sheet of the record is filled and printed by the printing of records, which takes over here.
     lastPrint = record;
+    const QString sheet =
+        kind.statusScale == StatusScale::JobFlag ? QStringLiteral("انژکتور ") : QStringLiteral("معاینه فنی ");
+    PrintRecord([this, &record] { return PrepareStatusPrint(kind, record); }, sheet + record.id, this);
 }
 
 void TStatusInsertForm::insertBtnClick()

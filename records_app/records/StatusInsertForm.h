@@ -22,8 +22,8 @@ public:
     // Saves the new record; its id, or 0 when nothing was written.
     qint64 insertData();
 
-    // The last record handed to printing (the sheet itself is printed by the printing of records). The
-    // edit window of the kind prints through here too.
+    // The last record handed to printing. Prints it on the kind's template (the preview or the printer as
+    // app.ini says, or the reason there is no sheet); the edit window of the kind prints through here too.
     StatusRecordPrint lastPrint;
     void printData(const StatusRecordPrint &record);
 

@@ -31,6 +31,7 @@
 #include "foundation/ui/windowsetup.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/schema.h"
+#include "records_app/records/EntryWindowParts.h"
 #include "records_app/records/RadioGroup.h"
 
 namespace
@@ -60,54 +61,12 @@ const QStringList jobBoxNames = {QStringLiteral("washCHBX"),          QStringLit
                                  QStringLiteral("stopmotorCHBX"),     QStringLiteral("wireCHBX"),
                                  QStringLiteral("rpmCHBX"),           QStringLiteral("lightsCHBX")};
 
-QLineEdit *newEdit(QWidget *parent, const QString &name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-// A left-to-right box that takes Latin, Persian and Arabic-Indic digits only while typing.
-QLineEdit *newDigitsEdit(QWidget *parent, const QString &name, int maxLength)
-{
-    QLineEdit *edit = newEdit(parent, name, maxLength);
-    MakeLeftToRight(edit);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]*")), edit));
-    return edit;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint = QString())
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    // Enter belongs to the focused control; F5, Ctrl+F5 and Esc act on the whole window.
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel *newBuddyLabel(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
-// The hour and minute of the present time without leading zeros, as 9:5.
-QString hourText()
-{
-    const QTime now = CurrentDateTime().time();
-    return QString::number(now.hour()) + u':' + QString::number(now.minute());
-}
-
 } // namespace
 
 TStatusRecordForm::TStatusRecordForm(const RecordKind &recordKind, const QString &objectName, const QString &caption,
                                      bool editWindow, const QString &firstCaption, const QString &secondCaption,
                                      QWidget *parent)
-    : QDialog(parent), kind(recordKind), listZQuery(QStringLiteral("MainZConnection"))
+    : TRecordWindow(parent), kind(recordKind), listZQuery(QStringLiteral("MainZConnection"))
 {
     SetUpWindow(this, objectName, caption, WindowFrame::Dialog);
     setFixedSize(windowSize);
@@ -122,7 +81,6 @@ TStatusRecordForm::TStatusRecordForm(const RecordKind &recordKind, const QString
     buildFields(editWindow);
     buildStatuses();
     buildGrid();
-    buildButtons();
     layOut();
     setTabOrder();
     InstallKeyScheme(this, closeBtn, saveBtn, printBtn);
@@ -137,32 +95,23 @@ void TStatusRecordForm::buildFields(bool editWindow)
     dateXCalPlannerDatePicker = new TShamsiDatePicker(GroupBox1);
     dateXCalPlannerDatePicker->setObjectName(QStringLiteral("dateXCalPlannerDatePicker"));
     hourLbl = new QLabel(QStringLiteral("در ساعت فعلی"), GroupBox1);
-    nameEdt = newEdit(GroupBox1, QStringLiteral("nameEdt"), lengths.name);
-    phoneNumberEdt = newDigitsEdit(GroupBox1, QStringLiteral("phoneNumberEdt"), lengths.phone);
-    colorEdt = newEdit(GroupBox1, QStringLiteral("colorEdt"), lengths.colour);
-    plaqueEdt = newEdit(GroupBox1, QStringLiteral("plaqueEdt"), lengths.plaque);
+    nameEdt = NewFieldEdit(GroupBox1, QStringLiteral("nameEdt"), lengths.name);
+    phoneNumberEdt = NewDigitsEdit(GroupBox1, QStringLiteral("phoneNumberEdt"), lengths.phone);
+    colorEdt = NewFieldEdit(GroupBox1, QStringLiteral("colorEdt"), lengths.colour);
+    plaqueEdt = NewFieldEdit(GroupBox1, QStringLiteral("plaqueEdt"), lengths.plaque);
     plaqueEdt->setToolTip(QStringLiteral("از راست به چپ بنویسید"));
-    chassisEdt = newEdit(GroupBox1, QStringLiteral("chassisEdt"), 100);
-    chassisEdt->setReadOnly(true);
-    chassisEdt->setFocusPolicy(Qt::ClickFocus);
-    MakeLeftToRight(chassisEdt);
-    QFont bold = chassisEdt->font();
-    bold.setBold(true);
-    chassisEdt->setFont(bold);
-    QPalette skyBlue = chassisEdt->palette();
-    skyBlue.setColor(QPalette::Base, QColor(166, 202, 240));
-    chassisEdt->setPalette(skyBlue);
-    descMemo = new QPlainTextEdit(GroupBox1);
-    descMemo->setObjectName(QStringLiteral("descMemo"));
-    descMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    descMemo->setTabChangesFocus(true);
+    chassisEdt = NewFieldEdit(GroupBox1, QStringLiteral("chassisEdt"), 100);
+    MakeChassisField(chassisEdt);
+    descMemo = NewFieldMemo(GroupBox1, QStringLiteral("descMemo"));
     // The technical windows keep the car function with the customer's fields, the injector windows
     // with the jobs.
-    carFuncEdt = newDigitsEdit(kind.statusScale == StatusScale::Condition ? GroupBox1 : GroupBox2,
+    carFuncEdt = NewDigitsEdit(kind.statusScale == StatusScale::Condition ? GroupBox1 : GroupBox2,
                                QStringLiteral("carFuncEdt"), lengths.function);
 
     idLbl = new QLabel(GroupBox1);
     idLbl->setObjectName(QStringLiteral("idLbl"));
+    QFont bold = idLbl->font();
+    bold.setBold(true);
     idLbl->setFont(bold);
     idLbl->setVisible(editWindow);
 
@@ -183,16 +132,11 @@ void TStatusRecordForm::buildFields(bool editWindow)
 
     auto *grid = new QGridLayout(GroupBox1);
     grid->setVerticalSpacing(4);
-    grid->addWidget(newBuddyLabel(QStringLiteral("تاریخ:"), dateXCalPlannerDatePicker, GroupBox1), 0, 0);
+    auto *dateLabel = new QLabel(QStringLiteral("تاریخ:"), GroupBox1);
+    dateLabel->setBuddy(dateXCalPlannerDatePicker);
+    grid->addWidget(dateLabel, 0, 0);
     grid->addLayout(date, 0, 1);
-    for (int row = 0; row < rows.size(); ++row) {
-        const bool memo = rows[row].second == descMemo;
-        grid->addWidget(newBuddyLabel(rows[row].first, rows[row].second, GroupBox1), row + 1, 0,
-                        memo ? Qt::AlignTop : Qt::Alignment());
-        grid->addWidget(rows[row].second, row + 1, 1);
-        if (memo)
-            grid->setRowStretch(row + 1, 1);
-    }
+    AddLabelledRows(grid, 1, rows);
 }
 
 void TStatusRecordForm::buildStatuses()
@@ -210,8 +154,7 @@ void TStatusRecordForm::buildStatuses()
         return;
     }
     // The car function on top, then one column of nine jobs and the tenth at the top of a second one.
-    grid->addWidget(newBuddyLabel(QStringLiteral("کارکرد ماشین:"), carFuncEdt, GroupBox2), 0, 0);
-    grid->addWidget(carFuncEdt, 0, 1);
+    AddLabelledRows(grid, 0, {{QStringLiteral("کارکرد ماشین:"), carFuncEdt}});
     for (int index = 0; index < kind.statusColumns.size(); ++index) {
         auto *box = new QCheckBox(kind.statusColumns[index].entryCaption, GroupBox2);
         box->setObjectName(jobBoxNames.value(index));
@@ -249,27 +192,7 @@ void TStatusRecordForm::buildGrid()
     listModel->AddField(kind.chassisColumn, QStringLiteral("شماره شاسی"), injector ? 100 : 122);
     BindGridToQuery(listGrid, listModel);
 
-    numrowsLbl = new QLabel(QStringLiteral("0"), GroupBox3);
-    numrowsLbl->setObjectName(QStringLiteral("numrowsLbl"));
-    Button4 = newButton(GroupBox3, QStringLiteral("Button4"), QStringLiteral("ویرایش"));
-    Button5 = newButton(GroupBox3, QStringLiteral("Button5"), QStringLiteral("حذف"));
-    auto *footer = new QHBoxLayout;
-    footer->addWidget(new QLabel(QStringLiteral("تعداد:"), GroupBox3));
-    footer->addWidget(numrowsLbl);
-    footer->addStretch();
-    footer->addWidget(Button4);
-    footer->addWidget(Button5);
-    auto *layout = new QVBoxLayout(GroupBox3);
-    layout->setContentsMargins(6, 2, 6, 4);
-    layout->addWidget(listGrid, 1);
-    layout->addLayout(footer);
-}
-
-void TStatusRecordForm::buildButtons()
-{
-    saveBtn = newButton(this, QString(), QString());
-    printBtn = newButton(this, QStringLiteral("printBtn"), QString());
-    closeBtn = newButton(this, QStringLiteral("closeBtn"), QStringLiteral("بسته"), QStringLiteral("بسته (Esc)"));
+    buildListGroup(GroupBox3, listGrid);
 }
 
 void TStatusRecordForm::layOut()
@@ -277,11 +200,7 @@ void TStatusRecordForm::layOut()
     auto *middle = new QHBoxLayout;
     middle->addWidget(GroupBox1, 1);
     middle->addWidget(GroupBox2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(printBtn);
-    buttons->addWidget(saveBtn);
-    buttons->addWidget(closeBtn);
-    buttons->addStretch();
+    QHBoxLayout *buttons = buildBottomButtons();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 8);
     layout->setSpacing(4);
@@ -358,7 +277,7 @@ StatusRecordPrint TStatusRecordForm::printValues(qint64 id) const
     StatusRecordPrint print;
     print.id = QString::number(id);
     print.date = StoredToShamsiText(0, DayToStored(dateXCalPlannerDatePicker->date()));
-    print.hour = hourText();
+    print.hour = HourText();
     print.name = nameEdt->text();
     print.phoneNumber = phoneNumberEdt->text();
     print.colourInfo = colorEdt->text();
@@ -401,54 +320,7 @@ void TStatusRecordForm::clearFields()
     setStatusCodes({});
 }
 
-TStatusRecordForm::BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-TStatusRecordForm::BusyCursor::~BusyCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
-void TStatusRecordForm::postClose()
-{
-    QTimer::singleShot(0, this, &QDialog::close);
-}
-
 bool TStatusRecordForm::saveRecord(const std::function<void()> &save)
 {
-    try {
-        BusyCursor busy;
-        save();
-        return true;
-    } catch (const AppError &error) {
-        ShowErrorReport(ErrorKindOf(error),
-                        QStringLiteral("اطلاعات ذخیره نشد؛ آنچه نوشته شده در فرم باقی است.") + u'\n' + error.message());
-        return false;
-    }
-}
-
-void TStatusRecordForm::runStep(const std::function<void()> &step, bool closeOnError)
-{
-    try {
-        step();
-    } catch (const AppError &error) {
-        ShowErrorReport(ErrorKindOf(error), error.message());
-        if (closeOnError)
-            postClose();
-    }
-}
-
-void TStatusRecordForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    // The opening steps may ask and answer with dialogs: they run once the window is on the screen (and
-    // not when it was closed again meanwhile).
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            FormShow();
-    });
+    return RunSave(save, QStringLiteral("اطلاعات ذخیره نشد؛ آنچه نوشته شده در فرم باقی است."));
 }

@@ -2,11 +2,13 @@
 
 #include <functional>
 
-#include <QDialog>
 #include <QList>
 
 #include "foundation/core/dbquery.h"
+#include "records_app/core/RecordPrinting.h"
 #include "records_app/core/StatusRecords.h"
+#include "records_app/records/EntryWindowParts.h"
+#include "records_app/records/RecordWindow.h"
 
 class AppError;
 class QCheckBox;
@@ -21,29 +23,10 @@ struct RecordKind;
 class TRadioGroup;
 class TShamsiDatePicker;
 
-// What the print buttons hand to the printing of a technical inspection or an injector job, as the
-// window shows it: the texts of its boxes as they stand, neither trimmed nor escaped.
-struct StatusRecordPrint {
-    QString id;
-    QString date; // the chosen day in Solar Hijri digits
-    QString hour; // the time of printing, as 9:5
-    QString name;
-    QString phoneNumber;
-    QString colourInfo;
-    QString chassis;
-    QString plaque;
-    QString description;
-    // One code for each of the kind's statusColumns, in their order: technical the chosen item (-1
-    // none, 0 "سالم", 1 "ناسالم"), injector -1 for a ticked job and 0 for one not ticked. StatusPrintText
-    // gives the printed word.
-    QList<qint64> statusCodes;
-    QString carFunction;
-};
-
 // What the insert and edit windows of technical inspections and injector jobs share: the customer's
 // fields, the car's part statuses (nine radio groups, or ten job boxes), the grid of the chassis's other
 // records and the buttons at the bottom. Each window adds its own opening, saving and closing steps.
-class TStatusRecordForm : public QDialog
+class TStatusRecordForm : public TRecordWindow
 {
     Q_OBJECT
 
@@ -68,12 +51,6 @@ public:
     // Injector: the ten job boxes in the order of the kind's statusColumns; technical: none.
     QList<QCheckBox *> jobBoxes;
     QTableView *listGrid = nullptr;
-    QLabel *numrowsLbl = nullptr;
-    QPushButton *Button4 = nullptr; // the insert window shows it
-    QPushButton *Button5 = nullptr;
-    QPushButton *saveBtn = nullptr; // insertBtn or updateBtn
-    QPushButton *printBtn = nullptr;
-    QPushButton *closeBtn = nullptr;
     QLabel *idLbl = nullptr; // the edit window shows it
 
     DbQuery listZQuery;
@@ -109,32 +86,14 @@ protected:
     // Empties the typed fields and takes back every status.
     void clearFields();
 
-    // While it lives the mouse pointer shows that the program is busy.
-    class BusyCursor
-    {
-    public:
-        BusyCursor();
-        ~BusyCursor();
-        BusyCursor(const BusyCursor &) = delete;
-        BusyCursor &operator=(const BusyCursor &) = delete;
-    };
-
-    // Closes the window once the event that runs now has ended.
-    void postClose();
     // Runs a save with the busy pointer. A failure (the transaction is rolled back by then) is shown
     // with the server's text and gives false; the window keeps everything typed and chosen.
     bool saveRecord(const std::function<void()> &save);
-    // Runs a window step; a server error is reported and, with `closeOnError`, the window closes.
-    void runStep(const std::function<void()> &step, bool closeOnError = false);
-
-    void showEvent(QShowEvent *event) override;
-    virtual void FormShow() = 0;
 
 private:
     void buildFields(bool editWindow);
     void buildStatuses();
     void buildGrid();
-    void buildButtons();
     void layOut();
     void setTabOrder();
 };

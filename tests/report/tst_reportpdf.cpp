@@ -3,8 +3,6 @@
 // the page has the template's size, and 10 mm on the template are 10 mm on paper.
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +11,7 @@
 #include "report/pagepainter.h"
 #include "report/templatedocument.h"
 #include "tests/report/reportfixtures.h"
+#include "tests/report/pdftext.h"
 
 namespace
 {
@@ -21,23 +20,6 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Compatibility forms folded and the invisible direction and joiner marks dropped, so words compare.
-QString normalised(const QString &text)
-{
-    QString folded = text.normalized(QString::NormalizationForm_KC);
-    folded.remove(QRegularExpression(QStringLiteral("[\\x{200B}-\\x{200F}\\x{061C}\\x{202A}-\\x{202E}\\x{FEFF}]")));
-    return folded.simplified();
 }
 
 // The characters the PDF's fonts map their glyphs to (their ToUnicode maps), folded to base letters: a
@@ -91,7 +73,7 @@ QString mappedCharacters(const QByteArray &pdf)
             }
         }
     }
-    return normalised(characters);
+    return normalisedPdfText(characters);
 }
 
 } // namespace
@@ -125,7 +107,7 @@ private slots:
         const QStringList words = {"کارگاه", "آزمون", "نام", "مالک", "علی", "رضایی", "گلگیر", "عقب", "بتونه", "دارد"};
         const QString mapped = mappedCharacters(pdf);
         for (const QString &word : words) {
-            for (QChar c : normalised(word))
+            for (QChar c : normalisedPdfText(word))
                 QVERIFY2(mapped.contains(c), qPrintable(word + QStringLiteral(": not drawn as text: ") + c));
         }
         QVERIFY(!mapped.contains(QChar(u'ژ')));
@@ -133,10 +115,10 @@ private slots:
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (pdftotext.isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed: the words were not extracted in order");
-        const QString text = normalised(run(pdftotext, {path, QStringLiteral("-")}));
+        const QString text = normalisedPdfText(runForOutput(pdftotext, {path, QStringLiteral("-")}));
         for (const QString &word : words)
-            QVERIFY2(text.contains(normalised(word)), qPrintable(word + QStringLiteral(" not in: ") + text));
-        const QString info = run(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {path});
+            QVERIFY2(text.contains(normalisedPdfText(word)), qPrintable(word + QStringLiteral(" not in: ") + text));
+        const QString info = runForOutput(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {path});
         QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
     }
 
@@ -165,8 +147,8 @@ private slots:
         const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
         if (pdfinfo.isEmpty())
             QSKIP("pdfinfo (poppler-utils) is not installed");
-        const QString info =
-            run(pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), path});
+        const QString info = runForOutput(
+            pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), path});
         QVERIFY2(info.contains(QStringLiteral("Page    1 size:  420 x 595 pts (A5)")), qPrintable(info));
         QVERIFY2(info.contains(QStringLiteral("Page    2 size:  842 x 595 pts (A4)")), qPrintable(info));
     }
@@ -188,8 +170,8 @@ private slots:
         QString error;
         QVERIFY(exportPdf(ReportLayouter(*document).layout(), path, &error));
         const QString prefix = m_folder.filePath(QStringLiteral("box"));
-        run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
-                       QStringLiteral("-singlefile"), path, prefix});
+        runForOutput(pdftoppm, {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                                QStringLiteral("-singlefile"), path, prefix});
         QImage raster(prefix + QStringLiteral(".pgm"));
         QVERIFY(!raster.isNull());
         // The page size is stored in whole points: 150 x 50 mm within a pixel.

@@ -709,7 +709,13 @@ private slots:
         InfoInsertFrm->nameEdt->setText(QStringLiteral("چاپی"));
         InfoInsertFrm->plaqueEdt->setText(QStringLiteral("۱۲ ب ۳۴۵"));
         QVERIFY(activeWithFocusOnName());
-        QTest::keyClick(InfoInsertFrm->nameEdt, Qt::Key_F5, Qt::ControlModifier);
+        {
+            // No template lies in this installation: the print says so, the visit stays saved.
+            ModalAnswer answer(ClickButton(InfoOk));
+            QTest::keyClick(InfoInsertFrm->nameEdt, Qt::Key_F5, Qt::ControlModifier);
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QCOMPARE(answer.message(), QStringLiteral("فایل اطلاعات چاپ پیدا نشد."));
+        }
         QVERIFY(!InfoInsertFrm->isVisible());
         QCOMPARE(visits(), 2);
         const ColourVisitPrint &printed = InfoInsertFrm->lastPrint;

@@ -1021,7 +1021,13 @@ private slots:
             technical ? QList<qint64>{-1, 0, 1, -1, 0, 1, -1, 0, 1} : QList<qint64>{-1, 0, 0, -1, 0, 0, 0, 0, 0, -1};
         chooseCodes(w, codes);
         QVERIFY(activeWithFocusOnName(w));
-        QTest::keyClick(w->descMemo, Qt::Key_F5, Qt::ControlModifier);
+        {
+            // No template lies in this installation: the print says so, the record stays saved.
+            ModalAnswer missing(ClickButton(InfoOk));
+            QTest::keyClick(w->descMemo, Qt::Key_F5, Qt::ControlModifier);
+            QVERIFY2(missing.answered(), qPrintable(missing.problem()));
+            QCOMPARE(missing.message(), QStringLiteral("فایل اطلاعات چاپ پیدا نشد."));
+        }
         QVERIFY(!w->isVisible());
         QCOMPARE(records(kind), 2);
         const StatusRecordPrint &printed = w->lastPrint;
@@ -1041,7 +1047,11 @@ private slots:
         QVERIFY(openEdit(kind, id));
         QVERIFY(activeWithFocusOnName(edit));
         edit->nameEdt->setText(QStringLiteral("ویرایش"));
-        QTest::keyClick(edit->nameEdt, Qt::Key_F5, Qt::ControlModifier);
+        {
+            ModalAnswer missing(ClickButton(InfoOk));
+            QTest::keyClick(edit->nameEdt, Qt::Key_F5, Qt::ControlModifier);
+            QVERIFY2(missing.answered(), qPrintable(missing.problem()));
+        }
         QVERIFY(!edit->isVisible());
         QCOMPARE(w->lastPrint.id, QString::number(id));
         QCOMPARE(w->lastPrint.name, QStringLiteral("ویرایش"));

@@ -1,0 +1,133 @@
+#include "records_app/records/EntryWindowParts.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "foundation/core/clock.h"
+#include "foundation/core/errorkind.h"
+#include "foundation/core/errors.h"
+#include "foundation/ui/admsgdlg.h"
+#include "foundation/ui/errorreport.h"
+#include "foundation/ui/multiInputBox.h"
+#include "foundation/ui/windowsetup.h"
+#include "records_app/core/RecordPrinting.h"
+
+QLineEdit *NewFieldEdit(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QLineEdit *NewDigitsEdit(QWidget *parent, const QString &name, int maxLength)
+{
+    QLineEdit *edit = NewFieldEdit(parent, name, maxLength);
+    MakeLeftToRight(edit);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]*")), edit));
+    return edit;
+}
+
+QPlainTextEdit *NewFieldMemo(QWidget *parent, const QString &name)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+QPushButton *NewWindowButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void MakeChassisField(QLineEdit *edit)
+{
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    MakeLeftToRight(edit);
+    QFont bold = edit->font();
+    bold.setBold(true);
+    edit->setFont(bold);
+    QPalette skyBlue = edit->palette();
+    skyBlue.setColor(QPalette::Base, QColor(166, 202, 240));
+    edit->setPalette(skyBlue);
+}
+
+void AddLabelledRows(QGridLayout *grid, int firstRow, const QList<QPair<QString, QWidget *>> &rows)
+{
+    for (int index = 0; index < rows.size(); ++index) {
+        QWidget *field = rows[index].second;
+        auto *label = new QLabel(rows[index].first, field->parentWidget());
+        label->setBuddy(field);
+        const bool memo = qobject_cast<QPlainTextEdit *>(field);
+        const int row = firstRow + index;
+        grid->addWidget(label, row, 0, memo ? Qt::AlignTop : Qt::Alignment());
+        grid->addWidget(field, row, 1);
+        if (memo)
+            grid->setRowStretch(row, 1);
+    }
+}
+
+void CaptionSaveButtons(QPushButton *saveButton, QPushButton *printButton, bool editWindow)
+{
+    const QString save = editWindow ? QStringLiteral("بروزرسانی") : QStringLiteral("ثبت");
+    const QString print = save + QStringLiteral(" و چاپ");
+    saveButton->setObjectName(editWindow ? QStringLiteral("updateBtn") : QStringLiteral("insertBtn"));
+    saveButton->setText(save);
+    saveButton->setToolTip(save + QStringLiteral(" (F5)"));
+    printButton->setText(print);
+    printButton->setToolTip(print + QStringLiteral(" (Ctrl+F5)"));
+}
+
+bool AskChassisNumber(QWidget *window, QString &chassis)
+{
+    return TMultiInputBox::TextInputBox(window, QStringLiteral("دریافت شماره شاسی"),
+                                        QStringLiteral("شماره شاسی را وارد کنید:"), chassis, QChar(0));
+}
+
+QString HourText()
+{
+    return PrintHourText(CurrentDateTime().time());
+}
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+bool RunSave(const std::function<void()> &save, const QString &failureLine)
+{
+    try {
+        BusyCursor busy;
+        save();
+        return true;
+    } catch (const AppError &error) {
+        ShowErrorReport(ErrorKindOf(error), failureLine + u'\n' + error.message());
+        return false;
+    }
+}
+
+bool ShownUnlessEmpty(const QString &problem)
+{
+    if (problem.isEmpty())
+        return true;
+    ShowAdInfo(problem);
+    return false;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QGridLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// The pieces the entry and edit windows of all three kinds of record (colour visits, technical
+// inspections, injector jobs) are built from, so that they look and behave alike.
+
+// A single-line field that takes at most `maxLength` characters.
+QLineEdit *NewFieldEdit(QWidget *parent, const QString &name, int maxLength);
+// A left-to-right field that takes Latin, Persian and Arabic-Indic digits only while typing.
+QLineEdit *NewDigitsEdit(QWidget *parent, const QString &name, int maxLength);
+// A multi-line field with its vertical scroll bar always shown; Tab leaves it.
+QPlainTextEdit *NewFieldMemo(QWidget *parent, const QString &name);
+// A button that Enter never presses: Enter belongs to the focused control, F5, Ctrl+F5 and Esc act on
+// the whole window.
+QPushButton *NewWindowButton(QWidget *parent, const QString &name, const QString &caption,
+                             const QString &hint = QString());
+// The window's chassis number: read-only, skipped by Tab, left to right, bold on sky blue.
+void MakeChassisField(QLineEdit *edit);
+// One row per field from `firstRow` on: its caption as the label (the field its buddy) and the field. A
+// multi-line field's label sits at its top, and its row takes the height left over.
+void AddLabelledRows(QGridLayout *grid, int firstRow, const QList<QPair<QString, QWidget *>> &rows);
+
+// Names and captions the save button and the save-and-print button of an entry window ("insertBtn",
+// "ثبت", "ثبت و چاپ") or of an edit window ("updateBtn", "بروزرسانی", "بروزرسانی و چاپ"), their hints
+// with their keys.
+void CaptionSaveButtons(QPushButton *saveButton, QPushButton *printButton, bool editWindow);
+
+// Asks for the chassis number of a new record, starting with `chassis`; true when the prompt was
+// confirmed, and `chassis` then holds what was typed. A cancelled prompt leaves `chassis` alone.
+bool AskChassisNumber(QWidget *window, QString &chassis);
+
+// The hour and minute of the present time (from the clock) without leading zeros, as 9:5.
+QString HourText();
+
+// While it lives the mouse pointer shows that the program is busy.
+class BusyCursor
+{
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+// Runs a save with the busy pointer. A failure is shown in the error report, `failureLine` over the
+// error's own text, and gives false.
+bool RunSave(const std::function<void()> &save, const QString &failureLine);
+
+// Shows `problem` in an information box unless it is empty; true when it is.
+bool ShownUnlessEmpty(const QString &problem);
+
+// The edit windows' information boxes for a record they cannot show.
+inline const QString NoRecordIdText = QStringLiteral("شناسه اطلاعات قبل از ورود به فرم مشخص نشده است.");
+inline const QString RecordNotFoundText = QStringLiteral("اطلاعات شناسه در پایگاه داده پیدا نشد.");
