@@ -263,6 +263,14 @@ private slots:
         QCOMPARE(allEntries(BackupFolder()), QStringList());
     }
 
+    void progressSizesAreMegabytesInPersianDigits()
+    {
+        QCOMPARE(ByteCountText(0), QStringLiteral("۰٫۰ مگابایت"));
+        QCOMPARE(ByteCountText(1572864), QStringLiteral("۱٫۵ مگابایت"));
+        QCOMPARE(ByteCountText(500LL * 1024 * 1024), QStringLiteral("۵۰۰٫۰ مگابایت"));
+        QCOMPARE(ByteCountText(-1), QStringLiteral("۰٫۰ مگابایت"));
+    }
+
     // The password never stands in the tool's arguments.
     void argumentsCarryNoPassword()
     {

@@ -21,6 +21,7 @@
 #include "foundation/core/dbquery.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/sqlfunctions.h"
+#include "tests/support/privateserver.h"
 
 namespace
 {
@@ -28,91 +29,9 @@ namespace
 const QString ConnectionName = QStringLiteral("tst_connectionloss");
 
 // A throwaway server: data folder made once per suite, a fresh server process per test.
-class PrivateServer
+class PrivateServer : public PrivateMariaDbServer
 {
 public:
-    ~PrivateServer() { stop(); }
-
-    // Creates the data folder; empty on success, else what went wrong.
-    QString install()
-    {
-        if (!m_dir.isValid())
-            return QStringLiteral("no temporary folder");
-        QProcess installer;
-        installer.setProcessChannelMode(QProcess::MergedChannels);
-        installer.start(QStringLiteral("mariadb-install-db"),
-                        asRoot() + QStringList{QStringLiteral("--no-defaults"),
-                                               QStringLiteral("--datadir=") + dataDir(),
-                                               QStringLiteral("--auth-root-authentication-method=normal"),
-                                               QStringLiteral("--skip-test-db"), QStringLiteral("--force")});
-        if (!installer.waitForFinished(120000) || installer.exitCode() != 0)
-            return QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(installer.readAll());
-        return QString();
-    }
-
-    // Starts the server without networking; empty when it answers, else what went wrong.
-    QString start()
-    {
-        // A killed server leaves its socket and pid files behind.
-        QFile::remove(socket());
-        QFile::remove(m_dir.filePath(QStringLiteral("pid")));
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("mariadbd"),
-                        QStringList{QStringLiteral("--no-defaults")} + asRoot() +
-                            QStringList{QStringLiteral("--datadir=") + dataDir(), QStringLiteral("--skip-networking"),
-                                        QStringLiteral("--socket=") + socket(),
-                                        QStringLiteral("--pid-file=") + m_dir.filePath("pid"),
-                                        QStringLiteral("--innodb-buffer-pool-size=16M")});
-        if (!m_process.waitForStarted(10000))
-            return QStringLiteral("mariadbd did not start");
-        QByteArray output;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 60000) {
-            if (m_process.waitForReadyRead(100))
-                output += m_process.readAll();
-            if (output.contains("ready for connections"))
-                return QString();
-            if (m_process.state() == QProcess::NotRunning)
-                return QStringLiteral("mariadbd ended: ") + errorLines(output);
-        }
-        return QStringLiteral("mariadbd did not answer in 60 s");
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid(), SIGCONT);
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-    // Stops the server (SIGSTOP) and waits until the kernel shows it stopped.
-    void freeze() const
-    {
-        ::kill(pid_t(pid()), SIGSTOP);
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 5000) {
-            stat.open(QIODevice::ReadOnly);
-            const QByteArray line = stat.readAll();
-            stat.close();
-            // "pid (name) state …": the state follows the closing parenthesis.
-            const qsizetype close = line.lastIndexOf(')');
-            if (close >= 0 && line.mid(close + 2, 1) == "T")
-                return;
-            QThread::msleep(10);
-        }
-    }
-
-    void thaw() const { ::kill(pid_t(pid()), SIGCONT); }
-
-    qint64 pid() const { return m_process.processId(); }
-    QString socket() const { return m_dir.filePath(QStringLiteral("s")); }
-
-    // The connection as the programs prepare it, with the given read/write time-out, over the socket.
     // The connection as the programs prepare it, with the given time-outs, over the socket; `db.isOpen()`
     // tells whether it connected.
     QSqlDatabase connect(int readWriteTimeoutSeconds = DefaultReadWriteTimeoutSeconds,
@@ -127,27 +46,6 @@ public:
         db.open();
         return db;
     }
-
-private:
-    static QString errorLines(const QByteArray &output)
-    {
-        QStringList errors;
-        for (const QByteArray &line : output.split('\n')) {
-            if (line.contains("[ERROR]"))
-                errors << QString::fromLocal8Bit(line);
-        }
-        return errors.join(u'\n');
-    }
-
-    // The server refuses to run as root unless told so.
-    static QStringList asRoot()
-    {
-        return ::geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList();
-    }
-    QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
-
-    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/dvk-loss-XXXXXX")};
-    QProcess m_process;
 };
 
 // Sends `signal` to the process `pid` after `delayMs`, from another thread (the test's own thread is

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <optional>
 #include <QTest>
 
 #include "foundation/core/console.h"
@@ -41,6 +42,8 @@ private slots:
     void optionFileIsPrivateAndRemoved();
     void optionFileCarriesAnyPasswordToTheClient();
     void randomTextUsesTheAlphabet();
+    void commandRunsWithoutBlockingAndReportsOnce();
+    void commandShowsHowFarItsInputWasRead();
 
 private:
     QString writeScript(const QString &name, const QByteArray &body);
@@ -239,3 +242,69 @@ void TestConsole::randomTextUsesTheAlphabet()
 
 QTEST_GUILESS_MAIN(TestConsole)
 #include "tst_console.moc"
+
+namespace
+{
+std::optional<ConsoleResult> runToTheEnd(ConsoleCommand &command)
+{
+    std::optional<ConsoleResult> result;
+    int reports = 0;
+    QObject::connect(&command, &ConsoleCommand::finished, [&](const ConsoleResult &ended) {
+        result = ended;
+        ++reports;
+    });
+    command.start();
+    if (result)
+        return std::nullopt; // reported inside start(): the caller could not have connected in time
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
+        return std::nullopt;
+    QTest::qWait(50);
+    return reports == 1 ? result : std::nullopt;
+}
+} // namespace
+
+// The same result as RunConsoleCommand, delivered once through the event loop; a program that cannot
+// be started is reported the same way.
+void TestConsole::commandRunsWithoutBlockingAndReportsOnce()
+{
+    const QString script = writeScript(QStringLiteral("two.sh"), "cat\necho err >&2\nexit 3\n");
+    const QString input = m_dir->filePath(QStringLiteral("in.txt"));
+    QFile in(input);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write("payload\n");
+    in.close();
+    const QString output = m_dir->filePath(QStringLiteral("out.txt"));
+
+    ConsoleCommand command(script, {}, m_dir->path(), input, output);
+    const std::optional<ConsoleResult> result = runToTheEnd(command);
+    QVERIFY(result);
+    QVERIFY(result->started);
+    QCOMPARE(result->exitCode, 3);
+    QCOMPARE(result->output, QStringLiteral("err\n"));
+    QCOMPARE(command.outputSize(), qint64(8));
+    QCOMPARE(result->output, RunConsoleCommand(script, {}, m_dir->path(), input, output).output);
+
+    ConsoleCommand missing(m_dir->filePath(QStringLiteral("no-such-program")), {}, m_dir->path());
+    const std::optional<ConsoleResult> notStarted = runToTheEnd(missing);
+    QVERIFY(notStarted);
+    QVERIFY(!notStarted->started);
+    QVERIFY(notStarted->output.isEmpty());
+}
+
+// While the program runs, the position in its input file tells how much of it has been read.
+void TestConsole::commandShowsHowFarItsInputWasRead()
+{
+    const QString script = writeScript(QStringLiteral("slow.sh"), "head -c 1000 >/dev/null\nsleep 5\n");
+    const QString input = m_dir->filePath(QStringLiteral("in.bin"));
+    QFile in(input);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write(QByteArray(4000, 'x'));
+    in.close();
+
+    ConsoleCommand command(script, {}, m_dir->path(), input);
+    command.start();
+    QTRY_VERIFY_WITH_TIMEOUT(command.inputPosition() >= 1000, 5000);
+    QVERIFY(command.inputPosition() <= 4000);
+    QVERIFY(command.isRunning());
+    // Going away with the program still running ends it.
+}

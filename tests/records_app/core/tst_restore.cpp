@@ -1,6 +1,7 @@
 // The restore on the test server: a backup loaded back gives every row of every table byte for byte,
 // the database ends utf8mb4 with working delete procedures, and a file that is not a whole backup (or a
 // load that fails) leaves the current data exactly as they were.
+#include <functional>
 #include <optional>
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/Restore.h"
+#include "tests/support/privateserver.h"
 #include "tests/support/programstate.h"
 #include "tests/support/recordsdatabase.h"
 
@@ -24,6 +26,7 @@ const QString PersianChassis = QStringLiteral("شاسی۱۲۳ابپ");
 const QString HostileText =
     QStringLiteral("'; DROP TABLE `information`; -- \\ \" %1 \n\r\t \x1a 😀 \u200c\u202e ی ك").arg(QChar(0));
 const QString ChangedMarker = QStringLiteral("تغییر پس از پشتیبان");
+const QString DataKeptText = QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی بدون تغییر باقی ماند.");
 
 // Every byte value, then bytes that are not UTF-8.
 QByteArray hostilePicture()
@@ -138,6 +141,41 @@ public:
         QObject::connect(&run, &RestoreRun::finished,
                          [&outcome](const RestoreRun::Outcome &result) { outcome = result; });
         run.start();
+        if (!QTest::qWaitFor([&] { return outcome.has_value(); }, ToolTimeoutMs))
+            return std::nullopt;
+        return outcome;
+    }
+
+    // A backup of the filled tables with enough rows that loading it takes a while; empty on failure.
+    QString bigBackup() const
+    {
+        if (!records.installation.linkServerTools() || !fill() ||
+            !exec(QStringLiteral("INSERT INTO `technical` (`technical_name`, `technical_description`) "
+                                 "SELECT CONCAT('row ', `seq`), REPEAT('شرح فنی ', 60) FROM `seq_1_to_60000`")) ||
+            !MakeBackupFolder())
+            return QString();
+        const QString dump = BackupFolder() + QStringLiteral("big.sql");
+        const std::optional<ToolOutcome> backedUp = backup(dump);
+        return backedUp && backedUp->succeeded ? dump : QString();
+    }
+
+    // A restore of `dump` that `interrupt` breaks once the load is under way; nothing when the load
+    // ended before.
+    std::optional<RestoreRun::Outcome> interruptedRestore(const QString &dump,
+                                                          const std::function<void()> &interrupt) const
+    {
+        RestoreRun run(login(), dump);
+        std::optional<RestoreRun::Outcome> outcome;
+        bool loading = false;
+        QObject::connect(&run, &RestoreRun::progress, [&loading](RestoreRun::Stage stage, qint64 done, qint64) {
+            loading = loading || (stage == RestoreRun::Stage::Loading && done > 0);
+        });
+        QObject::connect(&run, &RestoreRun::finished,
+                         [&outcome](const RestoreRun::Outcome &result) { outcome = result; });
+        run.start();
+        if (!QTest::qWaitFor([&] { return loading || outcome.has_value(); }, ToolTimeoutMs) || outcome)
+            return std::nullopt;
+        interrupt();
         if (!QTest::qWaitFor([&] { return outcome.has_value(); }, ToolTimeoutMs))
             return std::nullopt;
         return outcome;
@@ -290,9 +328,7 @@ private slots:
         const std::optional<RestoreRun::Outcome> outcome = fixture.restore(path);
         QVERIFY(outcome);
         QVERIFY(!outcome->restored);
-        QVERIFY2(
-            outcome->problem.startsWith(QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی بدون تغییر باقی ماند.")),
-            qPrintable(outcome->problem));
+        QVERIFY2(outcome->problem.startsWith(DataKeptText), qPrintable(outcome->problem));
         QVERIFY2(outcome->output.contains(clientText), qPrintable(outcome->output));
         QCOMPARE(fixture.snapshot(), before);
         QCOMPARE(fixture.temporaryDatabases(), QStringList());
@@ -305,44 +341,62 @@ private slots:
         REQUIRE_TEST_SERVER(server);
         Fixture fixture(server);
         QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
-        QVERIFY(fixture.records.installation.linkServerTools());
-        QVERIFY(fixture.fill());
-        // Enough rows that the load takes a while.
-        QVERIFY(
-            fixture.exec(QStringLiteral("INSERT INTO `technical` (`technical_name`, `technical_description`) "
-                                        "SELECT CONCAT('row ', `seq`), REPEAT('شرح فنی ', 60) FROM `seq_1_to_60000`")));
-        QVERIFY(MakeBackupFolder());
-        const QString dump = BackupFolder() + QStringLiteral("big.sql");
-        const std::optional<ToolOutcome> backedUp = fixture.backup(dump);
-        QVERIFY(backedUp && backedUp->succeeded);
+        const QString dump = fixture.bigBackup();
+        QVERIFY(!dump.isEmpty());
         QVERIFY(fixture.change());
         const QStringList before = fixture.snapshot();
 
-        RestoreRun run(fixture.login(), dump);
-        std::optional<RestoreRun::Outcome> outcome;
-        bool loading = false;
-        connect(&run, &RestoreRun::progress, this, [&loading](RestoreRun::Stage stage, qint64 done, qint64) {
-            loading = loading || (stage == RestoreRun::Stage::Loading && done > 0);
-        });
-        connect(&run, &RestoreRun::finished, this, [&outcome](const RestoreRun::Outcome &result) { outcome = result; });
-        run.start();
-        QTRY_VERIFY_WITH_TIMEOUT(loading || outcome, ToolTimeoutMs);
-        QVERIFY2(!outcome, "the load ended before it could be cut off");
         const QString loadDatabase =
             RestoreRun::TemporaryDatabasePrefix(fixture.records.installation.database) + QStringLiteral("load-%");
-        const QVariant client =
-            fixture.value(QStringLiteral("SELECT `ID` FROM `information_schema`.`PROCESSLIST` WHERE `DB` LIKE '%1'")
-                              .arg(EscapeSqlText(loadDatabase)));
-        QVERIFY(client.isValid());
-        QVERIFY(fixture.exec(QStringLiteral("KILL CONNECTION ") + client.toString()));
-
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), ToolTimeoutMs);
+        const std::optional<RestoreRun::Outcome> outcome = fixture.interruptedRestore(dump, [&] {
+            const QVariant client =
+                fixture.value(QStringLiteral("SELECT `ID` FROM `information_schema`.`PROCESSLIST` WHERE `DB` LIKE '%1'")
+                                  .arg(EscapeSqlText(loadDatabase)));
+            fixture.exec(QStringLiteral("KILL CONNECTION ") + client.toString());
+        });
+        QVERIFY2(outcome, "the load ended before it could be cut off");
         QVERIFY(!outcome->restored);
-        QVERIFY2(
-            outcome->problem.startsWith(QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی بدون تغییر باقی ماند.")),
-            qPrintable(outcome->problem));
+        QVERIFY2(outcome->problem.startsWith(DataKeptText), qPrintable(outcome->problem));
         QVERIFY2(outcome->output.contains(QStringLiteral("ERROR")), qPrintable(outcome->output));
         QCOMPARE(fixture.snapshot(), before);
+        QCOMPARE(fixture.temporaryDatabases(), QStringList());
+    }
+
+    // The server stops in the middle of the load: the restore fails and says the data were kept; once
+    // the server runs again they are all there, and the next restore clears what the cut-off one left.
+    void serverStoppedMidRestoreKeepsTheData()
+    {
+        PrivateMariaDbServer privateServer;
+        const QString installProblem = privateServer.install();
+        QVERIFY2(installProblem.isEmpty(), qPrintable(installProblem));
+        const QString startProblem = privateServer.start();
+        QVERIFY2(startProblem.isEmpty(), qPrintable(startProblem));
+
+        Fixture fixture(privateServer.server());
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        const QString dump = fixture.bigBackup();
+        QVERIFY(!dump.isEmpty());
+        const QStringList backedUpRows = fixture.snapshot();
+        QVERIFY(fixture.change());
+        const QStringList before = fixture.snapshot();
+
+        const std::optional<RestoreRun::Outcome> outcome =
+            fixture.interruptedRestore(dump, [&privateServer] { privateServer.stop(); });
+        QVERIFY2(outcome, "the load ended before the server could be stopped");
+        QVERIFY(!outcome->restored);
+        QVERIFY2(outcome->problem.startsWith(DataKeptText), qPrintable(outcome->problem));
+
+        const QString restartProblem = privateServer.start();
+        QVERIFY2(restartProblem.isEmpty(), qPrintable(restartProblem));
+        for (const QString &name : QSqlDatabase::connectionNames())
+            QSqlDatabase::database(name, false).close();
+        QCOMPARE(fixture.snapshot(), before);
+
+        fixture.records.module->Connect();
+        const std::optional<RestoreRun::Outcome> again = fixture.restore(dump);
+        QVERIFY(again);
+        QVERIFY2(again->restored, qPrintable(again->problem + u'\n' + again->output));
+        QCOMPARE(fixture.snapshot(), backedUpRows);
         QCOMPARE(fixture.temporaryDatabases(), QStringList());
     }
 
