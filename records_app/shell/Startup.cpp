@@ -17,6 +17,7 @@
 #include "records_app/shell/LoginForm.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/MainForm.h"
+#include "records_app/shell/OptionsForm.h"
 #include "records_app/shell/PasswordChangeForm.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
@@ -110,7 +111,7 @@ void CreateWindowSet()
     createInWindowSet(DateDiffFrm);       // 3
     createInWindowSet(MainDatMudle);      // 4
     createInWindowSet(PasswordChangeFrm); // 5
-                                          // 6 OptionsFrm
+    createInWindowSet(OptionsFrm);        // 6
     createInWindowSet(AboutFrm);          // 7
                                           // 8 RestoreFrm
                                           // 9 BackupFrm

@@ -99,11 +99,11 @@ private slots:
 
     void windowsNotYetBuiltOpenNothing()
     {
-        for (QPushButton *button : {MainFrm->optionBtn, MainFrm->buBtn, MainFrm->restoreBtn}) {
+        for (QPushButton *button : {MainFrm->buBtn, MainFrm->restoreBtn}) {
             button->click();
             QVERIFY(!QApplication::activeModalWidget());
         }
-        for (QAction *item : {MainFrm->OptionsMM, MainFrm->backUpMM, MainFrm->restoreMM})
+        for (QAction *item : {MainFrm->backUpMM, MainFrm->restoreMM})
             item->trigger();
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(!ProgramEnded());
