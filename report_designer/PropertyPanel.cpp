@@ -106,6 +106,10 @@ PropertyPanel::PropertyPanel(DesignerDocument *document, QWidget *parent) : QWid
     frameColorBtn = new QPushButton(this);
     frameColorBtn->setObjectName(QStringLiteral("frameColorBtn"));
 
+    // Enter in a field commits it; it must not press a colour button.
+    for (QPushButton *button : {fontColorBtn, fillColorBtn, frameColorBtn})
+        button->setAutoDefault(false);
+
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("نام:"), nameLbl);
     form->addRow(QStringLiteral("از چپ (میلی‌متر):"), leftBox);
@@ -150,13 +154,23 @@ PropertyPanel::PropertyPanel(DesignerDocument *document, QWidget *parent) : QWid
         });
     });
     connect(textMoreBtn, &QToolButton::clicked, this, &PropertyPanel::textEditRequested);
-    connect(fontFamilyBox, &QComboBox::textActivated, this, &PropertyPanel::applyFont);
-    connect(fontSizeBox, &QSpinBox::valueChanged, this, &PropertyPanel::applyFont);
-    for (QCheckBox *box : {boldBox, italicBox, underlineBox})
-        connect(box, &QCheckBox::toggled, this, &PropertyPanel::applyFont);
+    // Each font field changes its own part of every selected object's font; the rest stays as stored.
+    connect(fontFamilyBox, &QComboBox::textActivated, this,
+            [this](const QString &family) { applyFont([&](FontSpec &font) { font.name = family; }); });
+    connect(fontSizeBox, &QSpinBox::valueChanged, this,
+            [this](int points) { applyFont([&](FontSpec &font) { font.height = fontHeightForPoints(points); }); });
+    const std::pair<QCheckBox *, int> styleBits[] = {
+        {boldBox, FontBold}, {italicBox, FontItalic}, {underlineBox, FontUnderline}};
+    for (const auto &[box, bit] : styleBits) {
+        connect(box, &QCheckBox::toggled, this, [this, bit = bit](bool on) {
+            applyFont([&](FontSpec &font) { font.style = on ? (font.style | bit) : (font.style & ~bit); });
+        });
+    }
     connect(fontColorBtn, &QPushButton::clicked, this, [this] {
-        if (chooseColor(fontColorBtn))
-            applyFont();
+        if (!chooseColor(fontColorBtn))
+            return;
+        const QColor color = fontColorBtn->property("color").value<QColor>();
+        applyFont([&](FontSpec &font) { font.color = color; });
     });
     connect(fillColorBtn, &QPushButton::clicked, this, [this] {
         if (!chooseColor(fillColorBtn))
@@ -276,19 +290,14 @@ void PropertyPanel::applyGeometry()
     });
 }
 
-void PropertyPanel::applyFont()
+void PropertyPanel::applyFont(const std::function<void(FontSpec &)> &change)
 {
-    if (m_refreshing)
-        return;
-    FontSpec font;
-    font.name = fontFamilyBox->currentText();
-    font.height = fontHeightForPoints(fontSizeBox->value());
-    font.style = (boldBox->isChecked() ? FontBold : 0) | (italicBox->isChecked() ? FontItalic : 0) |
-                 (underlineBox->isChecked() ? FontUnderline : 0);
-    font.color = fontColorBtn->property("color").value<QColor>();
     apply(QStringLiteral("تغییر قلم"), [&](TemplateNode *node) {
-        if (ObjectRef(node).kind() == ObjectKind::Memo)
-            setObjectFont(node, font);
+        if (ObjectRef(node).kind() != ObjectKind::Memo)
+            return;
+        FontSpec font = ObjectRef(node).font();
+        change(font);
+        setObjectFont(node, font);
     });
 }
 

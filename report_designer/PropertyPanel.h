@@ -63,7 +63,8 @@ private:
     // Applies `edit` to every selected node as one step.
     void apply(const QString &text, const std::function<void(TemplateNode *)> &edit);
     void applyGeometry();
-    void applyFont();
+    // Changes one part of the font of every selected text.
+    void applyFont(const std::function<void(FontSpec &)> &change);
     void applyFrame();
     // Lets the user pick a colour for the button; false when cancelled.
     bool chooseColor(QPushButton *button);

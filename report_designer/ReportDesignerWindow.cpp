@@ -114,7 +114,9 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent)
     toolBar->setObjectName(QStringLiteral("toolBar"));
     createMenus();
 
-    scriptWarningLbl = new QLabel(QStringLiteral("این قالب دستورهای برنامه‌نویسی (اسکریپت) دارد که این برنامه اجرا "
+    scriptWarningLbl = new QLabel(QStringLiteral("این قالب دستورهای برنامه‌نویسی (اسکریپت) دارد که این "
+                                                 "برنامه "
+                                                 "اجرا "
                                                  "نمی‌کند؛ چاپ ممکن است "
                                                  "با طرح یکسان نباشد."),
                                   this);

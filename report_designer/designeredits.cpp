@@ -33,7 +33,8 @@ int fontHeightForPoints(double points)
 
 double pointsForFontHeight(int height)
 {
-    return std::round(std::abs(height) * 72.0 / 96.0 * 2) / 2;
+    // Whole points, as the size box shows them: -19 (14.25 pt) is 14, and 14 pt gives -19 again.
+    return double(std::lround(std::abs(height) * 72.0 / 96.0));
 }
 
 void setObjectFont(TemplateNode *node, const FontSpec &font)
