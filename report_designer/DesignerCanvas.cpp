@@ -425,7 +425,11 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
     m_guides.clear();
     const bool toggle = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     m_handle = toggle ? -1 : handleAt(event->position());
-    if (m_handle >= 0) {
+    m_band = m_handle < 0 && !toggle ? bandEdgeAt(event->position()) : nullptr;
+    if (m_band) {
+        m_drag = Drag::BandHeight;
+        m_dragged.clear();
+    } else if (m_handle >= 0) {
         m_drag = Drag::Resize;
         m_dragged = m_document->selectedNodes();
     } else if (TemplateNode *hit = objectAt(page)) {
@@ -471,8 +475,12 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
                                                  Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
                                                  Qt::SizeBDiagCursor, Qt::SizeHorCursor};
         const int handle = handleAt(event->position());
-        viewport()->setCursor(handle >= 0 ? shapes[handle]
-                                          : (objectAt(m_cursorPage) ? Qt::SizeAllCursor : Qt::ArrowCursor));
+        if (handle >= 0)
+            viewport()->setCursor(shapes[handle]);
+        else if (bandEdgeAt(event->position()))
+            viewport()->setCursor(Qt::SplitVCursor);
+        else
+            viewport()->setCursor(objectAt(m_cursorPage) ? Qt::SizeAllCursor : Qt::ArrowCursor);
         return;
     }
     updateDrag(event->position(), event->modifiers());
@@ -488,6 +496,16 @@ void DesignerCanvas::updateDrag(const QPointF &view, Qt::KeyboardModifiers modif
     m_moved = true;
     m_guides.clear();
     if (m_drag == Drag::Rubber) {
+        viewport()->update();
+        return;
+    }
+    if (m_drag == Drag::BandHeight) {
+        const QRectF band = bandRectOf(page, m_band);
+        double bottom = band.bottom() + proposed.y();
+        if (m_gridVisible && m_snap && !(modifiers & Qt::AltModifier))
+            bottom = band.top() + std::round((bottom - band.top()) / mmToPx(m_gridMm)) * mmToPx(m_gridMm);
+        bottom = std::max(bottom, band.top());
+        m_guides = {QLineF(band.left() - 20, bottom, band.right() + 20, bottom)};
         viewport()->update();
         return;
     }
@@ -547,6 +565,7 @@ void DesignerCanvas::finishDrag()
 {
     const Drag drag = m_drag;
     m_drag = Drag::None;
+    const std::vector<QLineF> guides = std::move(m_guides);
     m_guides.clear();
     if (drag == Drag::Rubber && m_moved) {
         const QRectF area = QRectF(m_pressPage, m_currentPage).normalized();
@@ -560,7 +579,10 @@ void DesignerCanvas::finishDrag()
         commitRects(QStringLiteral("جابجایی"), m_dragged, m_dragRects, true);
     } else if (drag == Drag::Resize && m_moved && m_dragRects != m_startRects) {
         commitRects(QStringLiteral("تغییر اندازه"), m_dragged, m_dragRects, false);
+    } else if (drag == Drag::BandHeight && m_moved && !guides.empty()) {
+        commitBandHeight(m_band, guides.front().y1() - bandRectOf(m_document->page(), m_band).top());
     }
+    m_band = nullptr;
     m_dragged.clear();
     m_moved = false;
     viewport()->update();
@@ -598,6 +620,40 @@ void DesignerCanvas::commitRects(const QString &text, const std::vector<Template
             ObjectRef(nodes[i]).setRect(rects[i].translated(-originOf(page, nodes[i])));
     });
     undo->endMacro();
+}
+
+TemplateNode *DesignerCanvas::bandEdgeAt(const QPointF &view) const
+{
+    const PageRef page = m_document->page();
+    for (TemplateNode *band : page.bands()) {
+        const QRectF r = bandRectOf(page, band);
+        const QPointF edge = toView(r.bottomLeft());
+        if (std::fabs(view.y() - edge.y()) <= 3 && view.x() >= edge.x() && view.x() <= toView(r.bottomRight()).x())
+            return band;
+    }
+    return nullptr;
+}
+
+void DesignerCanvas::commitBandHeight(TemplateNode *band, double height)
+{
+    const PageRef page = m_document->page();
+    const QRectF before = bandRectOf(page, band);
+    const double shift = height - before.height();
+    std::vector<int> ids{band->id()};
+    std::vector<TemplateNode *> below;
+    for (TemplateNode *other : page.bands()) {
+        if (other != band && bandRectOf(page, other).top() >= before.bottom() - 0.01) {
+            below.push_back(other);
+            ids.push_back(other->id());
+        }
+    }
+    m_document->editAttributes(QStringLiteral("بلندی نوار"), ids, [&] {
+        band->setAttribute(QStringLiteral("Height"), formatReportNumber(height));
+        for (TemplateNode *other : below) {
+            const double top = ObjectRef(other).rect().top() + shift;
+            other->setAttribute(QStringLiteral("Top"), formatReportNumber(top));
+        }
+    });
 }
 
 void DesignerCanvas::nudge(const QPointF &deltaMm)

@@ -65,7 +65,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    enum class Drag { None, Move, Resize, Rubber };
+    enum class Drag { None, Move, Resize, Rubber, BandHeight };
 
     void updateScrollBars();
     QRectF paperRect() const;
@@ -75,6 +75,10 @@ private:
     void paintSelection(QPainter &painter) const;
     // Handle index 0..7 (corners and sides, clockwise from the top-left) under a viewport point, or -1.
     int handleAt(const QPointF &view) const;
+    // The band whose bottom edge is under a viewport point (its height is dragged there), or null.
+    TemplateNode *bandEdgeAt(const QPointF &view) const;
+    // Gives the band a new height; bands stacked below it move with its bottom edge. One step.
+    void commitBandHeight(TemplateNode *band, double height);
     std::vector<QPointF> handlePoints(const QRectF &page) const;
     QRectF rectDuringDrag(const TemplateNode *node) const;
     void updateDrag(const QPointF &view, Qt::KeyboardModifiers modifiers);
@@ -98,6 +102,7 @@ private:
     QPointF m_currentPage;
     int m_handle = -1;
     std::vector<TemplateNode *> m_dragged;
+    TemplateNode *m_band = nullptr; // the band whose height is dragged
     std::vector<QRectF> m_startRects;
     std::vector<QRectF> m_dragRects;
     std::vector<QLineF> m_guides;

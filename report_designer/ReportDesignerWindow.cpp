@@ -114,12 +114,14 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent)
     toolBar->setObjectName(QStringLiteral("toolBar"));
     createMenus();
 
-    scriptWarningLbl = new QLabel(QStringLiteral("این قالب دستورهای برنامه‌نویسی (اسکریپت) دارد که این "
-                                                 "برنامه "
-                                                 "اجرا "
-                                                 "نمی‌کند؛ چاپ ممکن است "
-                                                 "با طرح یکسان نباشد."),
-                                  this);
+    scriptWarningLbl = new QLabel(
+        QStringLiteral(
+            "این قالب دستورهای برنامه‌نویسی (اسکریپت) دارد که این "
+            "برنامه "
+            "اجرا "
+            "نمی‌کند؛ چاپ ممکن است "
+            "با طرح یکسان نباشد."),
+        this);
     scriptWarningLbl->setObjectName(QStringLiteral("scriptWarningLbl"));
     scriptWarningLbl->setWordWrap(true);
     scriptWarningLbl->setStyleSheet(QStringLiteral("background:#fff3cd; color:#664d03; padding:4px;"));

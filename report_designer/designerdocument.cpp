@@ -93,6 +93,14 @@ private:
         else
             std::for_each(m_changes.begin(), m_changes.end(), run);
         m_document->notifyChanged();
+        // What was changed (or changed back) becomes the selection, so the user sees it.
+        std::vector<int> objects;
+        for (int id : m_ids) {
+            if (m_document->isObject(m_document->node(id)))
+                objects.push_back(id);
+        }
+        if (!objects.empty())
+            m_document->setSelection(objects);
     }
 
     DesignerDocument *m_document;
@@ -267,6 +275,12 @@ PageRef DesignerDocument::page() const
 TemplateNode *DesignerDocument::node(int id) const
 {
     return findById(m_document->root(), id);
+}
+
+bool DesignerDocument::isObject(const TemplateNode *node) const
+{
+    return node && node->parent() && BandRef::kindOf(node->className()) == BandKind::NotABand &&
+           (BandRef::kindOf(node->parent()->className()) != BandKind::NotABand || node->parent() == page().node());
 }
 
 std::vector<TemplateNode *> DesignerDocument::selectedNodes() const

@@ -37,6 +37,9 @@ public:
     PageRef page() const;
     TemplateNode *node(int id) const;
 
+    // True for an object of the page (in a band or on the page itself), what the canvas can select.
+    bool isObject(const TemplateNode *node) const;
+
     const std::vector<int> &selection() const { return m_selection; }
     std::vector<TemplateNode *> selectedNodes() const;
     void setSelection(std::vector<int> ids);

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +17,7 @@
 #include "report_designer/DesignerCanvas.h"
 #include "report_designer/MmSpinBox.h"
 #include "report_designer/PropertyPanel.h"
+#include "report_designer/ReportPreviewDialog.h"
 #include "report_designer/ReportDesignerWindow.h"
 #include "report_designer/designerdocument.h"
 #include "report_designer/designergeometry.h"
@@ -340,6 +343,82 @@ private slots:
         m_window->sameWidthAct->trigger();
         QCOMPARE(attributeNumber(node("memName"), "Width"), 559.37044);
         QCOMPARE(document()->undoStack()->count(), 2);
+    }
+
+    void bandBottomDragsItsHeight()
+    {
+        const QRectF band = bandRectOf(document()->page(), node("ReportTitle1"));
+        const QPoint edge = viewPointOf(QPointF(band.left() + 30, band.bottom()));
+        drag(edge, edge - QPoint(0, qRound(mmToPx(20))));
+        QCOMPARE(attributeNumber(node("ReportTitle1"), "Height"), mmToPx(110)); // 130 mm less 20, on the grid
+        m_window->undoAct->trigger();
+        QCOMPARE(document()->document().write(), fileBytes(m_path));
+    }
+
+    void undoSelectsWhatItChangedBack()
+    {
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        click(centreOf("lblName"));
+        m_window->undoAct->trigger();
+        QCOMPARE(document()->selection(), std::vector<int>{node("memName")->id()});
+    }
+
+    void pictureFromAFileIsStoredInTheTemplate()
+    {
+        QImage logo(60, 30, QImage::Format_RGB32);
+        logo.fill(QColor(200, 30, 40));
+        const QString file = m_dir.filePath(QStringLiteral("logo.png"));
+        QVERIFY(logo.save(file));
+        m_window->addPictureImage(logo);
+        TemplateNode *picture = node("Picture1");
+        QVERIFY(picture);
+        QCOMPARE(PictureRef(picture).embeddedImage().size(), QSize(60, 30));
+        QCOMPARE(PictureRef(picture).embeddedImage().pixelColor(5, 5), QColor(200, 30, 40));
+        QCOMPARE(qRound(pxToMm(attributeNumber(picture, "Width"))), 40);
+        QCOMPARE(qRound(pxToMm(attributeNumber(picture, "Height"))), 20);
+        m_window->saveAct->trigger();
+        TemplateError error;
+        const std::unique_ptr<TemplateDocument> reopened = TemplateDocument::readFile(m_path, &error);
+        QVERIFY(reopened);
+        QCOMPARE(PictureRef(reopened->findByName(u"Picture1")).embeddedImage().size(), QSize(60, 30));
+    }
+
+    void pageSetupChangesPaperAndMargins()
+    {
+        ModalAnswer answer(ActOn<QDialog>(QStringLiteral("A5 landscape, 15 mm left"), [](QDialog *dialog) {
+            auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
+            paper->setCurrentIndex(paper->findText(QStringLiteral("A5")));
+            emit paper->activated(paper->currentIndex());
+            dialog->findChild<QRadioButton *>(QStringLiteral("landscapeBtn"))->setChecked(true);
+            dialog->findChild<MmSpinBox *>(QStringLiteral("leftMarginBox"))->setValue(15);
+            ClickButtonOf(dialog, QStringLiteral("تأیید"));
+        }));
+        m_window->pageSetupAct->trigger();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        const PageRef page = document()->page();
+        QCOMPARE(page.paperSizeCode(), 11);
+        QVERIFY(page.landscape());
+        QCOMPARE(page.paperSizeMm(), QSizeF(210, 148));
+        QCOMPARE(page.marginsMm(), QMarginsF(15, 10, 10, 10));
+        QCOMPARE(attributeNumber(node("ReportTitle1"), "Width"), mmToPx(210 - 25));
+        m_window->undoAct->trigger();
+        QCOMPARE(document()->document().write(), fileBytes(m_path));
+    }
+
+    void previewShowsSampleValues()
+    {
+        int pages = 0;
+        QString warnings;
+        ModalAnswer answer(ActOn<ReportPreviewDialog>(QStringLiteral("look, close"), [&](ReportPreviewDialog *preview) {
+            pages = preview->pageCount();
+            warnings = preview->warningsLbl->text();
+            preview->accept();
+        }));
+        m_window->previewAct->trigger();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(pages, 1);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     }
 
     void leavingWithChangesAsks()
