@@ -39,6 +39,17 @@ namespace
 {
 
 const QString ClipboardMime = QStringLiteral("application/x-darvak-report-objects");
+const int ZoomSteps[] = {50, 75, 100, 125, 150, 200, 300};
+
+// A wait cursor while something takes a moment (laying out, writing the file).
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
 
 // A copy of nodes in the clipboard: each one's class, attributes (as values), children, and its
 // rectangle on the paper.
@@ -300,13 +311,20 @@ void ReportDesignerWindow::createMenus()
     toolBar->addSeparator();
     zoomBox = new QComboBox(toolBar);
     zoomBox->setObjectName(QStringLiteral("zoomBox"));
-    for (int percent : {50, 75, 100, 125, 150, 200, 300})
+    for (int percent : ZoomSteps)
         zoomBox->addItem(QStringLiteral("%1٪").arg(percent), percent / 100.0);
+    zoomBox->addItem(QStringLiteral("کل پهنا"), 0.0);
     zoomBox->setCurrentIndex(2);
     toolBar->addWidget(zoomBox);
     toolBar->addAction(gridAct);
-    connect(zoomBox, &QComboBox::activated, this,
-            [this](int index) { canvas->setZoom(zoomBox->itemData(index).toDouble()); });
+    connect(zoomBox, &QComboBox::activated, this, [this](int index) {
+        const double zoom = zoomBox->itemData(index).toDouble();
+        if (zoom > 0)
+            canvas->setZoom(zoom);
+        else
+            canvas->fitWidth();
+        showZoom(canvas->zoom());
+    });
 }
 
 void ReportDesignerWindow::setDocument(std::unique_ptr<TemplateDocument> document, const QString &path)
@@ -328,12 +346,7 @@ void ReportDesignerWindow::setDocument(std::unique_ptr<TemplateDocument> documen
                                .arg(QString::number(mm.x(), 'f', 1), QString::number(mm.y(), 'f', 1)));
     });
     connect(canvas, &DesignerCanvas::textEditRequested, this, &ReportDesignerWindow::editText);
-    connect(canvas, &DesignerCanvas::zoomChanged, this, [this](double zoom) {
-        zoomBox->setEditText(QString::number(qRound(zoom * 100)));
-        const int index = zoomBox->findData(zoom);
-        if (index >= 0)
-            zoomBox->setCurrentIndex(index);
-    });
+    connect(canvas, &DesignerCanvas::zoomChanged, this, &ReportDesignerWindow::showZoom);
     connect(properties, &PropertyPanel::textEditRequested, this, [this] {
         const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
         if (!nodes.empty() && ObjectRef(nodes.front()).kind() == ObjectKind::Memo)
@@ -351,6 +364,21 @@ void ReportDesignerWindow::setDocument(std::unique_ptr<TemplateDocument> documen
     fillFieldList();
     updateTitle();
     updateActions();
+}
+
+void ReportDesignerWindow::showZoom(double zoom)
+{
+    // A zoom between the steps (Ctrl+wheel, whole width) shows in the last entry.
+    const int last = zoomBox->count() - 1;
+    for (int i = 0; i < last; ++i) {
+        if (qFuzzyCompare(zoomBox->itemData(i).toDouble(), zoom)) {
+            zoomBox->setItemText(last, QStringLiteral("کل پهنا"));
+            zoomBox->setCurrentIndex(i);
+            return;
+        }
+    }
+    zoomBox->setItemText(last, QStringLiteral("%1٪").arg(qRound(zoom * 100)));
+    zoomBox->setCurrentIndex(last);
 }
 
 void ReportDesignerWindow::setFields(std::vector<DesignerField> fields)
@@ -437,7 +465,12 @@ bool ReportDesignerWindow::save()
     if (m_document->path().isEmpty())
         return saveAs();
     QString error;
-    if (!m_document->save(m_document->path(), &error)) {
+    bool saved = false;
+    {
+        BusyCursor busy;
+        saved = m_document->save(m_document->path(), &error);
+    }
+    if (!saved) {
         ShowAdMessage(error, amError, AdOK, 1);
         return false;
     }
@@ -464,10 +497,15 @@ bool ReportDesignerWindow::saveAs()
 
 void ReportDesignerWindow::preview()
 {
-    ReportLayouter layouter(m_document->document());
-    for (const DesignerField &field : m_fields)
-        layouter.values().setLiteral(field.name, field.sample);
-    ReportPreviewDialog dialog(layouter.layout(), this);
+    LaidOutReport report;
+    {
+        BusyCursor busy;
+        ReportLayouter layouter(m_document->document());
+        for (const DesignerField &field : m_fields)
+            layouter.values().setLiteral(field.name, field.sample);
+        report = layouter.layout();
+    }
+    ReportPreviewDialog dialog(std::move(report), this);
     dialog.exec();
 }
 

@@ -124,6 +124,7 @@ private:
     void fillFieldList();
     void updateTitle();
     void updateActions();
+    void showZoom(double zoom);
     // Asks about unsaved changes; false when the user chose to stay.
     bool maySaveAndLeave();
     // The band new objects go into (the selection's, else the first), or the page; and where in it.
