@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "foundation/ui/BusyCursor.h"
 #include "foundation/ui/admsgdlg.h"
 #include "report/attrcodec.h"
 #include "report/layout.h"
@@ -41,15 +42,6 @@ namespace
 const QString ClipboardMime = QStringLiteral("application/x-darvak-report-objects");
 const int ZoomSteps[] = {50, 75, 100, 125, 150, 200, 300};
 
-// A wait cursor while something takes a moment (laying out, writing the file).
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // A copy of nodes in the clipboard: each one's class, attributes (as values), children, and its
 // rectangle on the paper.

@@ -20,6 +20,7 @@
 #include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/PictureBox.h"
+#include "foundation/ui/BusyCursor.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/errorreport.h"
 #include "foundation/ui/querymodel.h"
@@ -42,16 +43,6 @@ struct TabNames {
     QString sortList, orderList, rowLimitBox, grid, statusGrid, countLabel;
     QString editButton, deleteButton, newButton, searchButton, closeButton;
     QString newCaption;
-};
-
-// The wait cursor for as long as it lives.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
 QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
