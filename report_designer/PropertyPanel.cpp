@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,9 +201,27 @@ PropertyPanel::PropertyPanel(DesignerDocument *document, QWidget *parent) : QWid
         connect(side, &QCheckBox::toggled, this, &PropertyPanel::applyFrame);
     connect(frameWidthBox, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::applyFrame);
 
+    // Ctrl+Z and Ctrl+Y in a number or list field undo the template's last step, not the field's typing.
+    for (QWidget *field : std::initializer_list<QWidget *>{leftBox, topBox, widthBox, heightBox, fontSizeBox,
+                                                           frameWidthBox, fontFamilyBox, hAlignBox, vAlignBox})
+        field->installEventFilter(this);
+
     connect(m_document, &DesignerDocument::selectionChanged, this, &PropertyPanel::refresh);
     connect(m_document, &DesignerDocument::changed, this, &PropertyPanel::refresh);
     refresh();
+}
+
+bool PropertyPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::Key_Y)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PropertyPanel::refresh()

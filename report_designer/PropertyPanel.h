@@ -55,6 +55,9 @@ public:
     // Reads the selection's values into the fields.
     void refresh();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // The text's "..." button: edit a text of several lines.
     void textEditRequested();

@@ -42,7 +42,6 @@ namespace
 const QString ClipboardMime = QStringLiteral("application/x-darvak-report-objects");
 const int ZoomSteps[] = {50, 75, 100, 125, 150, 200, 300};
 
-
 // A copy of nodes in the clipboard: each one's class, attributes (as values), children, and its
 // rectangle on the paper.
 void writeNode(QDataStream &stream, const TemplateNode *node)

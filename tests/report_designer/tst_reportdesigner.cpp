@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QFile>
@@ -419,6 +421,46 @@ private slots:
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QCOMPARE(pages, 1);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    }
+
+    void undoKeyInAFieldUndoesTheTemplate()
+    {
+        click(centreOf("memName"));
+        typeInto(m_window->properties->widthBox, QStringLiteral("80"));
+        QCOMPARE(attributeNumber(node("memName"), "Width"), mmToPx(80));
+        QVERIFY(m_window->properties->widthBox->hasFocus());
+        QTest::keyClick(m_window->properties->widthBox, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(attributeNumber(node("memName"), "Width"), 340.1577);
+    }
+
+    void doubleClickEditsTextOfSeveralLines()
+    {
+        ModalAnswer answer(ActOn<QDialog>(QStringLiteral("two lines"), [](QDialog *dialog) {
+            dialog->findChild<QPlainTextEdit *>(QStringLiteral("textBox"))
+                ->setPlainText(QStringLiteral("نام:\n[name]"));
+            ClickButtonOf(dialog, QStringLiteral("تأیید"));
+        }));
+        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, centreOf("memDesc"));
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(MemoRef(node("memDesc")).text(), QStringLiteral("نام:\r\n[name]"));
+        QVERIFY(document()->document().write().contains("Text=\"نام:&#13;&#10;[name]\""));
+    }
+
+    void copyPasteKeepsRelativePlacesWithNewNames()
+    {
+        click(centreOf("lblName"));
+        click(centreOf("memName"), Qt::ShiftModifier);
+        m_window->copyAct->trigger();
+        m_window->pasteAct->trigger();
+        TemplateNode *first = node("Memo1");
+        TemplateNode *second = node("Memo2");
+        QVERIFY(first && second);
+        QCOMPARE(document()->selection().size(), size_t(2));
+        const double gap = attributeNumber(node("lblName"), "Left") - attributeNumber(node("memName"), "Left");
+        QCOMPARE(attributeNumber(first, "Left") - attributeNumber(second, "Left"), gap);
+        QCOMPARE(attributeNumber(first, "Top"), 56.69295 + mmToPx(5));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("نام مالک:\n[name]"));
+        QCOMPARE(document()->undoStack()->count(), 1);
     }
 
     void leavingWithChangesAsks()

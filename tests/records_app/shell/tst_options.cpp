@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -287,6 +288,27 @@ private slots:
         QVERIFY(answers.messages().at(1).contains(QStringLiteral("admin")));
         QVERIFY(openAfter);
         QVERIFY(appIni().isEmpty());
+    }
+
+    // app.ini cannot be written (here a folder stands in its place): said so, the window stays open.
+    void unwritableAppIniIsReported()
+    {
+        QVERIFY(QDir().mkpath(m_program->installation.path(QStringLiteral("app.ini"))));
+        bool openAfter = false;
+        ModalAnswers answers({ActOn<TOptionsFrm>(QStringLiteral("save"),
+                                                 [&](TOptionsFrm *w) {
+                                                     w->themeListComBox->setCurrentIndex(5);
+                                                     w->Button1->click();
+                                                     openAfter = w->isVisible();
+                                                     w->closeBtn->click();
+                                                 }),
+                              ClickButton(Ok)});
+        OptionsFrm->exec();
+        QDir(m_program->installation.path(QStringLiteral("app.ini"))).removeRecursively();
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(answers.messages().at(1), QStringLiteral("تنظیمات در فایل app.ini ذخیره نشد."));
+        QVERIFY(openAfter);
+        QCOMPARE(int(CurrentThemeIndex), DefaultThemeIndex);
     }
 
     // Without an "appTitle" row the UPDATE changes nothing and reports nothing.
