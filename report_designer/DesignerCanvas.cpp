@@ -180,6 +180,12 @@ void DesignerCanvas::setGridVisible(bool visible)
     viewport()->update();
 }
 
+void DesignerCanvas::setGridMm(double mm)
+{
+    m_gridMm = mm;
+    viewport()->update();
+}
+
 QRectF DesignerCanvas::paperRect() const
 {
     const PageRef page = m_document->page();

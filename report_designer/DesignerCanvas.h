@@ -30,7 +30,7 @@ public:
     bool gridVisible() const { return m_gridVisible; }
     void setGridVisible(bool visible);
     double gridMm() const { return m_gridMm; }
-    void setGridMm(double mm) { m_gridMm = mm; }
+    void setGridMm(double mm);
     bool snapEnabled() const { return m_snap; }
     void setSnapEnabled(bool snap) { m_snap = snap; }
 

@@ -1,6 +1,7 @@
 #include "report_designer/ReportDesignerWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -291,6 +292,19 @@ void ReportDesignerWindow::createMenus()
     arrangeMenu->addActions({bringToFrontAct, sendToBackAct});
     QMenu *view = menuBar->addMenu(QStringLiteral("نما"));
     view->addActions({zoomInAct, zoomOutAct, gridAct});
+    QMenu *gridStep = view->addMenu(QStringLiteral("گام شبکه"));
+    auto *steps = new QActionGroup(gridStep);
+    for (const double mm : {0.5, 1.0, 2.5, 5.0}) {
+        QAction *step = gridStep->addAction(QStringLiteral("%1 میلی‌متر").arg(mm));
+        step->setObjectName(QStringLiteral("gridStep%1Act").arg(mm * 10));
+        step->setCheckable(true);
+        step->setChecked(mm == 1.0);
+        steps->addAction(step);
+        connect(step, &QAction::triggered, this, [this, mm] {
+            m_gridMm = mm;
+            canvas->setGridMm(mm);
+        });
+    }
 
     toolBar->addActions({saveAct, previewAct});
     toolBar->addSeparator();
@@ -325,6 +339,9 @@ void ReportDesignerWindow::setDocument(std::unique_ptr<TemplateDocument> documen
     delete properties;
     m_document = std::make_unique<DesignerDocument>(std::move(document), path);
     canvas = new DesignerCanvas(m_document.get(), this);
+    canvas->setGridMm(m_gridMm);
+    canvas->setGridVisible(gridAct->isChecked());
+    canvas->setSnapEnabled(gridAct->isChecked());
     properties = new PropertyPanel(m_document.get(), this);
     if (!fieldList) {
         fieldList = new QListWidget(this);

@@ -140,4 +140,5 @@ private:
     std::unique_ptr<DesignerDocument> m_document;
     std::vector<DesignerField> m_fields;
     int m_insertCount = 0;
+    double m_gridMm = 1;
 };

@@ -260,6 +260,56 @@ private slots:
         QCOMPARE(attributeNumber(node("memName"), "Left"), mmToPx(55));
     }
 
+    void gridStepIsChosenAndKeptForTheNextTemplate()
+    {
+        m_window->findChild<QAction *>(QStringLiteral("gridStep50Act"))->trigger();
+        QString error;
+        QVERIFY(m_window->openFile(m_path, &error));
+        QCOMPARE(m_window->canvas->gridMm(), 5.0);
+        m_window->canvas->setZoom(1);
+        const QPoint from = centreOf("memName");
+        drag(from, from - QPoint(13, 0));
+        QCOMPARE(attributeNumber(node("memName"), "Left"), mmToPx(55)); // 54.56 mm to the 5 mm step
+        drag(from - QPoint(13, 0), from - QPoint(13 + 30, 0));
+        QCOMPARE(attributeNumber(node("memName"), "Left"), mmToPx(45)); // 47.1 mm to 45
+    }
+
+    void objectDraggedIntoAnotherBandJoinsIt()
+    {
+        const QByteArray twoBands =
+            "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
+            "<TfrxReport Version=\"6.0\" ScriptLanguage=\"PascalScript\" "
+            "ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\">\r\n"
+            "  <TfrxDataPage Name=\"Data\" Height=\"1000\" Left=\"0\" Top=\"0\" Width=\"1000\"/>\r\n"
+            "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\" LeftMargin=\"10\" "
+            "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">\r\n"
+            "    <TfrxPageHeader Name=\"PageHeader1\" Height=\"75.5906\" Left=\"0\" Top=\"18.89765\" "
+            "Width=\"718.1107\">\r\n"
+            "      <TfrxMemoView Name=\"Memo1\" Left=\"37.7953\" Top=\"7.55906\" Width=\"151.1812\" "
+            "Height=\"30.23624\" Text=\"x\"/>\r\n"
+            "    </TfrxPageHeader>\r\n"
+            "    <TfrxReportTitle Name=\"ReportTitle1\" Height=\"188.9765\" Left=\"0\" Top=\"113.3859\" "
+            "Width=\"718.1107\"/>\r\n"
+            "  </TfrxReportPage>\r\n"
+            "</TfrxReport>\r\n";
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(twoBands);
+        file.close();
+        QString error;
+        QVERIFY2(m_window->openFile(m_path, &error), qPrintable(error));
+        m_window->canvas->setZoom(1);
+        const QPoint from = centreOf("Memo1");
+        drag(from, from + QPoint(0, qRound(mmToPx(40))), Qt::AltModifier);
+        QCOMPARE(node("Memo1")->parent(), node("ReportTitle1"));
+        // On the paper it went from 17 mm to 57 mm; the title band starts at 40 mm.
+        QCOMPARE(qRound(pxToMm(attributeNumber(node("Memo1"), "Top"))), 17);
+        QCOMPARE(document()->undoStack()->count(), 1);
+        m_window->undoAct->trigger();
+        QCOMPARE(node("Memo1")->parent(), node("PageHeader1"));
+        QCOMPARE(document()->document().write(), twoBands);
+    }
+
     void escapeCancelsADrag()
     {
         const QPoint from = centreOf("memName");
