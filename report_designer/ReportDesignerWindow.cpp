@@ -132,6 +132,7 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent)
 
     statusLbl = new QLabel(this);
     statusLbl->setObjectName(QStringLiteral("statusLbl"));
+    statusLbl->setWordWrap(true); // a long line never widens the window
     setDocument(DesignerDocument::newTemplate(), QString());
 
     auto *layout = new QVBoxLayout(this);
@@ -350,9 +351,12 @@ void ReportDesignerWindow::setDocument(std::unique_ptr<TemplateDocument> documen
                 [this](QListWidgetItem *item) { addField(item->data(Qt::UserRole).toString()); });
     }
     connect(canvas, &DesignerCanvas::cursorMoved, this, [this](const QPointF &mm) {
-        statusLbl->setText(QStringLiteral("مکان نشانگر: %1 × %2 میلی‌متر")
-                               .arg(QString::number(mm.x(), 'f', 1), QString::number(mm.y(), 'f', 1)));
+        m_cursorText = QStringLiteral("مکان نشانگر: %1 × %2 میلی‌متر")
+                           .arg(QString::number(mm.x(), 'f', 1), QString::number(mm.y(), 'f', 1));
+        showStatus();
     });
+    connect(m_document.get(), &DesignerDocument::selectionChanged, this, &ReportDesignerWindow::showStatus);
+    connect(m_document.get(), &DesignerDocument::changed, this, &ReportDesignerWindow::showStatus);
     connect(canvas, &DesignerCanvas::textEditRequested, this, &ReportDesignerWindow::editText);
     connect(canvas, &DesignerCanvas::zoomChanged, this, &ReportDesignerWindow::showZoom);
     connect(properties, &PropertyPanel::textEditRequested, this, [this] {
@@ -369,9 +373,35 @@ void ReportDesignerWindow::setDocument(std::unique_ptr<TemplateDocument> documen
         splitter->setStretchFactor(1, 1);
     }
     scriptWarningLbl->setVisible(m_document->document().hasScript());
+    showStatus();
     fillFieldList();
     updateTitle();
     updateActions();
+}
+
+void ReportDesignerWindow::showStatus()
+{
+    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
+    if (nodes.empty()) {
+        // What a first-time user needs to know, while nothing is selected.
+        statusLbl->setText(QStringLiteral("برای انتخاب روی شیء کلیک کنید یا دور چند شیء کادر بکشید؛ با کشیدن "
+                                          "جابجا کنید (Alt: بدون چسبیدن به شبکه)، با دستگیره‌ها اندازه دهید، "
+                                          "با "
+                                          "جهت‌نماها کمی جابجا کنید (Shift: گام درشت)؛ دوبار کلیک روی متن "
+                                          "برای "
+                                          "ویرایش آن.") +
+                           (m_cursorText.isEmpty() ? QString() : QStringLiteral("   ") + m_cursorText));
+        return;
+    }
+    const QRectF r = pageRectOf(m_document->page(), nodes.front());
+    const QString selection =
+        nodes.size() == 1
+            ? QStringLiteral("%1: از لبه کاغذ %2 × %3، اندازه %4 × %5 میلی‌متر")
+                  .arg(nodes.front()->name(), QString::number(pxToMm(r.left()), 'f', 1),
+                       QString::number(pxToMm(r.top()), 'f', 1), QString::number(pxToMm(r.width()), 'f', 1),
+                       QString::number(pxToMm(r.height()), 'f', 1))
+            : QStringLiteral("%1 شیء انتخاب شده").arg(nodes.size());
+    statusLbl->setText(selection + QStringLiteral("   ") + m_cursorText);
 }
 
 void ReportDesignerWindow::showZoom(double zoom)

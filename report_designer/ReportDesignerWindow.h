@@ -125,6 +125,8 @@ private:
     void updateTitle();
     void updateActions();
     void showZoom(double zoom);
+    // The status line: the selection's place and size on the paper, or how to work the canvas.
+    void showStatus();
     // Asks about unsaved changes; false when the user chose to stay.
     bool maySaveAndLeave();
     // The band new objects go into (the selection's, else the first), or the page; and where in it.
@@ -141,4 +143,5 @@ private:
     std::vector<DesignerField> m_fields;
     int m_insertCount = 0;
     double m_gridMm = 1;
+    QString m_cursorText;
 };

@@ -513,6 +513,28 @@ private slots:
         QCOMPARE(document()->undoStack()->count(), 1);
     }
 
+    void failedSaveIsReportedAndKeepsTheChanges()
+    {
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        document()->setPath(m_dir.filePath(QStringLiteral("missing-folder/report.fr3")));
+        ModalAnswer answer(ClickButton(QStringLiteral("قبول")));
+        m_window->saveAct->trigger();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY(answer.message().startsWith(QStringLiteral("قالب گزارش ذخیره نشد")));
+        QVERIFY(document()->isModified());
+        QCOMPARE(fileBytes(m_path), fileBytes(fixturePath()));
+    }
+
+    void statusLineShowsTheSelection()
+    {
+        QVERIFY(m_window->statusLbl->text().contains(QStringLiteral("Alt")));
+        click(centreOf("memName"));
+        QVERIFY2(m_window->statusLbl->text().startsWith(
+                     QStringLiteral("memName: از لبه کاغذ 68.0 × 30.0، اندازه 90.0 × 8.0")),
+                 qPrintable(m_window->statusLbl->text()));
+    }
+
     void leavingWithChangesAsks()
     {
         click(centreOf("memName"));
