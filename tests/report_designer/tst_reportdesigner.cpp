@@ -535,6 +535,32 @@ private slots:
                  qPrintable(m_window->statusLbl->text()));
     }
 
+    void frontAndBackChangeThePaintingOrder()
+    {
+        TemplateNode *band = node("ReportTitle1");
+        click(centreOf("memTitle"));
+        m_window->bringToFrontAct->trigger();
+        QCOMPARE(band->child(band->childCount() - 1), node("memTitle"));
+        click(centreOf("Shape1"));
+        m_window->sendToBackAct->trigger();
+        QCOMPARE(band->child(0), node("Shape1"));
+        QCOMPARE(document()->selection(), std::vector<int>{node("Shape1")->id()});
+        m_window->undoAct->trigger();
+        m_window->undoAct->trigger();
+        QCOMPARE(document()->document().write(), fileBytes(m_path));
+    }
+
+    void zoomKeepsPositionsInMillimetres()
+    {
+        m_window->canvas->setZoom(2);
+        QCOMPARE(m_window->zoomBox->currentText(), QStringLiteral("200٪"));
+        const QPoint from = centreOf("memName");
+        drag(from, from + QPoint(qRound(2 * mmToPx(5)), 0));
+        QCOMPARE(attributeNumber(node("memName"), "Left"), mmToPx(63));
+        m_window->canvas->setZoom(0.8);
+        QCOMPARE(m_window->zoomBox->currentText(), QStringLiteral("80٪"));
+    }
+
     void leavingWithChangesAsks()
     {
         click(centreOf("memName"));
