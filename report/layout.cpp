@@ -214,6 +214,13 @@ public:
         finishSheet(true);
     }
 
+    // The designer's drawing: one object at origin; texts as written unless expand is set.
+    void objectItems(TemplateNode *object, const QPointF &origin, bool expand, std::vector<DrawItem> &items)
+    {
+        m_expand = expand;
+        layObject(object, origin, items);
+    }
+
 private:
     LaidOutPage &sheet() { return m_report.pages.back(); }
 
@@ -491,7 +498,7 @@ private:
         QString text = memo.text();
         if (memo.allowHtmlTags())
             text = stripHtmlTags(text);
-        if (memo.allowExpressions()) {
+        if (m_expand && memo.allowExpressions()) {
             const auto [open, close] = memo.expressionDelimiters();
             QStringList warnings;
             text = m_values.expandText(text, &warnings, open, close);
@@ -558,6 +565,7 @@ private:
     TemplateNode *m_titlePlaced = nullptr;
     bool m_titleDone = false;
     bool m_stopped = false;
+    bool m_expand = true;
     size_t m_firstSheet = 0; // index of this page's first sheet in the report
 };
 
@@ -635,6 +643,24 @@ bool mentionsTotalPages(const TemplateDocument &document)
 }
 
 } // namespace
+
+std::vector<DrawItem> layoutObject(TemplateNode *object, const QPointF &origin, ExpressionEvaluator *values)
+{
+    const TemplateNode *page = object;
+    while (page && page->className().compare(QLatin1String("TfrxReportPage"), Qt::CaseInsensitive) != 0)
+        page = page->parent();
+    if (!page)
+        return {};
+    ExpressionEvaluator noValues;
+    LaidOutReport scratch;
+    const QHash<QString, QImage> noPictures;
+    const std::function<void(int)> noProgress;
+    SheetBuilder builder(PageRef(const_cast<TemplateNode *>(page)), values ? *values : noValues, noPictures, scratch, 1,
+                         noProgress);
+    std::vector<DrawItem> items;
+    builder.objectItems(object, origin, values != nullptr, items);
+    return items;
+}
 
 LaidOutReport ReportLayouter::layout()
 {

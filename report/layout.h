@@ -117,6 +117,11 @@ private:
     std::function<void(int)> m_progress;
 };
 
+// The drawing records of one object of a report page with its band's corner at origin (page coordinates),
+// as it prints: the designer draws each object where it stands. Without values texts stay as written
+// ("[name]"); with them expressions are expanded. Objects of classes this library cannot print give none.
+std::vector<DrawItem> layoutObject(TemplateNode *object, const QPointF &origin, ExpressionEvaluator *values = nullptr);
+
 // The Qt font for a template font: pixel size from the stored height, the family mapped to installed fonts
 // that draw Persian (Windows families such as Arial, Tahoma or B Nazanin are not installed here).
 QFont reportFont(const FontSpec &spec);

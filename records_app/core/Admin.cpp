@@ -33,6 +33,23 @@ QString ReadWorkshopTitle()
     return SharedQuery().FieldText(QStringLiteral("admin_value"));
 }
 
+std::optional<QString> ReadWorkshopTitleRow()
+{
+    RunSql(QStringLiteral("SELECT * FROM ") + QuoteName(AdminTable), true);
+    const DbQuery &rows = SharedQuery();
+    for (int i = 1; i <= rows.RecordCount(); ++i) {
+        if (rows.Row(i).Text(QStringLiteral("admin_key")) == QLatin1String("appTitle"))
+            return rows.Row(i).Text(QStringLiteral("admin_value"));
+    }
+    return std::nullopt;
+}
+
+void StoreWorkshopTitle(const QString &title)
+{
+    UpdateRows(AdminTable, {QStringLiteral("admin_value")}, {CleanSqlText(title)},
+               QStringLiteral("`admin_key`='appTitle'"));
+}
+
 bool PasswordMatchesStoredDigest(const QString &password)
 {
     // The digest is hexadecimal text, safe inside the quotes as it is.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 // The `admin` table's settings (workshop title, login password digest) and the records program's
@@ -15,6 +17,15 @@ QString WorkshopTitleCaption(const QString &workshopTitle);
 
 // The workshop title stored under "appTitle"; empty when there is none.
 [[nodiscard]] QString ReadWorkshopTitle();
+
+// The options window's reading of the title: every `admin` row, walked from the first, and the value of
+// the first whose key is exactly "appTitle" (letter case included, which the server's comparison
+// ignores). Nothing when no row has that key.
+[[nodiscard]] std::optional<QString> ReadWorkshopTitleRow();
+
+// Stores the title under "appTitle": blanks and control characters at both ends dropped, the rest
+// escaped. Without an "appTitle" row nothing changes and nothing is reported.
+void StoreWorkshopTitle(const QString &title);
 
 // True when `password`'s digest is the stored login password's.
 [[nodiscard]] bool PasswordMatchesStoredDigest(const QString &password);

@@ -102,16 +102,6 @@ QString HourText()
     return PrintHourText(CurrentDateTime().time());
 }
 
-BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 bool RunSave(const std::function<void()> &save, const QString &failureLine)
 {
     try {

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include "foundation/ui/BusyCursor.h"
+
 class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
@@ -42,16 +44,6 @@ bool AskChassisNumber(QWidget *window, QString &chassis);
 
 // The hour and minute of the present time (from the clock) without leading zeros, as 9:5.
 QString HourText();
-
-// While it lives the mouse pointer shows that the program is busy.
-class BusyCursor
-{
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // Runs a save with the busy pointer. A failure is shown in the error report, `failureLine` over the
 // error's own text, and gives false.

@@ -20,6 +20,7 @@
 #include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/PictureBox.h"
+#include "foundation/ui/BusyCursor.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/errorreport.h"
 #include "foundation/ui/querymodel.h"

@@ -21,6 +21,7 @@
 #include "records_app/shell/AboutForm.h"
 #include "records_app/shell/BackupForm.h"
 #include "records_app/shell/LoginForm.h"
+#include "records_app/shell/OptionsForm.h"
 #include "records_app/core/Admin.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/PasswordChangeForm.h"
@@ -267,8 +268,7 @@ void TMainFrm::prepareServer()
 void TMainFrm::showWorkshopTitle()
 {
     const QString title = ReadWorkshopTitle();
-    if (!title.isEmpty())
-        setWindowTitle(WorkshopTitleCaption(title));
+    setWindowTitle(title.isEmpty() ? ProgramTitleCaption() : WorkshopTitleCaption(title));
 }
 
 void TMainFrm::loadReplaceablePictures()
@@ -321,8 +321,10 @@ void TMainFrm::listBtnClick()
     InfoListFrm->exec();
 }
 
-// The options window is not part of the program yet.
-void TMainFrm::optionBtnClick() {}
+void TMainFrm::optionBtnClick()
+{
+    OptionsFrm->exec();
+}
 
 void TMainFrm::changePasswordBtnClick()
 {

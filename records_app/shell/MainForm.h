@@ -58,6 +58,10 @@ public slots:
     void Button2Click();
     void btnCloseClick();
 
+public:
+    // The caption with the workshop title of the `admin` table; the program's own caption without one.
+    void showWorkshopTitle();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -69,7 +73,6 @@ private:
     // Connects MainDatMudle; on failure offers the administration tool, ends the program and returns false.
     bool connectDatabase();
     void prepareServer();
-    void showWorkshopTitle();
     void loadReplaceablePictures();
     void showLogo();
     void runStartup();

@@ -26,6 +26,7 @@
 #include "records_app/shell/LoginForm.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/MainForm.h"
+#include "records_app/shell/OptionsForm.h"
 #include "records_app/shell/PasswordChangeForm.h"
 #include "records_app/shell/RestoreForm.h"
 #include "records_app/core/ProgramEnd.h"
@@ -161,7 +162,7 @@ void CompleteWindowSet()
     windowSetComplete = true;
     createInWindowSet(DateDiffFrm);            // 3
     createInWindowSet(PasswordChangeFrm);      // 5
-                                               // 6 OptionsFrm
+    createInWindowSet(OptionsFrm);             // 6
     createInWindowSet(AboutFrm);               // 7
     createInWindowSet(RestoreFrm);             // 8
     createInWindowSet(BackupFrm);              // 9

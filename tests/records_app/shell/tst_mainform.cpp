@@ -97,15 +97,6 @@ private slots:
         QVERIFY(!ProgramEnded());
     }
 
-    void windowsNotYetBuiltOpenNothing()
-    {
-        MainFrm->optionBtn->click();
-        QVERIFY(!QApplication::activeModalWidget());
-        MainFrm->OptionsMM->trigger();
-        QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(!ProgramEnded());
-    }
-
     // Enter presses the focused button, whichever it is, not only the default one.
     void enterPressesTheFocusedButton_data()
     {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+// The variables a printed sheet of each record kind receives, as the report designer offers them: the
+// name used in the template as [name], a Persian caption for the operator and a sample value for the
+// designer's preview.
+
+enum class ReportKind { Colour, Technical, Injector };
+
+struct ReportField {
+    QString name;
+    QString caption;
+    QString sample;
+};
+
+// The template file of the kind, beside the program: "report.fr3", "report1.fr3", "report2.fr3".
+QString ReportTemplateFileName(ReportKind kind);
+
+// The common variables first, then the kind's own, in the order the print sets them.
+std::vector<ReportField> ReportFieldsOf(ReportKind kind);

@@ -1,0 +1,727 @@
+#include "report_designer/DesignerCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "report/attrcodec.h"
+#include "report/layout.h"
+#include "report/pagepainter.h"
+#include "report_designer/designerdocument.h"
+#include "report_designer/designergeometry.h"
+
+namespace
+{
+constexpr int Pad = 24;              // screen pixels around the paper
+constexpr int RulerSize = 22;        // screen pixels
+constexpr double HandleSize = 7;     // screen pixels
+constexpr double CaptionHeight = 15; // report units: the strip above a band with its name
+const QColor SelectionColor(0, 120, 215);
+const QColor GuideColor(220, 0, 160);
+
+QString bandCaption(const TemplateNode *band)
+{
+    switch (BandRef::kindOf(band->className())) {
+    case BandKind::ReportTitle:
+        return QStringLiteral("عنوان گزارش");
+    case BandKind::ReportSummary:
+        return QStringLiteral("خلاصه گزارش");
+    case BandKind::PageHeader:
+        return QStringLiteral("سربرگ");
+    case BandKind::PageFooter:
+        return QStringLiteral("پابرگ");
+    case BandKind::MasterData:
+    case BandKind::DetailData:
+    case BandKind::SubdetailData:
+    case BandKind::OtherData:
+        return QStringLiteral("داده");
+    case BandKind::Child:
+        return QStringLiteral("نوار پیرو");
+    case BandKind::Overlay:
+        return QStringLiteral("زمینه");
+    default:
+        break;
+    }
+    return QStringLiteral("نوار");
+}
+
+bool contains(const std::vector<int> &ids, int id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+} // namespace
+
+// A ruler in millimetres beside the canvas: the paper's millimetres, margins shaded, the cursor marked.
+class RulerWidget : public QWidget
+{
+public:
+    RulerWidget(DesignerCanvas *canvas, Qt::Orientation orientation)
+        : QWidget(canvas), m_canvas(canvas), m_orientation(orientation)
+    {
+        setLayoutDirection(Qt::LeftToRight);
+        setAutoFillBackground(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        const bool horizontal = m_orientation == Qt::Horizontal;
+        const PageRef page = m_canvas->m_document->page();
+        if (page.isNull())
+            return;
+        const QSizeF paper = page.paperSizeMm();
+        const QMarginsF margins = page.marginsMm();
+        const double length = horizontal ? paper.width() : paper.height();
+        const auto at = [&](double mm) {
+            const QPointF view = m_canvas->toView(QPointF(mmToPx(mm), mmToPx(mm)));
+            return horizontal ? view.x() : view.y();
+        };
+        const double thick = horizontal ? height() : width();
+        const auto band = [&](double from, double to, const QColor &color) {
+            const double a = at(from), b = at(to);
+            painter.fillRect(horizontal ? QRectF(a, 0, b - a, thick) : QRectF(0, a, thick, b - a), color);
+        };
+        band(0, length, palette().base().color());
+        const QColor marginShade = palette().mid().color();
+        band(0, horizontal ? margins.left() : margins.top(), marginShade);
+        band(length - (horizontal ? margins.right() : margins.bottom()), length, marginShade);
+        painter.setPen(palette().text().color());
+        QFont small = font();
+        small.setPixelSize(9);
+        painter.setFont(small);
+        const double pxPerMm = mmToPx(1) * m_canvas->zoom();
+        const int step = pxPerMm >= 4 ? 1 : (pxPerMm >= 1 ? 5 : 10);
+        for (int mm = 0; mm <= int(length); mm += step) {
+            const double p = at(mm);
+            const double tick = mm % 10 == 0 ? thick * 0.6 : (mm % 5 == 0 ? thick * 0.4 : thick * 0.2);
+            if (horizontal)
+                painter.drawLine(QLineF(p, thick, p, thick - tick));
+            else
+                painter.drawLine(QLineF(thick, p, thick - tick, p));
+            if (mm % (pxPerMm >= 2 ? 10 : 50) == 0 && mm > 0) {
+                const QString label = QString::number(mm);
+                if (horizontal)
+                    painter.drawText(QPointF(p + 2, 9), label);
+                else
+                    painter.drawText(QRectF(0, p + 1, thick - 2, 10), Qt::AlignLeft, label);
+            }
+        }
+        painter.setPen(GuideColor);
+        const double cursor =
+            horizontal ? m_canvas->toView(m_canvas->m_cursorPage).x() : m_canvas->toView(m_canvas->m_cursorPage).y();
+        if (horizontal)
+            painter.drawLine(QLineF(cursor, 0, cursor, thick));
+        else
+            painter.drawLine(QLineF(0, cursor, thick, cursor));
+    }
+
+private:
+    DesignerCanvas *m_canvas;
+    Qt::Orientation m_orientation;
+};
+
+DesignerCanvas::DesignerCanvas(DesignerDocument *document, QWidget *parent)
+    : QAbstractScrollArea(parent), m_document(document)
+{
+    setObjectName(QStringLiteral("designerCanvas"));
+    // The paper keeps its sides whatever the program's direction.
+    setLayoutDirection(Qt::LeftToRight);
+    viewport()->setLayoutDirection(Qt::LeftToRight);
+    viewport()->setMouseTracking(true);
+    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setViewportMargins(RulerSize, RulerSize, 0, 0);
+    m_topRuler = new RulerWidget(this, Qt::Horizontal);
+    m_topRuler->setObjectName(QStringLiteral("topRuler"));
+    m_sideRuler = new RulerWidget(this, Qt::Vertical);
+    m_sideRuler->setObjectName(QStringLiteral("sideRuler"));
+    connect(m_document, &DesignerDocument::changed, this, [this] {
+        updateScrollBars();
+        viewport()->update();
+        m_topRuler->update();
+        m_sideRuler->update();
+    });
+    connect(m_document, &DesignerDocument::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    updateScrollBars();
+}
+
+void DesignerCanvas::setZoom(double zoom)
+{
+    zoom = std::clamp(zoom, 0.25, 4.0);
+    if (qFuzzyCompare(zoom, m_zoom))
+        return;
+    m_zoom = zoom;
+    updateScrollBars();
+    viewport()->update();
+    m_topRuler->update();
+    m_sideRuler->update();
+    emit zoomChanged(m_zoom);
+}
+
+void DesignerCanvas::fitWidth()
+{
+    const QRectF paper = paperRect();
+    if (paper.width() > 0)
+        setZoom((viewport()->width() - 2.0 * Pad) / paper.width());
+}
+
+void DesignerCanvas::setGridVisible(bool visible)
+{
+    m_gridVisible = visible;
+    viewport()->update();
+}
+
+void DesignerCanvas::setGridMm(double mm)
+{
+    m_gridMm = mm;
+    viewport()->update();
+}
+
+QRectF DesignerCanvas::paperRect() const
+{
+    const PageRef page = m_document->page();
+    if (page.isNull())
+        return QRectF();
+    const QSizeF mm = page.paperSizeMm();
+    return QRectF(0, 0, mmToPx(mm.width()), mmToPx(mm.height()));
+}
+
+QPointF DesignerCanvas::toView(const QPointF &page) const
+{
+    return page * m_zoom + QPointF(Pad - horizontalScrollBar()->value(), Pad - verticalScrollBar()->value());
+}
+
+QPointF DesignerCanvas::toPage(const QPointF &view) const
+{
+    return (view - QPointF(Pad - horizontalScrollBar()->value(), Pad - verticalScrollBar()->value())) / m_zoom;
+}
+
+void DesignerCanvas::updateScrollBars()
+{
+    const QSizeF content = paperRect().size() * m_zoom + QSizeF(2 * Pad, 2 * Pad);
+    horizontalScrollBar()->setRange(0, std::max(0, int(content.width()) - viewport()->width()));
+    verticalScrollBar()->setRange(0, std::max(0, int(content.height()) - viewport()->height()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setPageStep(viewport()->height());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+}
+
+void DesignerCanvas::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const QRect area = viewport()->geometry();
+    m_topRuler->setGeometry(area.left(), area.top() - RulerSize, area.width(), RulerSize);
+    m_sideRuler->setGeometry(area.left() - RulerSize, area.top(), RulerSize, area.height());
+    updateScrollBars();
+}
+
+void DesignerCanvas::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    m_topRuler->update();
+    m_sideRuler->update();
+}
+
+void DesignerCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    if (m_document->page().isNull())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.translate(toView(QPointF(0, 0)));
+    painter.scale(m_zoom, m_zoom);
+    paintPaper(painter);
+    paintBands(painter);
+    paintObjects(painter);
+    painter.restore();
+    paintSelection(painter);
+}
+
+void DesignerCanvas::paintPaper(QPainter &painter) const
+{
+    const QRectF paper = paperRect();
+    painter.fillRect(paper.translated(3 / m_zoom, 3 / m_zoom), QColor(0, 0, 0, 60));
+    painter.fillRect(paper, Qt::white);
+    const PageRef page = m_document->page();
+    const QMarginsF mm = page.marginsMm();
+    const QRectF printable =
+        paper.adjusted(mmToPx(mm.left()), mmToPx(mm.top()), -mmToPx(mm.right()), -mmToPx(mm.bottom()));
+    if (m_gridVisible && m_gridMm > 0 && mmToPx(m_gridMm) * m_zoom >= 5) {
+        // Dots at every grid step; the five-millimetre steps a little stronger.
+        const double step = mmToPx(m_gridMm);
+        QPen dot(QColor(190, 190, 200), 1.5 / m_zoom);
+        painter.setPen(dot);
+        for (double x = printable.left(); x <= printable.right() + 0.01; x += step) {
+            for (double y = printable.top(); y <= printable.bottom() + 0.01; y += step)
+                painter.drawPoint(QPointF(x, y));
+        }
+    }
+    QPen marginPen(QColor(150, 150, 170), 1 / m_zoom, Qt::DashLine);
+    painter.setPen(marginPen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(printable);
+}
+
+void DesignerCanvas::paintBands(QPainter &painter) const
+{
+    const PageRef page = m_document->page();
+    QFont captionFont = font();
+    captionFont.setPixelSize(11);
+    painter.setFont(captionFont);
+    for (TemplateNode *band : page.bands()) {
+        const QRectF r = bandRectOf(page, band);
+        painter.setPen(QPen(QColor(120, 140, 190), 1 / m_zoom));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        const QRectF strip(r.left(), r.top() - CaptionHeight, r.width(), CaptionHeight);
+        painter.fillRect(strip, QColor(225, 232, 245));
+        painter.setPen(QColor(60, 70, 100));
+        painter.drawText(strip.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
+                         bandCaption(band) + QStringLiteral(": ") + band->name());
+    }
+}
+
+QRectF DesignerCanvas::rectDuringDrag(const TemplateNode *node) const
+{
+    for (size_t i = 0; i < m_dragged.size(); ++i) {
+        if (m_dragged[i] == node && i < m_dragRects.size())
+            return m_dragRects[i];
+    }
+    return pageRectOf(m_document->page(), node);
+}
+
+void DesignerCanvas::paintObjects(QPainter &painter) const
+{
+    const PageRef page = m_document->page();
+    LaidOutPage drawn;
+    for (TemplateNode *node : pageObjects(page)) {
+        const ObjectRef object(node);
+        QPointF origin = originOf(page, node);
+        const bool moving =
+            m_drag == Drag::Move && m_moved && std::find(m_dragged.begin(), m_dragged.end(), node) != m_dragged.end();
+        if (moving)
+            origin += rectDuringDrag(node).topLeft() - pageRectOf(page, node).topLeft();
+        const QRectF r = object.rect().translated(origin);
+        std::vector<DrawItem> items = layoutObject(node, origin);
+        drawn.items.insert(drawn.items.end(), items.begin(), items.end());
+        // What does not print but helps to see the object.
+        if (object.kind() == ObjectKind::Other) {
+            DrawItem placeholder;
+            placeholder.kind = DrawItem::Fill;
+            placeholder.rect = r;
+            placeholder.color = QColor(200, 200, 200, 150);
+            drawn.items.push_back(placeholder);
+        }
+    }
+    paintPage(painter, drawn);
+    // Outlines of objects without a frame, and empty pictures.
+    painter.setBrush(Qt::NoBrush);
+    for (TemplateNode *node : pageObjects(page)) {
+        const ObjectRef object(node);
+        if (object.kind() == ObjectKind::Line)
+            continue;
+        QRectF r = pageRectOf(page, node);
+        if (m_drag == Drag::Move && m_moved)
+            r = rectDuringDrag(node);
+        if (object.frame().sides != 15) {
+            painter.setPen(QPen(QColor(170, 170, 170), 1 / m_zoom, Qt::DotLine));
+            painter.drawRect(r);
+        }
+        if (object.kind() == ObjectKind::Picture && PictureRef(node).embeddedImage().isNull()) {
+            painter.setPen(QPen(QColor(170, 170, 170), 1 / m_zoom));
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            painter.drawLine(r.topRight(), r.bottomLeft());
+            painter.drawText(r, Qt::AlignCenter, node->name());
+        }
+        if (object.kind() == ObjectKind::Other)
+            painter.drawText(r, Qt::AlignCenter, node->className());
+    }
+}
+
+std::vector<QPointF> DesignerCanvas::handlePoints(const QRectF &r) const
+{
+    const QPointF c = r.center();
+    return {r.topLeft(),     QPointF(c.x(), r.top()),    r.topRight(),   QPointF(r.right(), c.y()),
+            r.bottomRight(), QPointF(c.x(), r.bottom()), r.bottomLeft(), QPointF(r.left(), c.y())};
+}
+
+void DesignerCanvas::paintSelection(QPainter &painter) const
+{
+    const std::vector<TemplateNode *> selected = m_document->selectedNodes();
+    painter.setBrush(Qt::NoBrush);
+    for (TemplateNode *node : selected) {
+        const QRectF r = rectDuringDrag(node);
+        painter.setPen(QPen(SelectionColor, 1, Qt::DashLine));
+        painter.drawRect(QRectF(toView(r.topLeft()), toView(r.bottomRight())));
+    }
+    if (selected.size() == 1) {
+        painter.setPen(QPen(SelectionColor, 1));
+        painter.setBrush(Qt::white);
+        for (const QPointF &point : handlePoints(rectDuringDrag(selected.front()))) {
+            const QPointF v = toView(point);
+            painter.drawRect(QRectF(v.x() - HandleSize / 2, v.y() - HandleSize / 2, HandleSize, HandleSize));
+        }
+    }
+    painter.setPen(QPen(GuideColor, 1));
+    for (const QLineF &guide : m_guides)
+        painter.drawLine(QLineF(toView(guide.p1()), toView(guide.p2())));
+    if (m_drag == Drag::Rubber) {
+        painter.setPen(QPen(SelectionColor, 1, Qt::DashLine));
+        painter.setBrush(QColor(0, 120, 215, 30));
+        painter.drawRect(QRectF(toView(m_pressPage), toView(m_currentPage)).normalized());
+    }
+}
+
+TemplateNode *DesignerCanvas::objectAt(const QPointF &point) const
+{
+    const PageRef page = m_document->page();
+    const std::vector<TemplateNode *> objects = pageObjects(page);
+    const double slack = 3 / m_zoom; // lines are thin
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        if (pageRectOf(page, *it).normalized().adjusted(-slack, -slack, slack, slack).contains(point))
+            return *it;
+    }
+    return nullptr;
+}
+
+TemplateNode *DesignerCanvas::bandAt(const QPointF &point) const
+{
+    const PageRef page = m_document->page();
+    for (TemplateNode *band : page.bands()) {
+        if (bandRectOf(page, band).contains(point))
+            return band;
+    }
+    return nullptr;
+}
+
+int DesignerCanvas::handleAt(const QPointF &view) const
+{
+    const std::vector<TemplateNode *> selected = m_document->selectedNodes();
+    if (selected.size() != 1)
+        return -1;
+    const std::vector<QPointF> points = handlePoints(pageRectOf(m_document->page(), selected.front()));
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QPointF v = toView(points[i]);
+        if (std::fabs(v.x() - view.x()) <= HandleSize && std::fabs(v.y() - view.y()) <= HandleSize)
+            return int(i);
+    }
+    return -1;
+}
+
+void DesignerCanvas::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF page = toPage(event->position());
+    m_pressPage = page;
+    m_currentPage = page;
+    m_moved = false;
+    m_guides.clear();
+    const bool toggle = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    m_handle = toggle ? -1 : handleAt(event->position());
+    m_band = m_handle < 0 && !toggle ? bandEdgeAt(event->position()) : nullptr;
+    if (m_band) {
+        m_drag = Drag::BandHeight;
+        m_dragged.clear();
+    } else if (m_handle >= 0) {
+        m_drag = Drag::Resize;
+        m_dragged = m_document->selectedNodes();
+    } else if (TemplateNode *hit = objectAt(page)) {
+        std::vector<int> selection = m_document->selection();
+        if (toggle) {
+            if (contains(selection, hit->id()))
+                selection.erase(std::find(selection.begin(), selection.end(), hit->id()));
+            else
+                selection.push_back(hit->id());
+            m_document->setSelection(selection);
+            if (!contains(m_document->selection(), hit->id()))
+                return;
+        } else if (!contains(selection, hit->id())) {
+            m_document->setSelection({hit->id()});
+        }
+        m_drag = Drag::Move;
+        m_dragged = m_document->selectedNodes();
+        // The grabbed object leads the snapping: put it first.
+        auto grabbed = std::find(m_dragged.begin(), m_dragged.end(), hit);
+        if (grabbed != m_dragged.end())
+            std::rotate(m_dragged.begin(), grabbed, grabbed + 1);
+    } else {
+        if (!toggle)
+            m_document->setSelection({});
+        m_drag = Drag::Rubber;
+        m_dragged.clear();
+    }
+    m_startRects.clear();
+    for (TemplateNode *node : m_dragged)
+        m_startRects.push_back(pageRectOf(m_document->page(), node));
+    m_dragRects = m_startRects;
+    viewport()->update();
+}
+
+void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    m_cursorPage = toPage(event->position());
+    emit cursorMoved(QPointF(pxToMm(m_cursorPage.x()), pxToMm(m_cursorPage.y())));
+    m_topRuler->update();
+    m_sideRuler->update();
+    if (m_drag == Drag::None) {
+        static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor,
+                                                 Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                                 Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        const int handle = handleAt(event->position());
+        if (handle >= 0)
+            viewport()->setCursor(shapes[handle]);
+        else if (bandEdgeAt(event->position()))
+            viewport()->setCursor(Qt::SplitVCursor);
+        else
+            viewport()->setCursor(objectAt(m_cursorPage) ? Qt::SizeAllCursor : Qt::ArrowCursor);
+        return;
+    }
+    updateDrag(event->position(), event->modifiers());
+}
+
+void DesignerCanvas::updateDrag(const QPointF &view, Qt::KeyboardModifiers modifiers)
+{
+    const PageRef page = m_document->page();
+    m_currentPage = toPage(view);
+    const QPointF proposed = m_currentPage - m_pressPage;
+    if (!m_moved && (proposed * m_zoom).manhattanLength() < 2)
+        return;
+    m_moved = true;
+    m_guides.clear();
+    if (m_drag == Drag::Rubber) {
+        viewport()->update();
+        return;
+    }
+    if (m_drag == Drag::BandHeight) {
+        const QRectF band = bandRectOf(page, m_band);
+        double bottom = band.bottom() + proposed.y();
+        if (m_gridVisible && m_snap && !(modifiers & Qt::AltModifier))
+            bottom = band.top() + std::round((bottom - band.top()) / mmToPx(m_gridMm)) * mmToPx(m_gridMm);
+        bottom = std::max(bottom, band.top());
+        m_guides = {QLineF(band.left() - 20, bottom, band.right() + 20, bottom)};
+        viewport()->update();
+        return;
+    }
+    // Targets: the other objects, the bands and the printable area.
+    std::vector<QRectF> others;
+    for (TemplateNode *node : pageObjects(page)) {
+        if (std::find(m_dragged.begin(), m_dragged.end(), node) == m_dragged.end())
+            others.push_back(pageRectOf(page, node));
+    }
+    for (TemplateNode *band : page.bands())
+        others.push_back(bandRectOf(page, band));
+    const SnapTargets targets = targetsFrom(others);
+    SnapSettings settings;
+    settings.enabled = m_snap && !(modifiers & Qt::AltModifier);
+    settings.gridPx = m_gridVisible ? mmToPx(m_gridMm) : 0;
+    settings.gridOrigin = m_dragged.empty() ? QPointF() : originOf(page, m_dragged.front());
+    settings.threshold = 6 / m_zoom;
+
+    if (m_drag == Drag::Move) {
+        const SnapResult snapped = snapMove(m_startRects.front(), proposed, targets, settings);
+        m_guides = snapped.guides;
+        for (size_t i = 0; i < m_startRects.size(); ++i)
+            m_dragRects[i] = m_startRects[i].translated(snapped.delta);
+    } else if (m_drag == Drag::Resize) {
+        QRectF r = m_startRects.front();
+        const double minimum = mmToPx(1);
+        const bool left = m_handle == 0 || m_handle == 6 || m_handle == 7;
+        const bool right = m_handle >= 2 && m_handle <= 4;
+        const bool top = m_handle <= 2;
+        const bool bottom = m_handle >= 4 && m_handle <= 6;
+        if (left)
+            r.setLeft(std::min(snapEdge(r.left() + proposed.x(), true, targets, settings, r, &m_guides),
+                               r.right() - minimum));
+        if (right)
+            r.setRight(std::max(snapEdge(r.right() + proposed.x(), true, targets, settings, r, &m_guides),
+                                r.left() + minimum));
+        if (top)
+            r.setTop(std::min(snapEdge(r.top() + proposed.y(), false, targets, settings, r, &m_guides),
+                              r.bottom() - (r.height() > 0 ? minimum : 0)));
+        if (bottom)
+            r.setBottom(std::max(snapEdge(r.bottom() + proposed.y(), false, targets, settings, r, &m_guides),
+                                 r.top() + (m_startRects.front().height() > 0 ? minimum : 0)));
+        m_dragRects.front() = r;
+    }
+    viewport()->update();
+}
+
+void DesignerCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_drag == Drag::None)
+        return;
+    updateDrag(event->position(), event->modifiers());
+    finishDrag();
+}
+
+void DesignerCanvas::finishDrag()
+{
+    const Drag drag = m_drag;
+    m_drag = Drag::None;
+    const std::vector<QLineF> guides = std::move(m_guides);
+    m_guides.clear();
+    if (drag == Drag::Rubber && m_moved) {
+        const QRectF area = QRectF(m_pressPage, m_currentPage).normalized();
+        std::vector<int> selection = m_document->selection();
+        for (TemplateNode *node : pageObjects(m_document->page())) {
+            if (area.intersects(pageRectOf(m_document->page(), node).normalized()) && !contains(selection, node->id()))
+                selection.push_back(node->id());
+        }
+        m_document->setSelection(selection);
+    } else if (drag == Drag::Move && m_moved && m_dragRects != m_startRects) {
+        commitRects(QStringLiteral("جابجایی"), m_dragged, m_dragRects, true);
+    } else if (drag == Drag::Resize && m_moved && m_dragRects != m_startRects) {
+        commitRects(QStringLiteral("تغییر اندازه"), m_dragged, m_dragRects, false);
+    } else if (drag == Drag::BandHeight && m_moved && !guides.empty()) {
+        commitBandHeight(m_band, guides.front().y1() - bandRectOf(m_document->page(), m_band).top());
+    }
+    m_band = nullptr;
+    m_dragged.clear();
+    m_moved = false;
+    viewport()->update();
+}
+
+void DesignerCanvas::cancelDrag()
+{
+    m_drag = Drag::None;
+    m_dragged.clear();
+    m_guides.clear();
+    m_moved = false;
+    viewport()->update();
+}
+
+void DesignerCanvas::commitRects(const QString &text, const std::vector<TemplateNode *> &nodes,
+                                 const std::vector<QRectF> &rects, bool allowBandChange)
+{
+    const PageRef page = m_document->page();
+    QUndoStack *undo = m_document->undoStack();
+    undo->beginMacro(text);
+    if (allowBandChange) {
+        // An object whose corner lands in another band joins that band.
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            TemplateNode *band = bandAt(rects[i].topLeft() + QPointF(0.01, 0.01));
+            if (band && band != nodes[i]->parent() &&
+                BandRef::kindOf(nodes[i]->parent()->className()) != BandKind::NotABand)
+                m_document->moveNode(text, nodes[i]->id(), band->id());
+        }
+    }
+    std::vector<int> ids;
+    for (TemplateNode *node : nodes)
+        ids.push_back(node->id());
+    m_document->editAttributes(text, ids, [&] {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ObjectRef(nodes[i]).setRect(rects[i].translated(-originOf(page, nodes[i])));
+    });
+    undo->endMacro();
+}
+
+TemplateNode *DesignerCanvas::bandEdgeAt(const QPointF &view) const
+{
+    const PageRef page = m_document->page();
+    for (TemplateNode *band : page.bands()) {
+        const QRectF r = bandRectOf(page, band);
+        const QPointF edge = toView(r.bottomLeft());
+        if (std::fabs(view.y() - edge.y()) <= 3 && view.x() >= edge.x() && view.x() <= toView(r.bottomRight()).x())
+            return band;
+    }
+    return nullptr;
+}
+
+void DesignerCanvas::commitBandHeight(TemplateNode *band, double height)
+{
+    const PageRef page = m_document->page();
+    const QRectF before = bandRectOf(page, band);
+    const double shift = height - before.height();
+    std::vector<int> ids{band->id()};
+    std::vector<TemplateNode *> below;
+    for (TemplateNode *other : page.bands()) {
+        if (other != band && bandRectOf(page, other).top() >= before.bottom() - 0.01) {
+            below.push_back(other);
+            ids.push_back(other->id());
+        }
+    }
+    m_document->editAttributes(QStringLiteral("بلندی نوار"), ids, [&] {
+        band->setAttribute(QStringLiteral("Height"), formatReportNumber(height));
+        for (TemplateNode *other : below) {
+            const double top = ObjectRef(other).rect().top() + shift;
+            other->setAttribute(QStringLiteral("Top"), formatReportNumber(top));
+        }
+    });
+}
+
+void DesignerCanvas::nudge(const QPointF &deltaMm)
+{
+    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
+    if (nodes.empty())
+        return;
+    const QPointF delta(mmToPx(deltaMm.x()), mmToPx(deltaMm.y()));
+    m_document->editAttributes(
+        QStringLiteral("جابجایی"), m_document->selection(),
+        [&] {
+            for (TemplateNode *node : nodes) {
+                const ObjectRef object(node);
+                object.setRect(object.rect().translated(delta));
+            }
+        },
+        1);
+}
+
+void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    TemplateNode *hit = objectAt(toPage(event->position()));
+    if (hit && ObjectRef(hit).kind() == ObjectKind::Memo)
+        emit textEditRequested(hit);
+}
+
+void DesignerCanvas::keyPressEvent(QKeyEvent *event)
+{
+    const double step = event->modifiers() & Qt::ShiftModifier ? CoarseNudgeMm : NudgeMm;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        nudge(QPointF(-step, 0));
+        break;
+    case Qt::Key_Right:
+        nudge(QPointF(step, 0));
+        break;
+    case Qt::Key_Up:
+        nudge(QPointF(0, -step));
+        break;
+    case Qt::Key_Down:
+        nudge(QPointF(0, step));
+        break;
+    case Qt::Key_Escape:
+        if (m_drag != Drag::None) {
+            cancelDrag();
+            break;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void DesignerCanvas::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        setZoom(m_zoom * (event->angleDelta().y() > 0 ? 1.25 : 0.8));
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}

@@ -1,0 +1,349 @@
+#include "report_designer/PropertyPanel.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "report/attrcodec.h"
+#include "report_designer/MmSpinBox.h"
+#include "report_designer/designerdocument.h"
+#include "report_designer/designeredits.h"
+
+namespace
+{
+
+void showColor(QPushButton *button, const QColor &color)
+{
+    button->setProperty("color", color);
+    button->setText(color.isValid() ? color.name() : QStringLiteral("بدون رنگ"));
+    QPixmap swatch(14, 14);
+    swatch.fill(color.isValid() ? color : QColor(Qt::transparent));
+    button->setIcon(QIcon(swatch));
+}
+
+QStringList fontFamilies()
+{
+    // The families of Windows templates first (drawn here with Persian-capable fonts), then those installed.
+    QStringList families = {QStringLiteral("Arial"),     QStringLiteral("Tahoma"), QStringLiteral("Times New Roman"),
+                            QStringLiteral("B Nazanin"), QStringLiteral("B Titr"), QStringLiteral("B Yekan"),
+                            QStringLiteral("B Mitra"),   QStringLiteral("B Lotus")};
+    for (const QString &family : QFontDatabase::families()) {
+        if (!families.contains(family))
+            families << family;
+    }
+    return families;
+}
+
+} // namespace
+
+PropertyPanel::PropertyPanel(DesignerDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
+{
+    setObjectName(QStringLiteral("propertyPanel"));
+    nameLbl = new QLabel(this);
+    leftBox = new MmSpinBox(this);
+    leftBox->setObjectName(QStringLiteral("leftBox"));
+    topBox = new MmSpinBox(this);
+    topBox->setObjectName(QStringLiteral("topBox"));
+    widthBox = new MmSpinBox(this);
+    widthBox->setObjectName(QStringLiteral("widthBox"));
+    widthBox->setMinimum(0);
+    heightBox = new MmSpinBox(this);
+    heightBox->setObjectName(QStringLiteral("heightBox"));
+    heightBox->setMinimum(0);
+    textEdit = new QLineEdit(this);
+    textEdit->setObjectName(QStringLiteral("textEdit"));
+    textMoreBtn = new QToolButton(this);
+    textMoreBtn->setText(QStringLiteral("…"));
+    textMoreBtn->setToolTip(QStringLiteral("ویرایش متن چند خطی"));
+    fontFamilyBox = new QComboBox(this);
+    fontFamilyBox->setObjectName(QStringLiteral("fontFamilyBox"));
+    fontFamilyBox->addItems(fontFamilies());
+    fontSizeBox = new QSpinBox(this);
+    fontSizeBox->setObjectName(QStringLiteral("fontSizeBox"));
+    fontSizeBox->setRange(4, 96);
+    fontSizeBox->setKeyboardTracking(false);
+    fontSizeBox->setLocale(QLocale::c());
+    boldBox = new QCheckBox(QStringLiteral("درشت"), this);
+    boldBox->setObjectName(QStringLiteral("boldBox"));
+    italicBox = new QCheckBox(QStringLiteral("کج"), this);
+    italicBox->setObjectName(QStringLiteral("italicBox"));
+    underlineBox = new QCheckBox(QStringLiteral("زیرخط"), this);
+    underlineBox->setObjectName(QStringLiteral("underlineBox"));
+    fontColorBtn = new QPushButton(this);
+    fontColorBtn->setObjectName(QStringLiteral("fontColorBtn"));
+    fillColorBtn = new QPushButton(this);
+    fillColorBtn->setObjectName(QStringLiteral("fillColorBtn"));
+    hAlignBox = new QComboBox(this);
+    hAlignBox->setObjectName(QStringLiteral("hAlignBox"));
+    hAlignBox->addItems({QStringLiteral("چپ"), QStringLiteral("راست"), QStringLiteral("وسط"),
+                         QStringLiteral("هم‌تراز دو طرف")});
+    vAlignBox = new QComboBox(this);
+    vAlignBox->setObjectName(QStringLiteral("vAlignBox"));
+    vAlignBox->addItems({QStringLiteral("بالا"), QStringLiteral("پایین"), QStringLiteral("وسط")});
+    rtlBox = new QCheckBox(QStringLiteral("راست به چپ"), this);
+    rtlBox->setObjectName(QStringLiteral("rtlBox"));
+    wordWrapBox = new QCheckBox(QStringLiteral("شکستن خط"), this);
+    wordWrapBox->setObjectName(QStringLiteral("wordWrapBox"));
+    frameLeftBox = new QCheckBox(QStringLiteral("چپ"), this);
+    frameRightBox = new QCheckBox(QStringLiteral("راست"), this);
+    frameTopBox = new QCheckBox(QStringLiteral("بالا"), this);
+    frameBottomBox = new QCheckBox(QStringLiteral("پایین"), this);
+    frameWidthBox = new QDoubleSpinBox(this);
+    frameWidthBox->setObjectName(QStringLiteral("frameWidthBox"));
+    frameWidthBox->setLocale(QLocale::c());
+    frameWidthBox->setRange(0, 20);
+    frameWidthBox->setSingleStep(0.5);
+    frameWidthBox->setKeyboardTracking(false);
+    frameColorBtn = new QPushButton(this);
+    frameColorBtn->setObjectName(QStringLiteral("frameColorBtn"));
+
+    // Enter in a field commits it; it must not press a colour button.
+    for (QPushButton *button : {fontColorBtn, fillColorBtn, frameColorBtn})
+        button->setAutoDefault(false);
+
+    auto *form = new QFormLayout(this);
+    form->addRow(QStringLiteral("نام:"), nameLbl);
+    form->addRow(QStringLiteral("از چپ (میلی‌متر):"), leftBox);
+    form->addRow(QStringLiteral("از بالا (میلی‌متر):"), topBox);
+    form->addRow(QStringLiteral("پهنا (میلی‌متر):"), widthBox);
+    form->addRow(QStringLiteral("بلندی (میلی‌متر):"), heightBox);
+    auto *textRow = new QHBoxLayout;
+    textRow->addWidget(textEdit, 1);
+    textRow->addWidget(textMoreBtn);
+    form->addRow(QStringLiteral("متن:"), textRow);
+    form->addRow(QStringLiteral("قلم:"), fontFamilyBox);
+    form->addRow(QStringLiteral("اندازه قلم:"), fontSizeBox);
+    auto *styleRow = new QHBoxLayout;
+    styleRow->addWidget(boldBox);
+    styleRow->addWidget(italicBox);
+    styleRow->addWidget(underlineBox);
+    form->addRow(QStringLiteral("شیوه:"), styleRow);
+    form->addRow(QStringLiteral("رنگ قلم:"), fontColorBtn);
+    form->addRow(QStringLiteral("رنگ زمینه:"), fillColorBtn);
+    form->addRow(QStringLiteral("تراز افقی:"), hAlignBox);
+    form->addRow(QStringLiteral("تراز عمودی:"), vAlignBox);
+    auto *directionRow = new QHBoxLayout;
+    directionRow->addWidget(rtlBox);
+    directionRow->addWidget(wordWrapBox);
+    form->addRow(QString(), directionRow);
+    auto *frameRow = new QHBoxLayout;
+    for (QCheckBox *side : {frameRightBox, frameTopBox, frameLeftBox, frameBottomBox})
+        frameRow->addWidget(side);
+    form->addRow(QStringLiteral("خطوط کادر:"), frameRow);
+    form->addRow(QStringLiteral("ضخامت کادر (پیکسل):"), frameWidthBox);
+    form->addRow(QStringLiteral("رنگ کادر:"), frameColorBtn);
+
+    for (MmSpinBox *box : {leftBox, topBox, widthBox, heightBox})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::applyGeometry);
+    connect(textEdit, &QLineEdit::editingFinished, this, [this] {
+        if (!textEdit->isModified())
+            return;
+        textEdit->setModified(false);
+        apply(QStringLiteral("تغییر متن"), [this](TemplateNode *node) {
+            if (ObjectRef(node).kind() == ObjectKind::Memo)
+                MemoRef(node).setText(textEdit->text());
+        });
+    });
+    connect(textMoreBtn, &QToolButton::clicked, this, &PropertyPanel::textEditRequested);
+    // Each font field changes its own part of every selected object's font; the rest stays as stored.
+    connect(fontFamilyBox, &QComboBox::textActivated, this,
+            [this](const QString &family) { applyFont([&](FontSpec &font) { font.name = family; }); });
+    connect(fontSizeBox, &QSpinBox::valueChanged, this,
+            [this](int points) { applyFont([&](FontSpec &font) { font.height = fontHeightForPoints(points); }); });
+    const std::pair<QCheckBox *, int> styleBits[] = {
+        {boldBox, FontBold}, {italicBox, FontItalic}, {underlineBox, FontUnderline}};
+    for (const auto &[box, bit] : styleBits) {
+        connect(box, &QCheckBox::toggled, this, [this, bit = bit](bool on) {
+            applyFont([&](FontSpec &font) { font.style = on ? (font.style | bit) : (font.style & ~bit); });
+        });
+    }
+    connect(fontColorBtn, &QPushButton::clicked, this, [this] {
+        if (!chooseColor(fontColorBtn))
+            return;
+        const QColor color = fontColorBtn->property("color").value<QColor>();
+        applyFont([&](FontSpec &font) { font.color = color; });
+    });
+    connect(fillColorBtn, &QPushButton::clicked, this, [this] {
+        if (!chooseColor(fillColorBtn))
+            return;
+        const QColor color = fillColorBtn->property("color").value<QColor>();
+        apply(QStringLiteral("رنگ زمینه"), [&](TemplateNode *node) { setFillColor(node, color); });
+    });
+    connect(frameColorBtn, &QPushButton::clicked, this, [this] {
+        if (chooseColor(frameColorBtn))
+            applyFrame();
+    });
+    connect(hAlignBox, &QComboBox::activated, this, [this](int index) {
+        apply(QStringLiteral("تراز افقی"), [index](TemplateNode *node) { setHAlign(node, HAlign(index)); });
+    });
+    connect(vAlignBox, &QComboBox::activated, this, [this](int index) {
+        apply(QStringLiteral("تراز عمودی"), [index](TemplateNode *node) { setVAlign(node, VAlign(index)); });
+    });
+    connect(rtlBox, &QCheckBox::toggled, this, [this](bool on) {
+        apply(QStringLiteral("جهت متن"),
+              [on](TemplateNode *node) { setFlag(node, QStringLiteral("RTLReading"), on, false); });
+    });
+    connect(wordWrapBox, &QCheckBox::toggled, this, [this](bool on) {
+        apply(QStringLiteral("شکستن خط"),
+              [on](TemplateNode *node) { setFlag(node, QStringLiteral("WordWrap"), on, true); });
+    });
+    for (QCheckBox *side : {frameLeftBox, frameRightBox, frameTopBox, frameBottomBox})
+        connect(side, &QCheckBox::toggled, this, &PropertyPanel::applyFrame);
+    connect(frameWidthBox, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::applyFrame);
+
+    // Ctrl+Z and Ctrl+Y in a number or list field undo the template's last step, not the field's typing.
+    for (QWidget *field : std::initializer_list<QWidget *>{leftBox, topBox, widthBox, heightBox, fontSizeBox,
+                                                           frameWidthBox, fontFamilyBox, hAlignBox, vAlignBox})
+        field->installEventFilter(this);
+
+    connect(m_document, &DesignerDocument::selectionChanged, this, &PropertyPanel::refresh);
+    connect(m_document, &DesignerDocument::changed, this, &PropertyPanel::refresh);
+    refresh();
+}
+
+bool PropertyPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::Key_Y)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PropertyPanel::refresh()
+{
+    m_refreshing = true;
+    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
+    setEnabled(!nodes.empty());
+    if (!nodes.empty()) {
+        TemplateNode *node = nodes.front();
+        const ObjectRef object(node);
+        const bool memo = object.kind() == ObjectKind::Memo;
+        nameLbl->setText(nodes.size() == 1 ? node->name() : QStringLiteral("%1 شیء").arg(nodes.size()));
+        const QRectF r = object.rect();
+        leftBox->setValue(pxToMm(r.left()));
+        topBox->setValue(pxToMm(r.top()));
+        widthBox->setValue(pxToMm(r.width()));
+        heightBox->setValue(pxToMm(r.height()));
+        const QString text = memo ? MemoRef(node).text() : QString();
+        const bool severalLines = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+        textEdit->setText(severalLines ? QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ⏎ ")) : text);
+        textEdit->setReadOnly(severalLines || !memo);
+        textEdit->setModified(false);
+        const FontSpec font = object.font();
+        if (fontFamilyBox->findText(font.name) < 0)
+            fontFamilyBox->addItem(font.name);
+        fontFamilyBox->setCurrentText(font.name);
+        fontSizeBox->setValue(int(std::lround(pointsForFontHeight(font.height))));
+        boldBox->setChecked(font.style & FontBold);
+        italicBox->setChecked(font.style & FontItalic);
+        underlineBox->setChecked(font.style & FontUnderline);
+        showColor(fontColorBtn, font.color);
+        showColor(fillColorBtn, object.fillColor());
+        hAlignBox->setCurrentIndex(memo ? int(MemoRef(node).hAlign()) : 0);
+        vAlignBox->setCurrentIndex(memo ? int(MemoRef(node).vAlign()) : 0);
+        rtlBox->setChecked(memo && MemoRef(node).rtlReading());
+        wordWrapBox->setChecked(memo && MemoRef(node).wordWrap());
+        const FrameSpec frame = object.frame();
+        frameLeftBox->setChecked(frame.sides & FrameLeft);
+        frameRightBox->setChecked(frame.sides & FrameRight);
+        frameTopBox->setChecked(frame.sides & FrameTop);
+        frameBottomBox->setChecked(frame.sides & FrameBottom);
+        frameWidthBox->setValue(frame.width);
+        showColor(frameColorBtn, frame.color);
+        for (QWidget *textOnly :
+             std::initializer_list<QWidget *>{textMoreBtn, fontFamilyBox, fontSizeBox, boldBox, italicBox, underlineBox,
+                                              fontColorBtn, hAlignBox, vAlignBox, rtlBox, wordWrapBox})
+            textOnly->setEnabled(memo);
+    } else {
+        nameLbl->clear();
+        textEdit->clear();
+    }
+    m_refreshing = false;
+}
+
+void PropertyPanel::apply(const QString &text, const std::function<void(TemplateNode *)> &edit)
+{
+    if (m_refreshing)
+        return;
+    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
+    m_document->editAttributes(text, m_document->selection(), [&] {
+        for (TemplateNode *node : nodes)
+            edit(node);
+    });
+}
+
+void PropertyPanel::applyGeometry()
+{
+    // Each field sets its own value on every selected object; the others keep theirs.
+    auto *box = qobject_cast<MmSpinBox *>(sender());
+    if (!box)
+        return;
+    const double px = mmToPx(box->value());
+    apply(QStringLiteral("موقعیت و اندازه"), [&](TemplateNode *node) {
+        const ObjectRef object(node);
+        QRectF r = object.rect();
+        if (box == leftBox)
+            r.moveLeft(px);
+        else if (box == topBox)
+            r.moveTop(px);
+        else if (box == widthBox)
+            r.setWidth(px);
+        else
+            r.setHeight(px);
+        object.setRect(r);
+    });
+}
+
+void PropertyPanel::applyFont(const std::function<void(FontSpec &)> &change)
+{
+    apply(QStringLiteral("تغییر قلم"), [&](TemplateNode *node) {
+        if (ObjectRef(node).kind() != ObjectKind::Memo)
+            return;
+        FontSpec font = ObjectRef(node).font();
+        change(font);
+        setObjectFont(node, font);
+    });
+}
+
+void PropertyPanel::applyFrame()
+{
+    if (m_refreshing)
+        return;
+    FrameSpec frame;
+    frame.sides = (frameLeftBox->isChecked() ? FrameLeft : 0) | (frameRightBox->isChecked() ? FrameRight : 0) |
+                  (frameTopBox->isChecked() ? FrameTop : 0) | (frameBottomBox->isChecked() ? FrameBottom : 0);
+    frame.width = frameWidthBox->value();
+    frame.color = frameColorBtn->property("color").value<QColor>();
+    apply(QStringLiteral("کادر"), [&](TemplateNode *node) {
+        FrameSpec own = frame;
+        if (ObjectRef(node).kind() == ObjectKind::Line)
+            own.sides = ObjectRef(node).frame().sides; // a line is drawn by its pen alone
+        setFrame(node, own);
+    });
+}
+
+bool PropertyPanel::chooseColor(QPushButton *button)
+{
+    const QColor current = button->property("color").value<QColor>();
+    QColorDialog dialog(current.isValid() ? current : QColor(Qt::white), this);
+    dialog.setWindowTitle(QStringLiteral("انتخاب رنگ"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    showColor(button, dialog.selectedColor());
+    return true;
+}

@@ -1,0 +1,870 @@
+#include "report_designer/ReportDesignerWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDataStream>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "foundation/ui/BusyCursor.h"
+#include "foundation/ui/admsgdlg.h"
+#include "report/attrcodec.h"
+#include "report/layout.h"
+#include "report_designer/DesignerCanvas.h"
+#include "report_designer/MmSpinBox.h"
+#include "report_designer/PropertyPanel.h"
+#include "report_designer/ReportPreviewDialog.h"
+#include "report_designer/designerdocument.h"
+#include "report_designer/designeredits.h"
+#include "report_designer/designergeometry.h"
+
+namespace
+{
+
+const QString ClipboardMime = QStringLiteral("application/x-darvak-report-objects");
+const int ZoomSteps[] = {50, 75, 100, 125, 150, 200, 300};
+
+// A copy of nodes in the clipboard: each one's class, attributes (as values), children, and its
+// rectangle on the paper.
+void writeNode(QDataStream &stream, const TemplateNode *node)
+{
+    stream << node->className() << quint32(node->attributes().size());
+    for (const TemplateAttribute &attribute : node->attributes())
+        stream << attribute.name << attribute.value;
+    stream << quint32(node->childCount());
+    for (int i = 0; i < node->childCount(); ++i)
+        writeNode(stream, node->child(i));
+}
+
+std::unique_ptr<TemplateNode> readNode(QDataStream &stream, int depth = 0)
+{
+    QString className;
+    quint32 count = 0;
+    stream >> className >> count;
+    if (stream.status() != QDataStream::Ok || depth > 50 || count > 10000)
+        return nullptr;
+    auto node = std::make_unique<TemplateNode>(className);
+    for (quint32 i = 0; i < count; ++i) {
+        QString name, value;
+        stream >> name >> value;
+        node->setAttribute(name, value);
+    }
+    quint32 children = 0;
+    stream >> children;
+    for (quint32 i = 0; i < children && stream.status() == QDataStream::Ok; ++i) {
+        if (auto child = readNode(stream, depth + 1))
+            node->insertChild(-1, std::move(child));
+    }
+    return stream.status() == QDataStream::Ok ? std::move(node) : nullptr;
+}
+
+// The base of a new object's name: Memo, Picture, Line, Shape as the engine names them.
+QString nameBase(const QString &className)
+{
+    QString base = className;
+    if (base.startsWith(QLatin1String("Tfrx")))
+        base = base.mid(4);
+    if (base.endsWith(QLatin1String("View")))
+        base.chop(4);
+    return base;
+}
+
+QAction *newAction(QWidget *parent, const QString &name, const QString &text, const QKeySequence &key = {})
+{
+    auto *action = new QAction(text, parent);
+    action->setObjectName(name);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setToolTip(text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    }
+    parent->addAction(action);
+    return action;
+}
+
+} // namespace
+
+ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ReportDesignerWindow"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+    m_document = std::make_unique<DesignerDocument>(DesignerDocument::newTemplate());
+
+    createActions();
+    menuBar = new QMenuBar(this);
+    toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    createMenus();
+
+    scriptWarningLbl = new QLabel(
+        QStringLiteral(
+            "این قالب دستورهای برنامه‌نویسی (اسکریپت) دارد که این "
+            "برنامه "
+            "اجرا "
+            "نمی‌کند؛ چاپ ممکن است "
+            "با طرح یکسان نباشد."),
+        this);
+    scriptWarningLbl->setObjectName(QStringLiteral("scriptWarningLbl"));
+    scriptWarningLbl->setWordWrap(true);
+    scriptWarningLbl->setStyleSheet(QStringLiteral("background:#fff3cd; color:#664d03; padding:4px;"));
+    scriptWarningLbl->hide();
+
+    statusLbl = new QLabel(this);
+    statusLbl->setObjectName(QStringLiteral("statusLbl"));
+    statusLbl->setWordWrap(true); // a long line never widens the window
+    setDocument(DesignerDocument::newTemplate(), QString());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(toolBar);
+    layout->addWidget(scriptWarningLbl);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    auto *side = new QWidget(splitter);
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(4, 4, 4, 4);
+    sideLayout->addWidget(new QLabel(QStringLiteral("ویژگی‌های شیء انتخاب شده"), side));
+    sideLayout->addWidget(properties);
+    sideLayout->addWidget(new QLabel(QStringLiteral("فیلدها (برای افزودن دوبار کلیک کنید):"), side));
+    sideLayout->addWidget(fieldList, 1);
+    splitter->addWidget(side);
+    splitter->addWidget(canvas);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+    auto *status = new QHBoxLayout;
+    status->setContentsMargins(6, 2, 6, 2);
+    status->addWidget(statusLbl, 1);
+    layout->addLayout(status);
+    resize(1200, 820);
+}
+
+ReportDesignerWindow::~ReportDesignerWindow() = default;
+
+void ReportDesignerWindow::createActions()
+{
+    saveAct = newAction(this, QStringLiteral("saveAct"), QStringLiteral("ذخیره"), QKeySequence::Save);
+    saveAsAct = newAction(this, QStringLiteral("saveAsAct"), QStringLiteral("ذخیره با نام..."));
+    previewAct = newAction(this, QStringLiteral("previewAct"), QStringLiteral("پیش نمایش"), QKeySequence(Qt::Key_F9));
+    pageSetupAct = newAction(this, QStringLiteral("pageSetupAct"), QStringLiteral("تنظیم صفحه..."));
+    closeAct = newAction(this, QStringLiteral("closeAct"), QStringLiteral("بستن"));
+    undoAct = newAction(this, QStringLiteral("undoAct"), QStringLiteral("برگرداندن"), QKeySequence::Undo);
+    redoAct =
+        newAction(this, QStringLiteral("redoAct"), QStringLiteral("انجام دوباره"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    cutAct = newAction(this, QStringLiteral("cutAct"), QStringLiteral("برش"), QKeySequence::Cut);
+    copyAct = newAction(this, QStringLiteral("copyAct"), QStringLiteral("رونوشت"), QKeySequence::Copy);
+    pasteAct = newAction(this, QStringLiteral("pasteAct"), QStringLiteral("چسباندن"), QKeySequence::Paste);
+    duplicateAct =
+        newAction(this, QStringLiteral("duplicateAct"), QStringLiteral("تکثیر"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    deleteAct = newAction(this, QStringLiteral("deleteAct"), QStringLiteral("حذف"), QKeySequence::Delete);
+    selectAllAct =
+        newAction(this, QStringLiteral("selectAllAct"), QStringLiteral("انتخاب همه"), QKeySequence::SelectAll);
+    addTextAct = newAction(this, QStringLiteral("addTextAct"), QStringLiteral("متن"));
+    addFieldAct = newAction(this, QStringLiteral("addFieldAct"), QStringLiteral("فیلد"));
+    addPictureAct = newAction(this, QStringLiteral("addPictureAct"), QStringLiteral("تصویر..."));
+    addLineAct = newAction(this, QStringLiteral("addLineAct"), QStringLiteral("خط"));
+    addRectangleAct = newAction(this, QStringLiteral("addRectangleAct"), QStringLiteral("مستطیل"));
+    addEllipseAct = newAction(this, QStringLiteral("addEllipseAct"), QStringLiteral("بیضی"));
+    alignLeftAct = newAction(this, QStringLiteral("alignLeftAct"), QStringLiteral("تراز لبه چپ"));
+    alignRightAct = newAction(this, QStringLiteral("alignRightAct"), QStringLiteral("تراز لبه راست"));
+    alignTopAct = newAction(this, QStringLiteral("alignTopAct"), QStringLiteral("تراز لبه بالا"));
+    alignBottomAct = newAction(this, QStringLiteral("alignBottomAct"), QStringLiteral("تراز لبه پایین"));
+    alignHCenterAct = newAction(this, QStringLiteral("alignHCenterAct"), QStringLiteral("تراز وسط افقی"));
+    alignVCenterAct = newAction(this, QStringLiteral("alignVCenterAct"), QStringLiteral("تراز وسط عمودی"));
+    sameWidthAct = newAction(this, QStringLiteral("sameWidthAct"), QStringLiteral("هم‌پهنا"));
+    sameHeightAct = newAction(this, QStringLiteral("sameHeightAct"), QStringLiteral("هم‌بلندی"));
+    distributeHAct = newAction(this, QStringLiteral("distributeHAct"), QStringLiteral("پخش افقی"));
+    distributeVAct = newAction(this, QStringLiteral("distributeVAct"), QStringLiteral("پخش عمودی"));
+    bringToFrontAct = newAction(this, QStringLiteral("bringToFrontAct"), QStringLiteral("آوردن به جلو"));
+    sendToBackAct = newAction(this, QStringLiteral("sendToBackAct"), QStringLiteral("بردن به پشت"));
+    zoomInAct = newAction(this, QStringLiteral("zoomInAct"), QStringLiteral("بزرگنمایی"), QKeySequence::ZoomIn);
+    zoomOutAct =
+        newAction(this, QStringLiteral("zoomOutAct"), QStringLiteral("کوچک‌نمایی"), QKeySequence::ZoomOut);
+    gridAct = newAction(this, QStringLiteral("gridAct"), QStringLiteral("شبکه و چسبیدن به آن"));
+    gridAct->setCheckable(true);
+    gridAct->setChecked(true);
+    gridAct->setToolTip(QStringLiteral("شبکه و چسبیدن به آن (با نگه داشتن Alt هنگام کشیدن، بدون چسبیدن)"));
+
+    connect(saveAct, &QAction::triggered, this, [this] { save(); });
+    connect(saveAsAct, &QAction::triggered, this, [this] { saveAs(); });
+    connect(previewAct, &QAction::triggered, this, &ReportDesignerWindow::preview);
+    connect(pageSetupAct, &QAction::triggered, this, &ReportDesignerWindow::pageSetup);
+    connect(closeAct, &QAction::triggered, this, &ReportDesignerWindow::reject);
+    connect(undoAct, &QAction::triggered, this, [this] { m_document->undoStack()->undo(); });
+    connect(redoAct, &QAction::triggered, this, [this] { m_document->undoStack()->redo(); });
+    connect(cutAct, &QAction::triggered, this, &ReportDesignerWindow::cut);
+    connect(copyAct, &QAction::triggered, this, &ReportDesignerWindow::copy);
+    connect(pasteAct, &QAction::triggered, this, &ReportDesignerWindow::paste);
+    connect(duplicateAct, &QAction::triggered, this, &ReportDesignerWindow::duplicate);
+    connect(deleteAct, &QAction::triggered, this, &ReportDesignerWindow::deleteSelection);
+    connect(selectAllAct, &QAction::triggered, this, [this] {
+        std::vector<int> ids;
+        for (TemplateNode *node : pageObjects(m_document->page()))
+            ids.push_back(node->id());
+        m_document->setSelection(ids);
+    });
+    connect(addTextAct, &QAction::triggered, this, &ReportDesignerWindow::addText);
+    connect(addFieldAct, &QAction::triggered, this, [this] {
+        if (QListWidgetItem *item = fieldList->currentItem())
+            addField(item->data(Qt::UserRole).toString());
+        else
+            ShowAdInfo(QStringLiteral("یک فیلد را از فهرست فیلدها انتخاب کنید."));
+    });
+    connect(addPictureAct, &QAction::triggered, this, &ReportDesignerWindow::addPicture);
+    connect(addLineAct, &QAction::triggered, this, &ReportDesignerWindow::addLine);
+    connect(addRectangleAct, &QAction::triggered, this, &ReportDesignerWindow::addRectangle);
+    connect(addEllipseAct, &QAction::triggered, this, &ReportDesignerWindow::addEllipse);
+    const std::pair<QAction *, AlignEdge> aligns[] = {
+        {alignLeftAct, AlignEdge::Left},       {alignRightAct, AlignEdge::Right},
+        {alignTopAct, AlignEdge::Top},         {alignBottomAct, AlignEdge::Bottom},
+        {alignHCenterAct, AlignEdge::HCenter}, {alignVCenterAct, AlignEdge::VCenter}};
+    for (const auto &[action, edge] : aligns) {
+        const AlignEdge e = edge;
+        connect(action, &QAction::triggered, this, [this, action = action, e] {
+            arrange(action->text(), [e](const std::vector<QRectF> &rects) { return alignRects(rects, e); });
+        });
+    }
+    connect(sameWidthAct, &QAction::triggered, this, [this] {
+        arrange(sameWidthAct->text(), [](const auto &rects) { return sameSizeRects(rects, true, false); });
+    });
+    connect(sameHeightAct, &QAction::triggered, this, [this] {
+        arrange(sameHeightAct->text(), [](const auto &rects) { return sameSizeRects(rects, false, true); });
+    });
+    connect(distributeHAct, &QAction::triggered, this, [this] {
+        arrange(distributeHAct->text(), [](const auto &rects) { return distributeRects(rects, true); });
+    });
+    connect(distributeVAct, &QAction::triggered, this, [this] {
+        arrange(distributeVAct->text(), [](const auto &rects) { return distributeRects(rects, false); });
+    });
+    connect(bringToFrontAct, &QAction::triggered, this,
+            [this] { m_document->reorderNodes(bringToFrontAct->text(), m_document->selection(), true); });
+    connect(sendToBackAct, &QAction::triggered, this,
+            [this] { m_document->reorderNodes(sendToBackAct->text(), m_document->selection(), false); });
+    connect(zoomInAct, &QAction::triggered, this, [this] { canvas->setZoom(canvas->zoom() * 1.25); });
+    connect(zoomOutAct, &QAction::triggered, this, [this] { canvas->setZoom(canvas->zoom() / 1.25); });
+    connect(gridAct, &QAction::toggled, this, [this](bool on) {
+        canvas->setGridVisible(on);
+        canvas->setSnapEnabled(on);
+    });
+}
+
+void ReportDesignerWindow::createMenus()
+{
+    QMenu *file = menuBar->addMenu(QStringLiteral("پرونده"));
+    file->addActions({saveAct, saveAsAct});
+    file->addSeparator();
+    file->addActions({previewAct, pageSetupAct});
+    file->addSeparator();
+    file->addAction(closeAct);
+    QMenu *edit = menuBar->addMenu(QStringLiteral("ویرایش"));
+    edit->addActions({undoAct, redoAct});
+    edit->addSeparator();
+    edit->addActions({cutAct, copyAct, pasteAct, duplicateAct, deleteAct, selectAllAct});
+    QMenu *insert = menuBar->addMenu(QStringLiteral("درج"));
+    insert->addActions({addTextAct, addFieldAct, addPictureAct, addLineAct, addRectangleAct, addEllipseAct});
+    QMenu *arrangeMenu = menuBar->addMenu(QStringLiteral("چیدمان"));
+    arrangeMenu->addActions(
+        {alignLeftAct, alignRightAct, alignTopAct, alignBottomAct, alignHCenterAct, alignVCenterAct});
+    arrangeMenu->addSeparator();
+    arrangeMenu->addActions({sameWidthAct, sameHeightAct, distributeHAct, distributeVAct});
+    arrangeMenu->addSeparator();
+    arrangeMenu->addActions({bringToFrontAct, sendToBackAct});
+    QMenu *view = menuBar->addMenu(QStringLiteral("نما"));
+    view->addActions({zoomInAct, zoomOutAct, gridAct});
+    QMenu *gridStep = view->addMenu(QStringLiteral("گام شبکه"));
+    auto *steps = new QActionGroup(gridStep);
+    for (const double mm : {0.5, 1.0, 2.5, 5.0}) {
+        QAction *step = gridStep->addAction(QStringLiteral("%1 میلی‌متر").arg(mm));
+        step->setObjectName(QStringLiteral("gridStep%1Act").arg(mm * 10));
+        step->setCheckable(true);
+        step->setChecked(mm == 1.0);
+        steps->addAction(step);
+        connect(step, &QAction::triggered, this, [this, mm] {
+            m_gridMm = mm;
+            canvas->setGridMm(mm);
+        });
+    }
+
+    toolBar->addActions({saveAct, previewAct});
+    toolBar->addSeparator();
+    toolBar->addActions({undoAct, redoAct});
+    toolBar->addSeparator();
+    toolBar->addActions({addTextAct, addFieldAct, addPictureAct, addLineAct, addRectangleAct, addEllipseAct});
+    toolBar->addSeparator();
+    toolBar->addActions({deleteAct});
+    toolBar->addSeparator();
+    zoomBox = new QComboBox(toolBar);
+    zoomBox->setObjectName(QStringLiteral("zoomBox"));
+    for (int percent : ZoomSteps)
+        zoomBox->addItem(QStringLiteral("%1٪").arg(percent), percent / 100.0);
+    zoomBox->addItem(QStringLiteral("کل پهنا"), 0.0);
+    zoomBox->setCurrentIndex(2);
+    toolBar->addWidget(zoomBox);
+    toolBar->addAction(gridAct);
+    connect(zoomBox, &QComboBox::activated, this, [this](int index) {
+        const double zoom = zoomBox->itemData(index).toDouble();
+        if (zoom > 0)
+            canvas->setZoom(zoom);
+        else
+            canvas->fitWidth();
+        showZoom(canvas->zoom());
+    });
+}
+
+void ReportDesignerWindow::setDocument(std::unique_ptr<TemplateDocument> document, const QString &path)
+{
+    // The views of the old document go with it.
+    delete canvas;
+    delete properties;
+    m_document = std::make_unique<DesignerDocument>(std::move(document), path);
+    canvas = new DesignerCanvas(m_document.get(), this);
+    canvas->setGridMm(m_gridMm);
+    canvas->setGridVisible(gridAct->isChecked());
+    canvas->setSnapEnabled(gridAct->isChecked());
+    properties = new PropertyPanel(m_document.get(), this);
+    if (!fieldList) {
+        fieldList = new QListWidget(this);
+        fieldList->setObjectName(QStringLiteral("fieldList"));
+        connect(fieldList, &QListWidget::itemDoubleClicked, this,
+                [this](QListWidgetItem *item) { addField(item->data(Qt::UserRole).toString()); });
+    }
+    connect(canvas, &DesignerCanvas::cursorMoved, this, [this](const QPointF &mm) {
+        m_cursorText = QStringLiteral("مکان نشانگر: %1 × %2 میلی‌متر")
+                           .arg(QString::number(mm.x(), 'f', 1), QString::number(mm.y(), 'f', 1));
+        showStatus();
+    });
+    connect(m_document.get(), &DesignerDocument::selectionChanged, this, &ReportDesignerWindow::showStatus);
+    connect(m_document.get(), &DesignerDocument::changed, this, &ReportDesignerWindow::showStatus);
+    connect(canvas, &DesignerCanvas::textEditRequested, this, &ReportDesignerWindow::editText);
+    connect(canvas, &DesignerCanvas::zoomChanged, this, &ReportDesignerWindow::showZoom);
+    connect(properties, &PropertyPanel::textEditRequested, this, [this] {
+        const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
+        if (!nodes.empty() && ObjectRef(nodes.front()).kind() == ObjectKind::Memo)
+            editText(nodes.front());
+    });
+    connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &ReportDesignerWindow::updateTitle);
+    connect(m_document->undoStack(), &QUndoStack::indexChanged, this, &ReportDesignerWindow::updateActions);
+    connect(m_document.get(), &DesignerDocument::selectionChanged, this, &ReportDesignerWindow::updateActions);
+    if (auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter"))) {
+        qobject_cast<QVBoxLayout *>(splitter->widget(0)->layout())->insertWidget(1, properties);
+        splitter->addWidget(canvas);
+        splitter->setStretchFactor(1, 1);
+    }
+    scriptWarningLbl->setVisible(m_document->document().hasScript());
+    showStatus();
+    fillFieldList();
+    updateTitle();
+    updateActions();
+}
+
+void ReportDesignerWindow::showStatus()
+{
+    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
+    if (nodes.empty()) {
+        // What a first-time user needs to know, while nothing is selected.
+        statusLbl->setText(QStringLiteral("برای انتخاب روی شیء کلیک کنید یا دور چند شیء کادر بکشید؛ با کشیدن "
+                                          "جابجا کنید (Alt: بدون چسبیدن به شبکه)، با دستگیره‌ها اندازه دهید، "
+                                          "با "
+                                          "جهت‌نماها کمی جابجا کنید (Shift: گام درشت)؛ دوبار کلیک روی متن "
+                                          "برای "
+                                          "ویرایش آن.") +
+                           (m_cursorText.isEmpty() ? QString() : QStringLiteral("   ") + m_cursorText));
+        return;
+    }
+    const QRectF r = pageRectOf(m_document->page(), nodes.front());
+    const QString selection =
+        nodes.size() == 1
+            ? QStringLiteral("%1: از لبه کاغذ %2 × %3، اندازه %4 × %5 میلی‌متر")
+                  .arg(nodes.front()->name(), QString::number(pxToMm(r.left()), 'f', 1),
+                       QString::number(pxToMm(r.top()), 'f', 1), QString::number(pxToMm(r.width()), 'f', 1),
+                       QString::number(pxToMm(r.height()), 'f', 1))
+            : QStringLiteral("%1 شیء انتخاب شده").arg(nodes.size());
+    statusLbl->setText(selection + QStringLiteral("   ") + m_cursorText);
+}
+
+void ReportDesignerWindow::showZoom(double zoom)
+{
+    // A zoom between the steps (Ctrl+wheel, whole width) shows in the last entry.
+    const int last = zoomBox->count() - 1;
+    for (int i = 0; i < last; ++i) {
+        if (qFuzzyCompare(zoomBox->itemData(i).toDouble(), zoom)) {
+            zoomBox->setItemText(last, QStringLiteral("کل پهنا"));
+            zoomBox->setCurrentIndex(i);
+            return;
+        }
+    }
+    zoomBox->setItemText(last, QStringLiteral("%1٪").arg(qRound(zoom * 100)));
+    zoomBox->setCurrentIndex(last);
+}
+
+void ReportDesignerWindow::setFields(std::vector<DesignerField> fields)
+{
+    m_fields = std::move(fields);
+    fillFieldList();
+}
+
+void ReportDesignerWindow::fillFieldList()
+{
+    if (!fieldList)
+        return;
+    fieldList->clear();
+    std::vector<DesignerField> fields = m_fields;
+    // Variables the template defines itself come after the program's.
+    for (const TemplateVariable &variable : m_document->document().variables()) {
+        const bool known = std::any_of(fields.begin(), fields.end(), [&](const DesignerField &field) {
+            return field.name.compare(variable.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!variable.isCategory && !known)
+            fields.push_back({variable.name, QString(), QString()});
+    }
+    for (const DesignerField &field : fields) {
+        auto *item =
+            new QListWidgetItem(field.caption.isEmpty() ? QStringLiteral("[%1]").arg(field.name)
+                                                        : QStringLiteral("%1  [%2]").arg(field.caption, field.name),
+                                fieldList);
+        item->setData(Qt::UserRole, field.name);
+    }
+}
+
+bool ReportDesignerWindow::openFile(const QString &path, QString *error)
+{
+    TemplateError problem;
+    std::unique_ptr<TemplateDocument> document = TemplateDocument::readFile(path, &problem);
+    if (!document) {
+        if (error)
+            *error = problem.describe();
+        return false;
+    }
+    if (document->reportPages().empty()) {
+        if (error)
+            *error = QStringLiteral("قالب هیچ برگه‌ای برای طراحی ندارد.");
+        return false;
+    }
+    setDocument(std::move(document), path);
+    return true;
+}
+
+void ReportDesignerWindow::newTemplate(const QString &path)
+{
+    setDocument(DesignerDocument::newTemplate(), path);
+}
+
+void ReportDesignerWindow::updateTitle()
+{
+    const QString file =
+        m_document->path().isEmpty() ? QStringLiteral("قالب تازه") : QFileInfo(m_document->path()).fileName();
+    setWindowTitle(QStringLiteral("طراحی قالب چاپ - ") + file +
+                   (m_document->isModified() ? QStringLiteral(" *") : QString()));
+}
+
+void ReportDesignerWindow::updateActions()
+{
+    const size_t selected = m_document->selection().size();
+    QUndoStack *undo = m_document->undoStack();
+    undoAct->setEnabled(undo->canUndo());
+    redoAct->setEnabled(undo->canRedo());
+    undoAct->setText(undo->canUndo() ? QStringLiteral("برگرداندن ") + undo->undoText() : QStringLiteral("برگرداندن"));
+    redoAct->setText(undo->canRedo() ? QStringLiteral("انجام دوباره ") + undo->redoText()
+                                     : QStringLiteral("انجام دوباره"));
+    for (QAction *action : {cutAct, copyAct, duplicateAct, deleteAct, bringToFrontAct, sendToBackAct})
+        action->setEnabled(selected > 0);
+    for (QAction *action : {alignLeftAct, alignRightAct, alignTopAct, alignBottomAct, alignHCenterAct, alignVCenterAct,
+                            sameWidthAct, sameHeightAct})
+        action->setEnabled(selected > 1);
+    distributeHAct->setEnabled(selected > 2);
+    distributeVAct->setEnabled(selected > 2);
+    updateTitle();
+}
+
+bool ReportDesignerWindow::save()
+{
+    if (m_document->path().isEmpty())
+        return saveAs();
+    QString error;
+    bool saved = false;
+    {
+        BusyCursor busy;
+        saved = m_document->save(m_document->path(), &error);
+    }
+    if (!saved) {
+        ShowAdMessage(error, amError, AdOK, 1);
+        return false;
+    }
+    updateTitle();
+    return true;
+}
+
+bool ReportDesignerWindow::saveAs()
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ذخیره قالب با نام"), m_document->path(),
+                                                QStringLiteral("قالب گزارش (*.fr3)"));
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".fr3");
+    QString error;
+    if (!m_document->save(path, &error)) {
+        ShowAdMessage(error, amError, AdOK, 1);
+        return false;
+    }
+    updateTitle();
+    return true;
+}
+
+void ReportDesignerWindow::preview()
+{
+    LaidOutReport report;
+    {
+        BusyCursor busy;
+        ReportLayouter layouter(m_document->document());
+        for (const DesignerField &field : m_fields)
+            layouter.values().setLiteral(field.name, field.sample);
+        report = layouter.layout();
+    }
+    ReportPreviewDialog dialog(std::move(report), this);
+    dialog.exec();
+}
+
+void ReportDesignerWindow::pageSetup()
+{
+    const PageRef page = m_document->page();
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("pageSetupDialog"));
+    dialog.setWindowTitle(QStringLiteral("تنظیم صفحه"));
+    auto *paper = new QComboBox(&dialog);
+    paper->setObjectName(QStringLiteral("paperBox"));
+    for (const PaperChoice &choice : paperChoices())
+        paper->addItem(choice.name, choice.code);
+    auto *portrait = new QRadioButton(QStringLiteral("عمودی"), &dialog);
+    portrait->setObjectName(QStringLiteral("portraitBtn"));
+    auto *landscape = new QRadioButton(QStringLiteral("افقی"), &dialog);
+    landscape->setObjectName(QStringLiteral("landscapeBtn"));
+    MmSpinBox *width = new MmSpinBox(&dialog), *height = new MmSpinBox(&dialog);
+    width->setObjectName(QStringLiteral("paperWidthBox"));
+    height->setObjectName(QStringLiteral("paperHeightBox"));
+    MmSpinBox *margins[4];
+    const char *marginNames[] = {"leftMarginBox", "topMarginBox", "rightMarginBox", "bottomMarginBox"};
+    for (int i = 0; i < 4; ++i) {
+        margins[i] = new MmSpinBox(&dialog);
+        margins[i]->setObjectName(QLatin1String(marginNames[i]));
+        margins[i]->setRange(0, 100);
+    }
+    width->setRange(10, 2000);
+    height->setRange(10, 2000);
+
+    const QSizeF size = page.paperSizeMm();
+    const bool isLandscape = page.landscape();
+    const int index = paper->findData(page.paperSizeCode());
+    paper->setCurrentIndex(index >= 0 ? index : paper->count() - 1);
+    (isLandscape ? landscape : portrait)->setChecked(true);
+    const QSizeF portraitSize = isLandscape ? size.transposed() : size;
+    width->setValue(portraitSize.width());
+    height->setValue(portraitSize.height());
+    const QMarginsF m = page.marginsMm();
+    margins[0]->setValue(m.left());
+    margins[1]->setValue(m.top());
+    margins[2]->setValue(m.right());
+    margins[3]->setValue(m.bottom());
+    const auto followPaper = [&] {
+        const int code = paper->currentData().toInt();
+        for (const PaperChoice &choice : paperChoices()) {
+            if (choice.code == code && code != 256) {
+                width->setValue(choice.portraitMm.width());
+                height->setValue(choice.portraitMm.height());
+            }
+        }
+        width->setEnabled(code == 256);
+        height->setEnabled(code == 256);
+    };
+    connect(paper, &QComboBox::activated, &dialog, followPaper);
+    width->setEnabled(paper->currentData().toInt() == 256);
+    height->setEnabled(paper->currentData().toInt() == 256);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("اندازه کاغذ:"), paper);
+    auto *orientation = new QHBoxLayout;
+    orientation->addWidget(portrait);
+    orientation->addWidget(landscape);
+    form->addRow(QStringLiteral("جهت:"), orientation);
+    form->addRow(QStringLiteral("پهنای کاغذ (میلی‌متر):"), width);
+    form->addRow(QStringLiteral("بلندی کاغذ (میلی‌متر):"), height);
+    form->addRow(QStringLiteral("حاشیه چپ (میلی‌متر):"), margins[0]);
+    form->addRow(QStringLiteral("حاشیه بالا (میلی‌متر):"), margins[1]);
+    form->addRow(QStringLiteral("حاشیه راست (میلی‌متر):"), margins[2]);
+    form->addRow(QStringLiteral("حاشیه پایین (میلی‌متر):"), margins[3]);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("تأیید"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("انصراف"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QMarginsF chosen(margins[0]->value(), margins[1]->value(), margins[2]->value(), margins[3]->value());
+    const QSizeF paperSize(width->value(), height->value());
+    const int code = paper->currentData().toInt();
+    const bool toLandscape = landscape->isChecked();
+    std::vector<int> ids{page.node()->id()};
+    for (TemplateNode *band : page.bands())
+        ids.push_back(band->id());
+    m_document->editAttributes(QStringLiteral("تنظیم صفحه"), ids,
+                               [&] { setPageSetup(page, code, paperSize, toLandscape, chosen); });
+}
+
+TemplateNode *ReportDesignerWindow::insertionParent() const
+{
+    const std::vector<TemplateNode *> selected = m_document->selectedNodes();
+    if (!selected.empty() && selected.front()->parent())
+        return selected.front()->parent();
+    const std::vector<TemplateNode *> bands = m_document->page().bands();
+    return bands.empty() ? m_document->page().node() : bands.front();
+}
+
+QRectF ReportDesignerWindow::insertionRect(const QSizeF &sizeMm)
+{
+    // New objects come in near the band's corner, each a little lower and to the side, so none hides another.
+    const double step = 3.0 * (m_insertCount++ % 8);
+    return QRectF(mmToPx(5 + step), mmToPx(2 + step), mmToPx(sizeMm.width()), mmToPx(sizeMm.height()));
+}
+
+void ReportDesignerWindow::insertObject(const QString &text, std::unique_ptr<TemplateNode> node)
+{
+    std::vector<std::pair<int, std::unique_ptr<TemplateNode>>> nodes;
+    nodes.emplace_back(insertionParent()->id(), std::move(node));
+    m_document->insertNodes(text, std::move(nodes));
+    canvas->setFocus();
+}
+
+void ReportDesignerWindow::addText()
+{
+    insertObject(QStringLiteral("افزودن متن"), newMemo(m_document->freeName(QStringLiteral("Memo")),
+                                                       insertionRect(QSizeF(40, 8)), QStringLiteral("متن")));
+}
+
+void ReportDesignerWindow::addField(const QString &name)
+{
+    insertObject(QStringLiteral("افزودن فیلد"),
+                 newMemo(m_document->freeName(QStringLiteral("Memo")), insertionRect(QSizeF(50, 8)),
+                         QStringLiteral("[%1]").arg(name)));
+}
+
+void ReportDesignerWindow::addPicture()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("انتخاب تصویر"), QString(),
+                                                      QStringLiteral("تصویر (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    if (path.isEmpty())
+        return;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        ShowAdMessage(QStringLiteral("تصویر خوانده نشد.") + QLatin1Char('\n') + reader.errorString(), amError, AdOK, 1);
+        return;
+    }
+    addPictureImage(image);
+}
+
+void ReportDesignerWindow::addPictureImage(const QImage &image)
+{
+    // 40 mm on its longer side, in the picture's proportions.
+    const double longer = std::max(image.width(), image.height());
+    const QSizeF size(40 * image.width() / longer, 40 * image.height() / longer);
+    insertObject(QStringLiteral("افزودن تصویر"),
+                 newPicture(m_document->freeName(QStringLiteral("Picture")), insertionRect(size), image));
+}
+
+void ReportDesignerWindow::addLine()
+{
+    insertObject(QStringLiteral("افزودن خط"),
+                 newLine(m_document->freeName(QStringLiteral("Line")), insertionRect(QSizeF(50, 0))));
+}
+
+void ReportDesignerWindow::addRectangle()
+{
+    insertObject(QStringLiteral("افزودن مستطیل"), newShape(m_document->freeName(QStringLiteral("Shape")),
+                                                           insertionRect(QSizeF(30, 20)), ShapeKind::Rectangle));
+}
+
+void ReportDesignerWindow::addEllipse()
+{
+    insertObject(QStringLiteral("افزودن بیضی"), newShape(m_document->freeName(QStringLiteral("Shape")),
+                                                         insertionRect(QSizeF(30, 20)), ShapeKind::Ellipse));
+}
+
+void ReportDesignerWindow::editText(TemplateNode *memo)
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("textDialog"));
+    dialog.setWindowTitle(QStringLiteral("ویرایش متن"));
+    auto *edit = new QPlainTextEdit(&dialog);
+    edit->setObjectName(QStringLiteral("textBox"));
+    edit->setPlainText(MemoRef(memo).text().replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("تأیید"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("انصراف"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("فیلدها را به شکل [name] بنویسید."), &dialog));
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The format separates lines with CR LF.
+    const QString text = edit->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    m_document->editAttributes(QStringLiteral("تغییر متن"), {memo->id()}, [&] { MemoRef(memo).setText(text); });
+}
+
+void ReportDesignerWindow::arrange(const QString &text,
+                                   const std::function<std::vector<QRectF>(const std::vector<QRectF> &)> &how)
+{
+    const PageRef page = m_document->page();
+    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
+    std::vector<QRectF> rects;
+    for (TemplateNode *node : nodes)
+        rects.push_back(pageRectOf(page, node));
+    const std::vector<QRectF> arranged = how(rects);
+    m_document->editAttributes(text, m_document->selection(), [&] {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ObjectRef(nodes[i]).setRect(arranged[i].translated(-originOf(page, nodes[i])));
+    });
+}
+
+QByteArray ReportDesignerWindow::selectionData() const
+{
+    QByteArray data;
+    QDataStream stream(&data, QIODevice::WriteOnly);
+    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
+    stream << quint32(nodes.size());
+    for (TemplateNode *node : nodes) {
+        stream << pageRectOf(m_document->page(), node);
+        writeNode(stream, node);
+    }
+    return data;
+}
+
+void ReportDesignerWindow::copy()
+{
+    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
+    if (nodes.empty())
+        return;
+    QStringList texts;
+    for (TemplateNode *node : nodes) {
+        if (ObjectRef(node).kind() == ObjectKind::Memo)
+            texts << MemoRef(node).text();
+    }
+    auto *mime = new QMimeData;
+    mime->setData(ClipboardMime, selectionData());
+    mime->setText(texts.join(QStringLiteral("\n")));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void ReportDesignerWindow::cut()
+{
+    copy();
+    m_document->removeNodes(QStringLiteral("برش"), m_document->selection());
+}
+
+void ReportDesignerWindow::paste()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(ClipboardMime))
+        return;
+    pasteNodes(mime->data(ClipboardMime), QPointF(mmToPx(5), mmToPx(5)));
+}
+
+void ReportDesignerWindow::duplicate()
+{
+    if (!m_document->selection().empty())
+        pasteNodes(selectionData(), QPointF(mmToPx(5), mmToPx(5)));
+}
+
+void ReportDesignerWindow::pasteNodes(const QByteArray &data, const QPointF &offset)
+{
+    const PageRef page = m_document->page();
+    QDataStream stream(data);
+    quint32 count = 0;
+    stream >> count;
+    std::vector<std::pair<int, std::unique_ptr<TemplateNode>>> nodes;
+    QStringList taken;
+    for (quint32 i = 0; i < count && i < 10000; ++i) {
+        QRectF rect;
+        stream >> rect;
+        std::unique_ptr<TemplateNode> node = readNode(stream);
+        if (!node)
+            break;
+        // Each copy gets a name of its own; it joins the band where it lands, else the first band.
+        QString name;
+        for (int n = 1;; ++n) {
+            name = nameBase(node->className()) + QString::number(n);
+            if (!m_document->document().findByName(name) && !taken.contains(name, Qt::CaseInsensitive))
+                break;
+        }
+        taken << name;
+        node->setAttribute(QStringLiteral("Name"), name);
+        rect.translate(offset);
+        TemplateNode *band = canvas->bandAt(rect.topLeft() + QPointF(0.01, 0.01));
+        TemplateNode *parent = band ? band : insertionParent();
+        const QPointF origin = BandRef::kindOf(parent->className()) != BandKind::NotABand
+                                   ? bandRectOf(page, parent).topLeft()
+                                   : originOf(page, page.node()->childCount() ? page.node()->child(0) : page.node());
+        ObjectRef(node.get()).setRect(rect.translated(-origin));
+        nodes.emplace_back(parent->id(), std::move(node));
+    }
+    if (!nodes.empty())
+        m_document->insertNodes(QStringLiteral("چسباندن"), std::move(nodes));
+}
+
+void ReportDesignerWindow::deleteSelection()
+{
+    m_document->removeNodes(QStringLiteral("حذف"), m_document->selection());
+}
+
+bool ReportDesignerWindow::maySaveAndLeave()
+{
+    if (!m_document->isModified())
+        return true;
+    const int answer = ShowAdMessage(QStringLiteral("تغییرات قالب ذخیره نشده است. ذخیره شود؟"), amQuestion,
+                                     AdYesNo | AdBtn(abCancel), 1);
+    if (answer == abYes + 1)
+        return save();
+    return answer == abNo + 1;
+}
+
+void ReportDesignerWindow::reject()
+{
+    if (maySaveAndLeave())
+        QDialog::reject();
+}
+
+void ReportDesignerWindow::closeEvent(QCloseEvent *event)
+{
+    if (maySaveAndLeave())
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+
+#include "report/reportviews.h"
+#include "report/templatedocument.h"
+
+// The template being designed: the document, its file, the undo stack through which every change goes,
+// and the selection (node ids). Views redraw on changed(); the panel follows selectionChanged().
+class DesignerDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DesignerDocument(std::unique_ptr<TemplateDocument> document, const QString &path = QString(),
+                              QObject *parent = nullptr);
+    ~DesignerDocument() override;
+
+    // A new template with the usual defaults: A4 portrait, 10 mm margins, one report-title band.
+    static std::unique_ptr<TemplateDocument> newTemplate();
+
+    TemplateDocument &document() const { return *m_document; }
+    QUndoStack *undoStack() { return &m_undo; }
+    QString path() const { return m_path; }
+    void setPath(const QString &path) { m_path = path; }
+    // True while the template differs from the last save (or from the file as opened).
+    bool isModified() const { return !m_undo.isClean(); }
+
+    // The page being designed (the first report page).
+    PageRef page() const;
+    TemplateNode *node(int id) const;
+
+    // True for an object of the page (in a band or on the page itself), what the canvas can select.
+    bool isObject(const TemplateNode *node) const;
+
+    const std::vector<int> &selection() const { return m_selection; }
+    std::vector<TemplateNode *> selectedNodes() const;
+    void setSelection(std::vector<int> ids);
+
+    // Changes attributes of the given nodes through `edit` as one undoable step named `text`; nothing is
+    // pushed when no attribute changed. mergeKey other than 0 joins consecutive steps with the same key
+    // and the same nodes (arrow nudges).
+    void editAttributes(const QString &text, const std::vector<int> &ids, const std::function<void()> &edit,
+                        int mergeKey = 0);
+    // Puts new nodes under parents (one step); they become the selection.
+    void insertNodes(const QString &text, std::vector<std::pair<int, std::unique_ptr<TemplateNode>>> nodes);
+    // Removes the nodes (one step).
+    void removeNodes(const QString &text, const std::vector<int> &ids);
+    // Moves each node to a new index under the same parent (front/back), one step.
+    void reorderNodes(const QString &text, const std::vector<int> &ids, bool toFront);
+
+    // Puts the node under another parent, last (an object dragged into another band).
+    void moveNode(const QString &text, int id, int parentId);
+
+    // A Name not yet used in the report: base + the first free number.
+    QString freeName(const QString &base) const;
+
+    // Writes the template to path (atomically); marks the undo stack clean. Persian error on failure.
+    bool save(const QString &path, QString *error);
+
+    // Called by the commands after they changed the tree.
+    void notifyChanged();
+
+signals:
+    void changed();
+    void selectionChanged();
+
+private:
+    std::unique_ptr<TemplateDocument> m_document;
+    QString m_path;
+    QUndoStack m_undo;
+    std::vector<int> m_selection;
+};
