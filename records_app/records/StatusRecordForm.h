@@ -9,7 +9,6 @@
 #include "records_app/records/EntryWindowParts.h"
 #include "records_app/records/RecordWindow.h"
 
-class AppError;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
