@@ -11,7 +11,6 @@
 #include "records_app/records/EntryWindowParts.h"
 #include "records_app/records/RecordWindow.h"
 
-class AppError;
 class QGroupBox;
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,5 @@
 #include "records_app/records/StatusRecordForm.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,22 +10,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
-#include <QShowEvent>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "foundation/core/clock.h"
-#include "foundation/core/errorkind.h"
-#include "foundation/core/errors.h"
 #include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/core/storeddate.h"
 #include "foundation/ui/KeyScheme.h"
 #include "foundation/ui/ShamsiDatePicker.h"
 #include "foundation/ui/admsgdlg.h"
-#include "foundation/ui/errorreport.h"
 #include "foundation/ui/querymodel.h"
 #include "foundation/ui/windowsetup.h"
 #include "records_app/core/RecordKind.h"

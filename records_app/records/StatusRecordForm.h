@@ -10,7 +10,6 @@
 #include "records_app/records/EntryWindowParts.h"
 #include "records_app/records/RecordWindow.h"
 
-class AppError;
 class QCheckBox;
 class QGroupBox;
 class QLabel;

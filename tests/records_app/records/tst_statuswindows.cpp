@@ -34,6 +34,7 @@
 #include "records_app/records/TechnicalInsertForm.h"
 #include "tests/support/recordsprogram.h"
 #include "tests/support/taborder.h"
+#include "tests/support/windowscreens.h"
 
 namespace
 {
@@ -216,23 +217,8 @@ private:
 
     void saveScreen(QWidget *window, const QString &fileName)
     {
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        // A text set while the window was shown (the id) is laid out at the next pass of the event loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QRect inside = window->rect();
-        const auto children = window->findChildren<QWidget *>();
-        for (QWidget *child : children) {
-            if (!child->isVisible() || child->isWindow())
-                continue;
-            const QRect place(child->mapTo(window, QPoint(0, 0)), child->size());
-            QVERIFY2(inside.contains(place), qPrintable(child->objectName() + u' ' + child->metaObject()->className()));
-            if (auto *label = qobject_cast<QLabel *>(child); label && !label->wordWrap() && label->pixmap().isNull())
-                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
-            if (auto *button = qobject_cast<QAbstractButton *>(child))
-                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
-        }
-        QDir().mkpath(QStringLiteral(DARVAK_SCREENS_DIR));
-        QVERIFY(window->grab().save(QStringLiteral(DARVAK_SCREENS_DIR) + u'/' + fileName));
+        const QString problems = SaveWindowScreen(window, fileName);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void addBothKinds()
