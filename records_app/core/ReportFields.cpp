@@ -1,5 +1,8 @@
 #include "records_app/core/ReportFields.h"
 
+#include "records_app/core/RecordKind.h"
+#include "records_app/core/RecordPrinting.h"
+
 namespace
 {
 
@@ -20,11 +23,12 @@ std::vector<ReportField> commonFields()
     };
 }
 
-std::vector<ReportField> statusFields(const std::vector<std::pair<const char *, QString>> &names, const QString &sample)
+// The kind's status parts as its print names them, titled as the lists title them.
+std::vector<ReportField> statusFields(const RecordKind &kind, const QString &sample)
 {
     std::vector<ReportField> fields;
-    for (const auto &[name, caption] : names)
-        fields.push_back({QLatin1String(name), caption, sample});
+    for (const StatusColumn &status : kind.statusColumns)
+        fields.push_back({status.printVariable, status.listCaption, sample});
     return fields;
 }
 
@@ -34,13 +38,13 @@ QString ReportTemplateFileName(ReportKind kind)
 {
     switch (kind) {
     case ReportKind::Colour:
-        return QStringLiteral("report.fr3");
+        return ColourTemplateFile;
     case ReportKind::Technical:
-        return QStringLiteral("report1.fr3");
+        return TechnicalTemplateFile;
     case ReportKind::Injector:
         break;
     }
-    return QStringLiteral("report2.fr3");
+    return InjectorTemplateFile;
 }
 
 std::vector<ReportField> ReportFieldsOf(ReportKind kind)
@@ -56,30 +60,11 @@ std::vector<ReportField> ReportFieldsOf(ReportKind kind)
                {QStringLiteral("chassisInspection"), QStringLiteral("تشخیص شاسی"), QString()}};
         break;
     case ReportKind::Technical:
-        own = statusFields({{"motortuning", QStringLiteral("تنظیم موتور")},
-                            {"motor", QStringLiteral("وضعیت موتور")},
-                            {"front", QStringLiteral("وضعیت جلوبندی")},
-                            {"clutch", QStringLiteral("وضعیت گیربکس و صفحه کلاچ")},
-                            {"wheel", QStringLiteral("وضعیت لاستیک و چرخها")},
-                            {"differential", QStringLiteral("وضعیت دیفرانسیل")},
-                            {"ecu", QStringLiteral("وضعیت کامپیوتر ECU")},
-                            {"battery", QStringLiteral("وضعیت باتری")},
-                            {"dynamo", QStringLiteral("وضعیت دینام")}},
-                           QStringLiteral("سالم"));
+        own = statusFields(TechnicalKind(), QStringLiteral("سالم"));
         own.push_back(carFunction);
         break;
     case ReportKind::Injector:
-        own = statusFields({{"wash", QStringLiteral("شستشوی انژکتور")},
-                            {"valve", QStringLiteral("تایپ سوپاپ")},
-                            {"candle", QStringLiteral("تعویض شمعها")},
-                            {"timingbelt", QStringLiteral("تعویض تسمه تایم")},
-                            {"candleservice", QStringLiteral("سرویس شمعها")},
-                            {"gasfilter", QStringLiteral("تعویض صافی بنزین")},
-                            {"stopmotor", QStringLiteral("سرویس استوپ موتور")},
-                            {"wire", QStringLiteral("تعویض وایرها")},
-                            {"rpm", QStringLiteral("سرویس سنسور دور موتور")},
-                            {"lights", QStringLiteral("تنظیم نور چراغ خودرو")}},
-                           QStringLiteral("بله"));
+        own = statusFields(InjectorKind(), QStringLiteral("بله"));
         own.push_back(carFunction);
         break;
     }

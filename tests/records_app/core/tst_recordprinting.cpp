@@ -17,6 +17,7 @@
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/RecordPrinting.h"
+#include "records_app/core/ReportFields.h"
 #include "report/pagedump.h"
 #include "report/reportviews.h"
 #include "report/templatedocument.h"
@@ -294,6 +295,35 @@ private slots:
     {
         QCOMPARE(StatusTemplateFile(TechnicalKind()), QStringLiteral("report1.fr3"));
         QCOMPARE(StatusTemplateFile(InjectorKind()), QStringLiteral("report2.fr3"));
+    }
+
+    // The designer offers exactly the variables a print of the kind sets, in the same order, and opens
+    // the template file the print reads.
+    void designerFieldsAreThePrintVariables()
+    {
+        const auto names = [](const ReportVariables &variables) {
+            QStringList list;
+            for (const ReportVariable &variable : variables)
+                list << variable.name;
+            return list;
+        };
+        const auto fieldNames = [](ReportKind kind) {
+            QStringList list;
+            for (const ReportField &field : ReportFieldsOf(kind)) {
+                list << field.name;
+                if (field.caption.isEmpty())
+                    list << QStringLiteral("(no caption for %1)").arg(field.name);
+            }
+            return list;
+        };
+        QCOMPARE(fieldNames(ReportKind::Colour), names(ColourPrintVariables(colourVisit(), QString())));
+        QCOMPARE(fieldNames(ReportKind::Technical),
+                 names(StatusPrintVariables(TechnicalKind(), technicalRecord(), QString())));
+        QCOMPARE(fieldNames(ReportKind::Injector),
+                 names(StatusPrintVariables(InjectorKind(), injectorRecord(), QString())));
+        QCOMPARE(ReportTemplateFileName(ReportKind::Colour), ColourTemplateFile);
+        QCOMPARE(ReportTemplateFileName(ReportKind::Technical), StatusTemplateFile(TechnicalKind()));
+        QCOMPARE(ReportTemplateFileName(ReportKind::Injector), StatusTemplateFile(InjectorKind()));
     }
 
     void fixedWordQuoting_data()
