@@ -23,7 +23,7 @@ namespace
 const QString ContinueQuestion = QStringLiteral("آیا مایل به ادامه هستید؟");
 } // namespace
 
-TBackupFrm::TBackupFrm(QWidget *parent) : QDialog(parent)
+TBackupFrm::TBackupFrm(QWidget *parent) : TBusyDialog(parent)
 {
     SetUpWindow(this, QStringLiteral("BackupFrm"), QStringLiteral("عملیات پشتیبان گیری"), WindowFrame::Dialog);
     setFixedSize(643, 244);
@@ -145,26 +145,7 @@ void TBackupFrm::closeBtnClick()
     close();
 }
 
-void TBackupFrm::closeEvent(QCloseEvent *event)
+void TBackupFrm::ClearForNextOpening()
 {
-    // A dump cut off halfway would be lost work: the window stays until the tool has ended.
-    if (IsBusy()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TBackupFrm::reject()
-{
-    if (!IsBusy())
-        QDialog::reject();
-}
-
-void TBackupFrm::done(int result)
-{
-    if (IsBusy())
-        return;
     Memo1->clear();
-    QDialog::done(result);
 }

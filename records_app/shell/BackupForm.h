@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
-
 #include "foundation/core/backup.h"
+#include "foundation/ui/BusyDialog.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -12,7 +11,7 @@ class TBusyIndicator;
 // Makes a backup file of the whole database in the backup folder with the installation's dump tool and
 // shows the tool's messages. While the tool runs the window shows how much it has written, keeps
 // painting, and cannot be closed.
-class TBackupFrm : public QDialog
+class TBackupFrm : public TBusyDialog
 {
     Q_OBJECT
 
@@ -26,7 +25,7 @@ public:
     TBusyIndicator *busyIndicator = nullptr;
 
     // True while the dump tool runs.
-    bool IsBusy() const { return m_run != nullptr; }
+    bool IsBusy() const override { return m_run != nullptr; }
 
 public slots:
     void FormShow();
@@ -37,9 +36,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-    void done(int result) override;
+    void ClearForNextOpening() override;
 
 private:
     void buFinished(const ToolOutcome &outcome);

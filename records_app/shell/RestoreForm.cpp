@@ -37,7 +37,7 @@ QString stageText(RestoreRun::Stage stage)
 }
 } // namespace
 
-TRestoreFrm::TRestoreFrm(QWidget *parent) : QDialog(parent)
+TRestoreFrm::TRestoreFrm(QWidget *parent) : TBusyDialog(parent)
 {
     SetUpWindow(this, QStringLiteral("RestoreFrm"), QStringLiteral("بازگردانی فایل پشتیبان"), WindowFrame::Dialog);
     setFixedSize(746, 371);
@@ -179,27 +179,7 @@ void TRestoreFrm::closeBtnClick()
     close();
 }
 
-void TRestoreFrm::closeEvent(QCloseEvent *event)
+void TRestoreFrm::ClearForNextOpening()
 {
-    // Halfway through, the current data are still whole but the temporary copy would be left behind:
-    // the window stays until the run has ended.
-    if (IsBusy()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TRestoreFrm::reject()
-{
-    if (!IsBusy())
-        QDialog::reject();
-}
-
-void TRestoreFrm::done(int result)
-{
-    if (IsBusy())
-        return;
     Memo1->clear();
-    QDialog::done(result);
 }

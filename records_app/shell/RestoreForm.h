@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
+#include "foundation/ui/BusyDialog.h"
 #include "records_app/core/Restore.h"
 
 class QLabel;
@@ -14,7 +13,7 @@ class TBusyIndicator;
 // current data are kept when anything fails. A restore that succeeds ends the program, so that the
 // user starts it again on the restored data. While it runs the window shows its stage and progress and
 // cannot be closed.
-class TRestoreFrm : public QDialog
+class TRestoreFrm : public TBusyDialog
 {
     Q_OBJECT
 
@@ -28,7 +27,7 @@ public:
     QPushButton *closeBtn = nullptr;
     TBusyIndicator *busyIndicator = nullptr;
 
-    bool IsBusy() const { return m_run != nullptr; }
+    bool IsBusy() const override { return m_run != nullptr; }
 
 public slots:
     void FormShow();
@@ -37,9 +36,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-    void done(int result) override;
+    void ClearForNextOpening() override;
 
 private:
     void fillFileList();
