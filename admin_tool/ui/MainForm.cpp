@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -175,6 +176,7 @@ void TMainFrm::FormShow()
 
 void TMainFrm::CheckConfiguration()
 {
+    const auto checked = qScopeGuard([this] { m_configurationChecked = true; });
     const ConfigCheck check = CheckToolConfiguration();
     m_passwordKnown = check == ConfigCheck::Ready;
     UpdateButtons();

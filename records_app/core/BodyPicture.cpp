@@ -45,7 +45,6 @@ static void registerBodyPictureResources()
 
 namespace
 {
-const QSize bodyDiagramSize(273, 379);
 constexpr int fileHeaderSize = 14;
 constexpr int infoHeaderSize = 40;
 // A stored picture larger than this when inflated is refused rather than filling the memory.
@@ -179,7 +178,7 @@ QList<QRgb> StandardSixteenColours()
 
 QImage EmptyBodyDiagram()
 {
-    QImage picture(bodyDiagramSize, QImage::Format_RGB32);
+    QImage picture(BodyDiagramSize, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, false);

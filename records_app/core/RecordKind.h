@@ -62,6 +62,8 @@ struct SearchCriteria {
     qint64 day = 0;        // above 0: that whole day (wins over the range)
     qint64 rangeStart = 0; // both above 0: from the first day through the whole last day
     qint64 rangeEnd = 0;
+
+    friend bool operator==(const SearchCriteria &, const SearchCriteria &) = default;
 };
 
 // The items of the sort and order lists of the lists window, in list order.

@@ -14,6 +14,13 @@ inline const QString AdminTable = QStringLiteral("admin");
 // order they are run.
 QStringList DeleteProcedureStatements();
 
-// Runs DeleteProcedureStatements one by one on the shared query (RunSql, execute mode). The start-up
-// calls it every time, so the procedures exist again even when they were dropped by hand.
+// The names of the delete procedures that are missing from the database or differ from the program's
+// own text (parameters, characteristics, body, or made by another account), read from the server's
+// catalogue on the shared query.
+[[nodiscard]] QStringList OutdatedDeleteProcedures();
+
+// Drops and creates, with their statements of DeleteProcedureStatements, the procedures that
+// OutdatedDeleteProcedures names; the others stay as they are, which spares the server the writes of
+// its catalogue at every start. The start-up calls it every time, so the procedures exist again in the
+// program's text even when they were dropped or changed by hand.
 void CreateDeleteProcedures();

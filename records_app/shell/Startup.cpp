@@ -53,7 +53,7 @@ void showPlainMessage(const QString &text)
 
 bool refuseSecondCopy(const QString &executableFileName)
 {
-    if (CountRunningInstances(executableFileName) <= 1)
+    if (TakeSingleCopyLock(executableFileName))
         return false;
     showPlainMessage(QStringLiteral("برنامه قبلا اجرا شده است."));
     return true;
@@ -160,6 +160,10 @@ void CompleteWindowSet()
     if (windowSetComplete || !MainFrm)
         return;
     windowSetComplete = true;
+    // What the windows made before the login do not show in it.
+    MainFrm->CompleteWindow();
+    if (_SourceFrm)
+        _SourceFrm->CompletePictures();
     createInWindowSet(DateDiffFrm);            // 3
     createInWindowSet(PasswordChangeFrm);      // 5
     createInWindowSet(OptionsFrm);             // 6
@@ -200,6 +204,7 @@ void ResetProgramState()
     LoggedIn = false;
     LoginAccepted = false;
     ResetProgramEnd();
+    ReleaseSingleCopyLock();
 }
 
 bool StartProgram(const QString &executableFileName)

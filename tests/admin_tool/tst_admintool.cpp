@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -168,8 +167,10 @@ TMainFrm *TestAdminTool::showWindow()
 {
     m_window = std::make_unique<TMainFrm>();
     m_window->show();
-    QTest::qWait(50);
-    return m_window.get();
+    TMainFrm *window = m_window.get();
+    if (!QTest::qWaitFor([window] { return window->ConfigurationChecked(); }, 10000))
+        QTest::qFail("the check of dbconfig.ini did not run after the window was shown", __FILE__, __LINE__);
+    return window;
 }
 
 ActionSeen TestAdminTool::runAction(QPushButton *button, ModalAnswers &answers)
@@ -185,9 +186,8 @@ ActionSeen TestAdminTool::runAction(QPushButton *button, ModalAnswers &answers)
         window->close();
         seen.closeRefused = window->isVisible();
     }
-    const QDeadlineTimer deadline(TaskTimeoutMs);
-    while ((window->Busy() || answers.pending() > 0) && !deadline.hasExpired())
-        QTest::qWait(50);
+    [[maybe_unused]] const bool ended =
+        QTest::qWaitFor([&] { return !window->Busy() && answers.pending() == 0; }, TaskTimeoutMs);
     seen.idleAfter = !window->Busy() && !window->busyIndicator->isVisible() && window->activeBtn->isEnabled() &&
                      window->Button1->isEnabled() && window->Button2->isEnabled();
     return seen;
@@ -333,31 +333,50 @@ void TestAdminTool::configurationThatCannotBeUsedEndsTheTool()
 
 void TestAdminTool::secondCopyIsRefused()
 {
-    // Two real copies of the installed tool; the first shows its window and stays.
+    // Real copies of the installed tool in two installation folders: the first copy of a folder shows its
+    // window and stays, a second copy in the same folder ends at once, a copy in the other folder runs.
     QTemporaryDir folder;
-    const QString tool = folder.filePath(QStringLiteral("ZelvanMyAdminForm"));
-    QVERIFY(QFile::copy(inst(QStringLiteral("ZelvanMyAdminForm")), tool));
-    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("dbconfig.ini")),
-                       dbConfigText(3306, EncryptConfigPassword(QStringLiteral("secret"), ConfigPassphrase()))));
-    QProcess first;
+    QTemporaryDir otherFolder;
+    for (const QTemporaryDir *dir : {&folder, &otherFolder}) {
+        QVERIFY(
+            QFile::copy(inst(QStringLiteral("ZelvanMyAdminForm")), dir->filePath(QStringLiteral("ZelvanMyAdminForm"))));
+        QVERIFY(WriteBytes(dir->filePath(QStringLiteral("dbconfig.ini")),
+                           dbConfigText(3306, EncryptConfigPassword(QStringLiteral("secret"), ConfigPassphrase()))));
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    first.setProcessEnvironment(environment);
-    first.start(tool, {});
-    QVERIFY(first.waitForStarted());
-    const auto endFirst = qScopeGuard([&first] {
-        first.kill();
-        first.waitForFinished();
+    QProcess first;
+    QProcess inOtherFolder;
+    const auto endCopies = qScopeGuard([&] {
+        for (QProcess *copy : {&first, &inOtherFolder}) {
+            copy->kill();
+            copy->waitForFinished();
+        }
     });
-    QTRY_COMPARE_WITH_TIMEOUT(CountRunningInstances(QStringLiteral("ZelvanMyAdminForm")), 1, 10000);
-    // The first copy is past its own check and shows its window.
-    QTest::qWait(1000);
+    const auto start = [&environment](QProcess &copy, const QTemporaryDir &dir) {
+        copy.setProcessEnvironment(environment);
+        copy.start(dir.filePath(QStringLiteral("ZelvanMyAdminForm")), {});
+        return copy.waitForStarted();
+    };
+    // A copy is past its own check once it holds the lock of its folder.
+    const auto holder = [](const QTemporaryDir &dir) {
+        return SingleCopyLockHolder(QStringLiteral("ZelvanMyAdminForm"), dir.path());
+    };
+
+    QVERIFY(start(first, folder));
+    QTRY_COMPARE_WITH_TIMEOUT(holder(folder), first.processId(), 10000);
     QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
 
-    const ProgramRun second = RunProgram(tool, {}, 15000);
+    const ProgramRun second = RunProgram(folder.filePath(QStringLiteral("ZelvanMyAdminForm")), {}, 15000);
     QVERIFY2(second.finished, "the second copy did not end by itself");
     QCOMPARE(second.exitCode, 0);
     QVERIFY2(second.elapsedMs < 10000, qPrintable(QString::number(second.elapsedMs)));
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(holder(folder), first.processId());
+
+    QVERIFY(start(inOtherFolder, otherFolder));
+    QTRY_COMPARE_WITH_TIMEOUT(holder(otherFolder), inOtherFolder.processId(), 10000);
+    QVERIFY2(inOtherFolder.state() == QProcess::Running, inOtherFolder.readAll().constData());
     QCOMPARE(first.state(), QProcess::Running);
 }
 
@@ -638,9 +657,7 @@ void TestAdminTool::recoveryKeepsEveryRecord()
         QVERIFY(QFile::remove(path));
         ModalAnswers answers({ClickButton(Ok), ClickButton(Ok), ClickButton(Yes), ClickButton(Ok)});
         window = showWindow();
-        const QDeadlineTimer deadline(TaskTimeoutMs);
-        while ((window->Busy() || answers.pending() > 0) && !deadline.hasExpired())
-            QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Busy() && answers.pending() == 0; }, TaskTimeoutMs));
         QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
         QVERIFY2(answers.messages().last().startsWith(QStringLiteral("دسترسی به پایگاه داده بازیابی شد")),
                  qPrintable(answers.messages().last()));

@@ -441,6 +441,8 @@ private slots:
         QRandomGenerator random(1405);
         const QStringList fixtures = {"sheet.fr3", "unknown.fr3", "oldform.fr3", "pictures.fr3"};
         QImage canvas(200, 280, QImage::Format_RGB32);
+        int read = 0;
+        int painted = 0;
         for (int round = 0; round < 1000; ++round) {
             QByteArray bytes = reportFixture(fixtures.at(round % fixtures.size()));
             for (int e = 0; e < 3; ++e) {
@@ -464,6 +466,7 @@ private slots:
             auto document = TemplateDocument::read(bytes, &error);
             if (!document)
                 continue;
+            ++read;
             ReportLayouter layouter(*document);
             layouter.setPicture(QStringLiteral("chassisPicture"), diagram());
             const LaidOutReport report = layouter.layout();
@@ -472,8 +475,13 @@ private slots:
                 QPainter painter(&canvas);
                 painter.scale(0.2, 0.2);
                 paintPage(painter, report.pages.front());
+                ++painted;
             }
         }
+        // The seeded mutations leave most templates readable (582 of 1000), and each of those lays out at
+        // least one page: the rounds did reach the layout and the painting.
+        QVERIFY2(read >= 500 && painted == read,
+                 qPrintable(QStringLiteral("%1 read, %2 painted").arg(read).arg(painted)));
     }
 };
 

@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,11 +89,12 @@ private:
 QString waitUntilClosed(const TMainFrm &window, int timeoutMs)
 {
     QString unexpected;
-    const QDeadlineTimer deadline(timeoutMs);
-    while (window.isVisible() && unexpected.isEmpty() && !deadline.hasExpired()) {
-        QTest::qWait(50);
-        unexpected = TakeUnexpectedDialogs();
-    }
+    [[maybe_unused]] const bool ended = QTest::qWaitFor(
+        [&] {
+            unexpected = TakeUnexpectedDialogs();
+            return !window.isVisible() || !unexpected.isEmpty();
+        },
+        timeoutMs);
     return unexpected;
 }
 
@@ -335,8 +335,8 @@ void TestSetup::badPortStopsAtTheStep()
     QTRY_VERIFY_WITH_TIMEOUT(answer.seenDialog(), 10000);
     QVERIFY2(answer.answered(), qPrintable(answer.problem()));
     QVERIFY2(answer.message().contains(QStringLiteral("34o6")), qPrintable(answer.message()));
-    // The window stays open at the step reached; nothing was written.
-    QTest::qWait(700);
+    // The window stays open at the step reached, with no step left to run; nothing was written.
+    QTRY_VERIFY(!m_window->StepsLeft());
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_window->ProgressBar1->value(), 30);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("mysql/my.ini"))));
@@ -535,7 +535,11 @@ void TestSetup::dataFolderFailureIsReportedAtOnce()
 
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_window->ProgressBar1->value(), 75);
-    QTest::qWait(3 * TestPollIntervalMs);
+    // Once the worker has ended and what it handed to the window has been delivered, nothing is left
+    // that could start the poll.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->WorkerRunning(), 20000);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!m_window->StepsLeft());
     QVERIFY(!m_window->findRunningTimer->isActive());
     QCOMPARE(m_window->PollCount, 0);
     QCOMPARE(RunningServerPid(dir), 0);
@@ -559,7 +563,8 @@ void TestSetup::closingWhileTheServerStartsChangesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->WorkerRunning(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(ProcessRunning(RunningServerPid(inst())), 30000);
     QVERIFY(RunningServerPid(inst()) != oldServer);
-    QTest::qWait(3 * TestPollIntervalMs);
+    // The worker's report of its end has been delivered to the closed window: it starts no poll.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!m_window->findRunningTimer->isActive());
     QCOMPARE(m_window->PollCount, 0);
 

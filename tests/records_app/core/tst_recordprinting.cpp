@@ -23,6 +23,7 @@
 #include "report/templatedocument.h"
 #include "report/pagepainter.h"
 #include "tests/report/pdftext.h"
+#include "tests/support/printrecordvalues.h"
 #include "tests/support/recordsdatabase.h"
 
 namespace

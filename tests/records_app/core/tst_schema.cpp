@@ -367,6 +367,68 @@ private slots:
         deleteVisit(newVisit(picture, QStringLiteral("X")), picture, QStringLiteral("X"));
         QCOMPARE(count(InfoImageTable), 0);
     }
+
+    // A procedure is made again only when it is missing or differs from the program's text; the others
+    // are left as they are (their creation time, set back here by hand, stays).
+    void onlyMissingOrChangedProceduresAreMadeAgain_data()
+    {
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<QStringList>("outdated");
+        const QString techHead = QStringLiteral("CREATE PROCEDURE `techDel`(IN `techID` BIGINT) ");
+        const QString techBody =
+            QStringLiteral("BEGIN DECLARE EXIT HANDLER FOR SQLEXCEPTION, SQLWARNING BEGIN ROLLBACK; END; START "
+                           "TRANSACTION; DELETE FROM `technical` WHERE `technical_id`=techID LIMIT 1; COMMIT; END");
+        const QString dropTech = QStringLiteral("DROP PROCEDURE `techDel`");
+        QTest::newRow("as the program made them") << QStringList() << QStringList();
+        QTest::newRow("one dropped") << QStringList{QStringLiteral("DROP PROCEDURE `injDel`")}
+                                     << QStringList{QStringLiteral("injDel")};
+        QTest::newRow("another body")
+            << QStringList{dropTech,
+                           techHead +
+                               QStringLiteral("NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER BEGIN SELECT 1; END")}
+            << QStringList{QStringLiteral("techDel")};
+        QTest::newRow("another parameter type")
+            << QStringList{QStringLiteral("DROP PROCEDURE `infoDel`"),
+                           QString(kDeleteProcedureStatements.at(1))
+                               .replace(QStringLiteral("VARCHAR(50)"), QStringLiteral("VARCHAR(40)"))}
+            << QStringList{QStringLiteral("infoDel")};
+        QTest::newRow("deterministic")
+            << QStringList{dropTech, techHead + QStringLiteral("DETERMINISTIC NO SQL SQL SECURITY DEFINER ") + techBody}
+            << QStringList{QStringLiteral("techDel")};
+        QTest::newRow("security of the caller")
+            << QStringList{dropTech,
+                           techHead + QStringLiteral("NOT DETERMINISTIC NO SQL SQL SECURITY INVOKER ") + techBody}
+            << QStringList{QStringLiteral("techDel")};
+        QTest::newRow("made by another account")
+            << QStringList{dropTech, QStringLiteral("CREATE DEFINER=`nobody`@`localhost` PROCEDURE `techDel`(IN "
+                                                    "`techID` BIGINT) NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER ") +
+                                         techBody}
+            << QStringList{QStringLiteral("techDel")};
+    }
+
+    void onlyMissingOrChangedProceduresAreMadeAgain()
+    {
+        QFETCH(QStringList, damage);
+        QFETCH(QStringList, outdated);
+        CreateDeleteProcedures();
+        QCOMPARE(OutdatedDeleteProcedures(), QStringList());
+        for (const QString &statement : damage)
+            RunSql(statement, false);
+        const QString marked = QStringLiteral("2001-02-03 04:05:06");
+        RunSql(QStringLiteral("UPDATE mysql.proc SET `created`='%1' WHERE `db`=DATABASE()").arg(marked), false);
+
+        QCOMPARE(OutdatedDeleteProcedures(), outdated);
+        CreateDeleteProcedures();
+        QCOMPARE(OutdatedDeleteProcedures(), QStringList());
+        RunSql(QStringLiteral("SELECT `ROUTINE_NAME` FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA=DATABASE() "
+                              "AND `CREATED`<>'%1' ORDER BY `ROUTINE_NAME`")
+                   .arg(marked),
+               true);
+        QStringList madeAgain;
+        for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next())
+            madeAgain << SharedQuery().FieldText(QStringLiteral("ROUTINE_NAME"));
+        QCOMPARE(madeAgain, outdated);
+    }
 };
 
 QTEST_GUILESS_MAIN(SchemaTest)
