@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <optional>
 
 #include <QString>
@@ -35,6 +36,12 @@ DbConfigKeys ReadDbConfigKeys(const QString &path);
 // Throws InvalidDataError when the password envelope fails its check: DbHost, DbPort and DbUser hold
 // the new values then, DbPassword, DbName and DbCodepage their earlier ones.
 [[nodiscard]] bool ReadDbConfig();
+
+// Starts deriving the key of the envelope in AppDir() + "dbconfig.ini" on a thread of its own, so that
+// ReadDbConfig finds the key kept instead of deriving it while the program waits (the start makes its
+// application object meanwhile). A missing file or an envelope that cannot be read does nothing here:
+// ReadDbConfig reports them as usual. The future ends with the thread.
+[[nodiscard]] std::future<void> DeriveDbConfigKeyAhead();
 
 // Empties the connection settings (tests start each case from nothing).
 void ClearDbConfig();

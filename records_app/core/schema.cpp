@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include "foundation/core/dbquery.h"
+#include "foundation/core/errors.h"
 #include "foundation/core/sqlfunctions.h"
 
 namespace
@@ -82,48 +83,34 @@ QString description(const QString &parameters, const QString &characteristics, c
 
 QString expectedDescription(const DeleteProcedure &procedure)
 {
-    return description(parameterList(procedure), QStringLiteral("NO|NO SQL|DEFINER|1"), procedure.body);
+    return description(parameterList(procedure), QStringLiteral("NO|NO_SQL|DEFINER|1"), procedure.body);
 }
 
-// The database's delete procedures as described above, by name. A procedure whose body the account
-// may not read, or whose definer is another account, reads as different.
+// The database's delete procedures as described above, by name, read from the server's own table of
+// routines, which keeps the parameter list and the body as they were written. A procedure made by
+// another account reads as different; so does every one when that table cannot be read.
 QMap<QString, QString> storedDescriptions()
 {
-    const QString names = nameList();
-    RunSql(QStringLiteral("SELECT `SPECIFIC_NAME`, `PARAMETER_MODE`, `PARAMETER_NAME`, `DATA_TYPE`, "
-                          "`CHARACTER_MAXIMUM_LENGTH` FROM `information_schema`.`PARAMETERS` WHERE "
-                          "`SPECIFIC_SCHEMA`=DATABASE() AND `ROUTINE_TYPE`='PROCEDURE' AND `SPECIFIC_NAME` IN (") +
-               names + QStringLiteral(") ORDER BY `SPECIFIC_NAME`, `ORDINAL_POSITION`"),
-           true);
-    QMap<QString, QStringList> parameters;
-    const DbQuery &parameterRows = SharedQuery();
-    for (int i = 1; i <= parameterRows.RecordCount(); ++i) {
-        const DbRow row = parameterRows.Row(i);
-        const QString length = row.Text(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"));
-        parameters[row.Text(QStringLiteral("SPECIFIC_NAME"))]
-            << row.Text(QStringLiteral("PARAMETER_MODE")) + QLatin1Char(' ') +
-                   QuoteName(row.Text(QStringLiteral("PARAMETER_NAME"))) + QLatin1Char(' ') +
-                   row.Text(QStringLiteral("DATA_TYPE")).toUpper() +
-                   (length.isEmpty() ? QString() : QLatin1Char('(') + length + QLatin1Char(')'));
+    try {
+        RunSql(QStringLiteral("SELECT `name`, `param_list`, `body`, `is_deterministic`, `sql_data_access`, "
+                              "`security_type`, `definer`=CURRENT_USER() AS `ownDefiner` FROM `mysql`.`proc` WHERE "
+                              "`db`=DATABASE() AND `type`='PROCEDURE' AND `name` IN (") +
+                   nameList() + QLatin1Char(')'),
+               true);
+    } catch (const DbError &) {
+        return {};
     }
-
-    RunSql(QStringLiteral("SELECT `ROUTINE_NAME`, `ROUTINE_DEFINITION`, `IS_DETERMINISTIC`, `SQL_DATA_ACCESS`, "
-                          "`SECURITY_TYPE`, `DEFINER`=CURRENT_USER() AS `ownDefiner` FROM "
-                          "`information_schema`.`ROUTINES` WHERE `ROUTINE_SCHEMA`=DATABASE() AND "
-                          "`ROUTINE_TYPE`='PROCEDURE' AND `ROUTINE_NAME` IN (") +
-               names + QLatin1Char(')'),
-           true);
     QMap<QString, QString> descriptions;
-    const DbQuery &routineRows = SharedQuery();
-    for (int i = 1; i <= routineRows.RecordCount(); ++i) {
-        const DbRow row = routineRows.Row(i);
-        const QString name = row.Text(QStringLiteral("ROUTINE_NAME"));
+    const DbQuery &rows = SharedQuery();
+    for (int i = 1; i <= rows.RecordCount(); ++i) {
+        const DbRow row = rows.Row(i);
         const QString characteristics =
-            QStringList{row.Text(QStringLiteral("IS_DETERMINISTIC")), row.Text(QStringLiteral("SQL_DATA_ACCESS")),
-                        row.Text(QStringLiteral("SECURITY_TYPE")), row.Text(QStringLiteral("ownDefiner"))}
+            QStringList{row.Text(QStringLiteral("is_deterministic")), row.Text(QStringLiteral("sql_data_access")),
+                        row.Text(QStringLiteral("security_type")), row.Text(QStringLiteral("ownDefiner"))}
                 .join(QLatin1Char('|'));
-        descriptions.insert(name, description(parameters.value(name).join(QStringLiteral(", ")), characteristics,
-                                              row.Text(QStringLiteral("ROUTINE_DEFINITION"))));
+        descriptions.insert(
+            row.Text(QStringLiteral("name")),
+            description(row.Text(QStringLiteral("param_list")), characteristics, row.Text(QStringLiteral("body"))));
     }
     return descriptions;
 }

@@ -16,7 +16,7 @@ QStringList DeleteProcedureStatements();
 
 // The names of the delete procedures that are missing from the database or differ from the program's
 // own text (parameters, characteristics, body, or made by another account), read from the server's
-// catalogue on the shared query.
+// table of routines on the shared query; all three when that table cannot be read.
 [[nodiscard]] QStringList OutdatedDeleteProcedures();
 
 // Drops and creates, with their statements of DeleteProcedureStatements, the procedures that
