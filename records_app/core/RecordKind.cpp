@@ -98,7 +98,7 @@ RecordKind MakeInjectorKind()
         sameJob("valve", QStringLiteral("تایپ سوپاپ"), 74),
         job("candle", QStringLiteral("تعویض شمعها"), 93, QStringLiteral("تعویض شمع")),
         sameJob("timingbelt", QStringLiteral("تعویض تسمه تایم"), 102),
-        job("candleservice", QStringLiteral("سرویس شمعها"), 100, QStringLiteral("سرویس شمها")),
+        job("candleservice", QStringLiteral("سرویس شمعها"), 100, QStringLiteral("سرویس شمع\u200cها")),
         sameJob("gasfilter", QStringLiteral("تعویض صافی بنزین"), 106),
         sameJob("stopmotor", QStringLiteral("سرویس استوپ موتور"), 120),
         sameJob("wire", QStringLiteral("تعویض وایرها"), 79),

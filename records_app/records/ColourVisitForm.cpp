@@ -21,6 +21,7 @@
 #include "foundation/core/storeddate.h"
 #include "foundation/ui/KeyScheme.h"
 #include "foundation/ui/ShamsiDatePicker.h"
+#include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/querymodel.h"
 #include "foundation/ui/windowsetup.h"
 #include "records_app/core/RecordListModel.h"
@@ -70,10 +71,13 @@ TColourVisitForm::TColourVisitForm(const QString &objectName, const QString &cap
     SetTabOrder(
         {nameEdt, phoneNumberEdt, colorEdt, plaqueEdt, colorInspectionMemo, descMemo, printBtn, saveBtn, closeBtn});
     InstallKeyScheme(this, closeBtn, saveBtn, printBtn);
+    InstallDatePickerKeys(this, dateXCalPlannerDatePicker);
 
     connect(Image1, &TBodyImage::strokeStarted, this, [this] { drawed = true; });
     connect(Image1, &TBodyImage::strokeFinished, this, [this] { AddImageSnapshot(QString()); });
     connect(ListBox1, &QListWidget::itemClicked, this, [this] { showSnapshot(ListBox1->currentRow()); });
+    // The arrow keys step through the snapshots as clicks do.
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) { showSnapshot(row); });
     connect(Button5, &QPushButton::clicked, this, [this] { runStep([this] { deleteSelectedVisit(); }); });
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -270,13 +274,56 @@ void TColourVisitForm::openVisitsGrid(qint64 exceptInfoID)
 
 void TColourVisitForm::loadPictureOrTemplate()
 {
+    forgetKeptPicture();
     BodyPicture picture;
-    if (LoadInfoImage(picture, imageID) == PictureLoad::Loaded) {
+    const PictureLoad load = LoadInfoImage(picture, imageID);
+    if (load == PictureLoad::Loaded) {
         Image1->setBodyPicture(picture);
         return;
     }
     copyTemplate();
-    showPlainMessage(QStringLiteral("تصویر پیدا نشد."));
+    if (load != PictureLoad::TooLarge) {
+        showPlainMessage(QStringLiteral("تصویر پیدا نشد."));
+        return;
+    }
+    // The car's diagram is never replaced by the empty template.
+    m_keepStoredPicture = true;
+    Image1->setEnabled(false);
+    ShowAdInfo(QStringLiteral("تصویر این شاسی بزرگ‌تر از اندازهٔ مجاز است و در این فرم نمایش داده "
+                              "نمی‌شود؛ "
+                              "تصویر ذخیره‌شده دست نخورده باقی می‌ماند."));
+}
+
+QByteArray TColourVisitForm::pictureStream() const
+{
+    return m_keepStoredPicture ? QByteArray() : ImageToStream(Image1->bodyPicture());
+}
+
+bool TColourVisitForm::pictureCanBeStored() const
+{
+    return m_keepStoredPicture || ShownUnlessEmpty(PictureStorageProblem(Image1->bodyPicture()));
+}
+
+void TColourVisitForm::forgetKeptPicture()
+{
+    m_keepStoredPicture = false;
+    Image1->setEnabled(true);
+}
+
+QStringList TColourVisitForm::fieldValues() const
+{
+    return {dateXCalPlannerDatePicker->date().toString(Qt::ISODate),
+            nameEdt->text(),
+            phoneNumberEdt->text(),
+            colorEdt->text(),
+            plaqueEdt->text(),
+            colorInspectionMemo->toPlainText(),
+            descMemo->toPlainText()};
+}
+
+bool TColourVisitForm::drawingChanged() const
+{
+    return drawed || (snapshots.Count() > 0 && Image1->bodyPicture().image != snapshots.Image(0));
 }
 
 void TColourVisitForm::showPlainMessage(const QString &text)
@@ -298,6 +345,7 @@ void TColourVisitForm::deleteSelectedVisit()
     if (DeleteInfo(listModel->CurrentId(), listModel->CurrentPictureId(), listModel->CurrentChassis())) {
         RefreshKeepRow(listZQuery);
         numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
+        storedVisitsChanged();
     }
     listDBGrid->setFocus();
 }
