@@ -25,6 +25,9 @@ RecordKind KindOfTable(const QString &table, const QString &deleteProcedure)
     kind.phoneColumn = column("phonenumber");
     kind.plaqueColumn = column("plaqueinfo");
     kind.chassisColumn = column("chassisnumber");
+    kind.carInfoColumn = column("colorinfo");
+    kind.descriptionColumn = column("description");
+    kind.functionColumn = column("functionstatus");
     kind.deleteProcedure = deleteProcedure;
     kind.sortCaptions = SortCaptions;
     kind.sortColumns = {kind.idColumn, kind.dateColumn};
@@ -35,6 +38,10 @@ RecordKind MakeColourKind()
 {
     RecordKind kind = KindOfTable(InformationTable, QStringLiteral("infoDel"));
     kind.hasPicture = true;
+    kind.functionColumn.clear();
+    kind.pictureIdColumn = QStringLiteral("info-image_id");
+    kind.colourNumberColumn = kind.table + QStringLiteral("_colornumber");
+    kind.inspectionColumn = kind.table + QStringLiteral("_colorinspection");
     return kind;
 }
 

@@ -24,6 +24,7 @@
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/querymodel.h"
 #include "foundation/ui/windowsetup.h"
+#include "records_app/core/RecordListModel.h"
 #include "records_app/records/BodyImage.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
@@ -168,28 +169,14 @@ void TColourVisitForm::buildGrid(bool editWindow)
     listDBGrid->setSelectionBehavior(editWindow ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
     listDBGrid->verticalHeader()->setDefaultSectionSize(22);
 
-    listModel = new QueryModel(&listZQuery, this);
-    if (editWindow)
-        listModel->AddField(QStringLiteral("information_id"), QStringLiteral("شناسه"), 65);
-    listModel->AddComputed(QStringLiteral("dateString"), QStringLiteral("تاریخ"), 116, [](const DbRow &row) {
-        return StoredToShamsiText(0, row.Integer(QStringLiteral("information_date")));
-    });
-    listModel->AddField(QStringLiteral("information_name"), QStringLiteral("آقای/خانم"), 120);
-    listModel->AddField(QStringLiteral("information_phonenumber"), QStringLiteral("شماره تلفن"),
-                        editWindow ? 108 : 120);
-    listModel->AddField(QStringLiteral("information_colorinfo"), QStringLiteral("نوع رنگ و خودرو"), 150);
-    listModel->AddField(QStringLiteral("information_plaqueinfo"), QStringLiteral("پلاک خودرو"), editWindow ? 109 : 120);
-    listModel->AddField(QStringLiteral("information_chassisnumber"), QStringLiteral("شماره شاسی"),
-                        editWindow ? 97 : 100);
-    listModel->AddComputed(
-        QStringLiteral("colorDesc"), QStringLiteral("رنگ تغییر"), editWindow ? 80 : 100, [](const DbRow &row) {
-            return row.Text(QStringLiteral("information_colornumber")).isEmpty()
-                       ? QString()
-                       : ColourChangeText(int(row.Integer(QStringLiteral("information_colornumber"))));
-        });
-    BindGridToQuery(listDBGrid, listModel);
-    colourCells = new ColourCellDelegate(listModel, QStringLiteral("information_colornumber"), this);
-    listDBGrid->setItemDelegateForColumn(listModel->ColumnOf(QStringLiteral("colorDesc")), colourCells);
+    listModel = new RecordListModel(ColourKind(), &listZQuery,
+                                    editWindow ? ListLayout::ChassisHistoryWithId : ListLayout::ChassisHistory, this);
+    listDBGrid->setModel(listModel);
+    for (int i = 0; i < listModel->columnCount(); ++i)
+        listDBGrid->setColumnWidth(i, listModel->ColumnWidth(i));
+    FollowQueryRow(listDBGrid, &listZQuery);
+    colourCells = new ColourCellDelegate(this);
+    listDBGrid->setItemDelegateForColumn(listModel->ColumnOf(ListColumn::ColourChange), colourCells);
 
     buildListGroup(GroupBox3, listDBGrid);
 }
@@ -355,9 +342,7 @@ void TColourVisitForm::deleteSelectedVisit()
 {
     if (!listZQuery.IsOpen() || listZQuery.IsEmpty())
         return;
-    const DbRow row = listZQuery.CurrentRow();
-    if (DeleteInfo(row.Integer(QStringLiteral("information_id")), row.Integer(QStringLiteral("info-image_id")),
-                   row.Text(QStringLiteral("information_chassisnumber")))) {
+    if (DeleteInfo(listModel->CurrentId(), listModel->CurrentPictureId(), listModel->CurrentChassis())) {
         RefreshKeepRow(listZQuery);
         numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
         storedVisitsChanged();

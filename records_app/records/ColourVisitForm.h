@@ -18,7 +18,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class QueryModel;
+class RecordListModel;
 class ColourCellDelegate;
 class TBodyImage;
 class TShamsiDatePicker;
@@ -52,7 +52,7 @@ public:
     QLabel *idLbl = nullptr; // the edit window shows it
 
     DbQuery listZQuery;
-    QueryModel *listModel = nullptr;
+    RecordListModel *listModel = nullptr;
     ColourCellDelegate *colourCells = nullptr;
 
     qint64 imageID = 0;

@@ -10,6 +10,7 @@
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/ShamsiDatePicker.h"
 #include "foundation/ui/admsgdlg.h"
+#include "records_app/core/RecordKind.h"
 #include "records_app/records/BodyImage.h"
 #include "records_app/records/InfoEditForm.h"
 
@@ -52,7 +53,7 @@ void TInfoInsertFrm::FormShow()
                 imageID = 0;
             } else {
                 listZQuery.First();
-                imageID = listZQuery.FieldInteger(QStringLiteral("info-image_id"));
+                imageID = listZQuery.FieldInteger(ColourKind().pictureIdColumn);
                 loadPictureOrTemplate();
                 paintShape(colorID);
                 resetBtn->setEnabled(false);
@@ -118,10 +119,10 @@ void TInfoInsertFrm::Button4Click()
 {
     if (!listZQuery.IsOpen() || listZQuery.IsEmpty())
         return;
-    InfoEditFrm->SetInfoID(listZQuery.FieldInteger(QStringLiteral("information_id")));
+    InfoEditFrm->SetInfoID(listZQuery.FieldInteger(ColourKind().idColumn));
     InfoEditFrm->exec();
     runStep([this] {
-        RefreshLocateByKey(listZQuery, QStringLiteral("information_id"));
+        RefreshLocateByKey(listZQuery, ColourKind().idColumn);
         numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
         storedVisitsChanged();
     });

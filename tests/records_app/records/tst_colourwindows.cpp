@@ -30,6 +30,7 @@
 #include "records_app/core/MainDataModule.h"
 #include "records_app/core/schema.h"
 #include "records_app/records/BodyImage.h"
+#include "records_app/core/RecordListModel.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
@@ -378,7 +379,7 @@ private slots:
         QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 200)), PenPalette[1]);
         QCOMPARE(InfoInsertFrm->listZQuery.FieldInteger(QStringLiteral("information_id")), second);
         const QModelIndex colourCell =
-            InfoInsertFrm->listModel->index(1, InfoInsertFrm->listModel->ColumnOf(QStringLiteral("colorDesc")));
+            InfoInsertFrm->listModel->index(1, InfoInsertFrm->listModel->ColumnOf(ListColumn::ColourChange));
         QCOMPARE(InfoInsertFrm->colourCells->CellColour(colourCell), QColor::fromRgb(PenPalette[0]));
     }
 
@@ -393,7 +394,7 @@ private slots:
         QVERIFY(openInsert(QStringLiteral("IDLE")));
         QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[0]);
         const QModelIndex cell =
-            InfoInsertFrm->listModel->index(0, InfoInsertFrm->listModel->ColumnOf(QStringLiteral("colorDesc")));
+            InfoInsertFrm->listModel->index(0, InfoInsertFrm->listModel->ColumnOf(ListColumn::ColourChange));
         QCOMPARE(cell.data().toString(), QStringLiteral("(بدون تغییر)"));
         QCOMPARE(InfoInsertFrm->colourCells->CellColour(cell), QColor(Qt::white));
         // A press without a move still counts as drawing.
@@ -573,7 +574,7 @@ private slots:
         QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("1"));
         QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[1]);
         const QModelIndex cell = InfoInsertFrm->listModel->index(
-            0, InfoInsertFrm->listModel->ColumnOf(QStringLiteral("information_chassisnumber")));
+            0, InfoInsertFrm->listModel->ColumnOf(ListColumn::Chassis));
         QCOMPARE(cell.data().toString(), chassis);
     }
 
