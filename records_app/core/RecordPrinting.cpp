@@ -6,8 +6,12 @@
 #include "foundation/core/appoptions.h"
 #include "foundation/core/dbquery.h"
 #include "foundation/core/sqlfunctions.h"
+#include "foundation/core/shamsi.h"
+#include "records_app/core/BodyPicture.h"
+#include "records_app/core/ColourRecords.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/schema.h"
+#include "report/attrcodec.h"
 #include "report/reportviews.h"
 #include "report/templatedocument.h"
 
@@ -37,6 +41,55 @@ ReportVariables CommonVariables(const RecordPrintFields &fields, const QString &
         {QStringLiteral("plaque"), FreeTextValue(fields.plaque)},
         {QStringLiteral("desc"), FreeTextValue(fields.description)},
     };
+}
+
+// The two-digit hour forms, set after the kind's own variables.
+ReportVariables PaddedHourVariables(const RecordPrintFields &fields)
+{
+    return {
+        {QStringLiteral("hourPadded"), FreeTextValue(fields.paddedHour)},
+        {QStringLiteral("adatetimePadded"), FreeTextValue(fields.date + QStringLiteral(" - ") + fields.paddedHour)},
+    };
+}
+
+// The legend's rows inside rect: the square of each colour on the right, its date to the left of it.
+std::vector<DrawItem> PenLegendItems(const QRectF &rect, const QList<PenLegendRow> &rows, const QString &name)
+{
+    std::vector<DrawItem> items;
+    if (rows.isEmpty() || rect.height() < 4 || rect.width() < 20)
+        return items;
+    const double rowHeight = std::min(mmToPx(5), rect.height() / double(rows.size()));
+    const double square = rowHeight * 0.6;
+    TextSettings settings;
+    settings.font = reportFont(FontSpec{QStringLiteral("Tahoma"), -std::max(1, int(rowHeight * 0.6)), 0, Qt::black});
+    settings.rightToLeft = true;
+    settings.hAlign = HAlign::Right;
+    settings.vAlign = VAlign::Center;
+    settings.wordWrap = false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const double top = rect.top() + double(i) * rowHeight;
+        DrawItem swatch;
+        swatch.kind = DrawItem::Fill;
+        swatch.name = name;
+        swatch.rect = QRectF(rect.right() - 4 - square, top + (rowHeight - square) / 2, square, square);
+        swatch.color = QColor::fromRgb(PenColour(rows[i].colourNumber));
+        DrawItem edge = swatch;
+        edge.kind = DrawItem::Frame;
+        edge.frame.sides = FrameLeft | FrameRight | FrameTop | FrameBottom;
+        edge.frame.width = 0.5;
+        DrawItem date;
+        date.kind = DrawItem::Text;
+        date.name = name;
+        date.rect = QRectF(rect.left(), top, swatch.rect.left() - 4 - rect.left(), rowHeight);
+        date.text = rows[i].date;
+        date.settings = settings;
+        date.textBox = date.rect;
+        date.lines = layoutText(date.text, settings, date.textBox);
+        items.push_back(swatch);
+        items.push_back(edge);
+        items.push_back(date);
+    }
+    return items;
 }
 
 PreparedReport Failed(PreparedReport::Outcome outcome, const QString &path, const QString &message)
@@ -97,12 +150,23 @@ QString PrintHourText(const QTime &time)
     return QString::number(time.hour()) + QLatin1Char(':') + QString::number(time.minute());
 }
 
+QString PaddedHourText(const QTime &time)
+{
+    return ToPersianDigits(time.toString(QStringLiteral("HH:mm")));
+}
+
+void SetPrintHour(RecordPrintFields &fields, const QTime &time)
+{
+    fields.hour = PrintHourText(time);
+    fields.paddedHour = PaddedHourText(time);
+}
+
 ReportVariables ColourPrintVariables(const ColourVisitPrint &visit, const QString &appTitle)
 {
     ReportVariables variables = CommonVariables(visit, appTitle);
     variables << ReportVariable{QStringLiteral("colorInspection"), FreeTextValue(visit.colourInspection)}
               << ReportVariable{QStringLiteral("chassisInspection"), FreeTextValue(visit.chassisInspection)};
-    return variables;
+    return variables + PaddedHourVariables(visit);
 }
 
 ReportVariables StatusPrintVariables(const RecordKind &kind, const StatusRecordPrint &record, const QString &appTitle)
@@ -116,7 +180,7 @@ ReportVariables StatusPrintVariables(const RecordKind &kind, const StatusRecordP
                                     FixedWordValue(StatusPrintText(kind.statusScale, code))};
     }
     variables << ReportVariable{QStringLiteral("func"), FreeTextValue(record.carFunction)};
-    return variables;
+    return variables + PaddedHourVariables(record);
 }
 
 QString StatusTemplateFile(const RecordKind &kind)
@@ -165,10 +229,38 @@ PreparedReport PrepareReportFromPath(const QString &templatePath, const ReportVa
     return prepared;
 }
 
+void FillPenLegend(LaidOutReport &report, const QList<PenLegendRow> &rows)
+{
+    for (LaidOutPage &page : report.pages) {
+        for (size_t i = 0; i < page.items.size(); ++i) {
+            const DrawItem &item = page.items[i];
+            if (item.kind != DrawItem::Picture || item.name.compare(PenLegendObject, Qt::CaseInsensitive) != 0)
+                continue;
+            const std::vector<DrawItem> legend = PenLegendItems(item.rect, rows, item.name);
+            page.items.erase(page.items.begin() + qsizetype(i));
+            page.items.insert(page.items.begin() + qsizetype(i), legend.begin(), legend.end());
+            i += legend.size();
+            --i;
+        }
+    }
+}
+
+QList<PenLegendRow> ChassisPenLegend(const QString &chassis)
+{
+    QList<PenLegendRow> rows;
+    for (const PenVisit &visit : ChassisPenVisits(chassis))
+        rows << PenLegendRow{visit.colourNumber, StoredToShamsiText(0, visit.date)};
+    return rows;
+}
+
 PreparedReport PrepareColourPrint(const ColourVisitPrint &visit)
 {
     const QString appTitle = readAdminSettings().value(QStringLiteral("appTitle"));
-    return PrepareRecordReport(ColourTemplateFile, ColourPrintVariables(visit, appTitle), visit.image);
+    PreparedReport prepared =
+        PrepareRecordReport(ColourTemplateFile, ColourPrintVariables(visit, appTitle), visit.image);
+    if (prepared.ready())
+        FillPenLegend(prepared.report, visit.penLegend.isEmpty() ? ChassisPenLegend(visit.chassis) : visit.penLegend);
+    return prepared;
 }
 
 PreparedReport PrepareStatusPrint(const RecordKind &kind, const StatusRecordPrint &record)

@@ -243,7 +243,7 @@ ColourVisitPrint TColourVisitForm::printValues(qint64 id) const
     visit.image = Image1->bodyPicture().image;
     visit.id = QString::number(id);
     visit.date = StoredToShamsiText(0, DayToStored(dateXCalPlannerDatePicker->date()));
-    visit.hour = HourText();
+    SetPrintHourNow(visit);
     visit.name = nameEdt->text();
     visit.phoneNumber = phoneNumberEdt->text();
     visit.colourInfo = colorEdt->text();

@@ -713,6 +713,7 @@ private slots:
         QCOMPARE(printed.chassis, QStringLiteral("KEYS"));
         QCOMPARE(printed.date, StoredToShamsiText(0, DayToStored(QDate(2024, 8, 1))));
         QCOMPARE(printed.hour, QStringLiteral("9:5"));
+        QCOMPARE(printed.paddedHour, QStringLiteral("۰۹:۰۵"));
         QCOMPARE(printed.image.size(), QSize(273, 379));
     }
 

@@ -202,6 +202,7 @@ private slots:
         QVERIFY(!InfoInsertFrm->isVisible());
         QCOMPARE(visits(), 1);
         QCOMPARE(InfoInsertFrm->lastPrint.hour, QStringLiteral("8:7"));
+        QCOMPARE(InfoInsertFrm->lastPrint.paddedHour, QStringLiteral("۰۸:۰۷"));
         QVERIFY(QFile::exists(printedPdf()));
         QFile pdf(printedPdf());
         QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -211,7 +212,7 @@ private slots:
             QSKIP("pdftotext (poppler-utils) is not installed");
         const QString date = StoredToShamsiText(0, DayToStored(QDate(2024, 8, 1)));
         for (const QString &word : {QStringLiteral("تعمیرگاه نمونه"), QStringLiteral("علی"), QStringLiteral("PRINT1"),
-                                    QStringLiteral("8:7"), QStringLiteral("گلگیر"), QStringLiteral("دوم")})
+                                    QStringLiteral("۰۸:۰۷"), QStringLiteral("گلگیر"), QStringLiteral("دوم")})
             QVERIFY2(text.contains(normalisedPdfText(word)), qPrintable(word + QStringLiteral(" not in: ") + text));
         QVERIFY2(text.contains(date.split(QLatin1Char(' ')).first()), qPrintable(text));
     }
@@ -464,6 +465,7 @@ private slots:
         window->printBtn->click();
         QVERIFY(!window->isVisible());
         QCOMPARE(window->lastPrint.hour, QStringLiteral("8:7"));
+        QCOMPARE(window->lastPrint.paddedHour, QStringLiteral("۰۸:۰۷"));
         QVERIFY(QFile::exists(printedPdf()));
         const QString text = pdfText(printedPdf());
         QFile::remove(printedPdf());
