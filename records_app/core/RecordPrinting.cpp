@@ -1,6 +1,8 @@
 #include "records_app/core/RecordPrinting.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "foundation/core/appdir.h"
 #include "foundation/core/appoptions.h"
@@ -9,7 +11,9 @@
 #include "foundation/core/shamsi.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/ColourRecords.h"
+#include "foundation/core/storeddate.h"
 #include "records_app/core/RecordKind.h"
+#include "records_app/core/StatusRecords.h"
 #include "records_app/core/schema.h"
 #include "report/attrcodec.h"
 #include "report/reportviews.h"
@@ -186,6 +190,114 @@ ReportVariables StatusPrintVariables(const RecordKind &kind, const StatusRecordP
 QString StatusTemplateFile(const RecordKind &kind)
 {
     return kind.statusScale == StatusScale::JobFlag ? InjectorTemplateFile : TechnicalTemplateFile;
+}
+
+namespace
+{
+
+// The date and both hour forms of a stored date.
+void SetStoredDate(RecordPrintFields &fields, qint64 stored)
+{
+    fields.date = StoredToShamsiText(0, stored);
+    SetPrintHour(fields, DateTimeValueToQDateTime(StoredToDateTime(stored)).time());
+}
+
+QString &LastPdfFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+std::optional<ColourVisitPrint> StoredColourVisitPrint(qint64 infoID)
+{
+    const std::optional<StoredColourVisit> stored = LoadColourVisit(infoID);
+    if (!stored)
+        return std::nullopt;
+    const ColourVisit &visit = stored->visit;
+    ColourVisitPrint print;
+    print.id = QString::number(stored->infoID);
+    SetStoredDate(print, visit.date);
+    print.name = visit.name;
+    print.phoneNumber = visit.phoneNumber;
+    print.colourInfo = visit.colourInfo;
+    print.chassis = visit.chassis;
+    print.plaque = visit.plaque;
+    print.description = visit.description;
+    print.colourInspection = visit.colourInspection;
+    BodyPicture picture;
+    if (LoadInfoImage(picture, stored->imageID) == PictureLoad::Loaded)
+        print.image = picture.image;
+    return print;
+}
+
+std::optional<StatusRecordPrint> StoredStatusRecordPrint(const RecordKind &kind, qint64 id)
+{
+    const std::optional<StatusRecord> record = LoadStatusRecord(kind, id);
+    if (!record)
+        return std::nullopt;
+    StatusRecordPrint print;
+    print.id = QString::number(id);
+    SetStoredDate(print, record->date);
+    print.name = record->name;
+    print.phoneNumber = record->phoneNumber;
+    print.colourInfo = record->colourInfo;
+    print.chassis = record->chassis;
+    print.plaque = record->plaque;
+    print.description = record->description;
+    print.statusCodes = record->statusCodes;
+    print.carFunction = record->carFunction;
+    return print;
+}
+
+QString PdfFileName(const QString &sheetTitle, const QString &date)
+{
+    QString name = (sheetTitle.isEmpty() ? QStringLiteral("برگه") : sheetTitle.simplified());
+    if (!date.isEmpty())
+        name += QLatin1Char(' ') + QString(date).replace(QStringLiteral(" - "), QStringLiteral("-")).simplified();
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (QChar &c : name) {
+        if (forbidden.contains(c) || c.unicode() < 32)
+            c = QLatin1Char('-');
+    }
+    return name + QStringLiteral(".pdf");
+}
+
+QString PdfFolder()
+{
+    if (!LastPdfFolder().isEmpty() && QFileInfo(LastPdfFolder()).isDir())
+        return LastPdfFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+void RememberPdfFolder(const QString &savedFile)
+{
+    LastPdfFolder() = QFileInfo(savedFile).absolutePath();
+}
+
+QStringList SheetDifferences(const LaidOutReport &report)
+{
+    QStringList differences = report.warnings;
+    if (report.scriptNotRun)
+        differences << QStringLiteral("اسکریپت قالب اجرا نشد؛ ممکن است برگه با طراحی قالب فرق داشته باشد.");
+    return differences;
+}
+
+QString PrintedWithDifferencesText(const QStringList &differences)
+{
+    return QStringLiteral("برگه چاپ شد، با این تفاوت‌ها: %1")
+        .arg(QStringLiteral("\n") + differences.join(u'\n'));
+}
+
+QString NotPrintedText(const QString &reason)
+{
+    return QStringLiteral("%1\nپرونده ذخیره شده است. برگه در پیش‌نمایش باز شود تا بتوانید آن را چاپ "
+                          "کنید "
+                          "یا "
+                          "در فایل PDF ذخیره کنید؟")
+        .arg(reason);
 }
 
 PreparedReport PrepareRecordReport(const QString &templateFile, const ReportVariables &variables,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -110,6 +112,22 @@ void FillPenLegend(LaidOutReport &report, const QList<PenLegendRow> &rows);
 // The kind's template file: report1.fr3 for technical inspections, report2.fr3 for injector jobs.
 [[nodiscard]] QString StatusTemplateFile(const RecordKind &kind);
 
+// The print of a stored record as it is, without saving it again: its stored texts, the date and the hour
+// of its stored date and, for a colour visit, its stored diagram. Nothing when the record is gone. Lets
+// DbError through.
+[[nodiscard]] std::optional<ColourVisitPrint> StoredColourVisitPrint(qint64 infoID);
+[[nodiscard]] std::optional<StatusRecordPrint> StoredStatusRecordPrint(const RecordKind &kind, qint64 id);
+// The message when the record to print again is no longer stored.
+inline const QString RecordGoneText = QStringLiteral("این پرونده دیگر در پایگاه داده نیست و چاپ نشد.");
+
+// The PDF file a sheet is saved in: "<kind> <number> <date>.pdf" from the sheet's title (kind and number)
+// and the record's date, with the characters a file name cannot hold replaced. In folder when given.
+[[nodiscard]] QString PdfFileName(const QString &sheetTitle, const QString &date);
+// The folder the PDF save dialog opens in: the last one a sheet was saved in during this run, else the
+// user's documents folder.
+[[nodiscard]] QString PdfFolder();
+void RememberPdfFolder(const QString &savedFile);
+
 // The sheets of one print, or why there are none.
 struct PreparedReport {
     enum Outcome { Ready, MissingTemplate, DamagedTemplate };
@@ -119,6 +137,15 @@ struct PreparedReport {
     LaidOutReport report;
     bool ready() const { return outcome == Ready; }
 };
+
+// How a sheet differs from its design, one line each: what could not be printed as designed, and a
+// script that was not run. Empty when it prints as designed.
+[[nodiscard]] QStringList SheetDifferences(const LaidOutReport &report);
+// The one message after a sheet went straight to the printer with differences.
+[[nodiscard]] QString PrintedWithDifferencesText(const QStringList &differences);
+// The question when a sheet could not be sent to the printer: the record is saved, the preview (where
+// the sheet can be saved as PDF) is offered. reason is the printing's own.
+[[nodiscard]] QString NotPrintedText(const QString &reason);
 
 // A kind's template file (its name beside the program) filled with the variables: the first report page
 // gets the paper-size code 256 (it keeps its stored size) and, when the template has the picture object

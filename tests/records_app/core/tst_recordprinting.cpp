@@ -327,6 +327,68 @@ private slots:
         QCOMPARE(injector[11].value, QStringLiteral("''"));
     }
 
+    // The PDF a sheet is saved in: "<kind> <number> <date>.pdf", no character a file name cannot hold.
+    void pdfFileNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("colour") << "تشخیص رنگ 12"
+                                << "۱۴۰۳ - ۵ - ۱۱"
+                                << "تشخیص رنگ 12 ۱۴۰۳-۵-۱۱.pdf";
+        QTest::newRow("technical") << "معاینه فنی 7"
+                                   << "۱۴۰۵ - ۱۲ - ۲۹"
+                                   << "معاینه فنی 7 ۱۴۰۵-۱۲-۲۹.pdf";
+        QTest::newRow("no date") << "انژکتور 3" << QString() << "انژکتور 3.pdf";
+        QTest::newRow("no title") << QString() << QString() << "برگه.pdf";
+        QTest::newRow("slashes and colons") << "a/b\\c:d"
+                                            << "1403/5/11"
+                                            << "a-b-c-d 1403-5-11.pdf";
+    }
+    void pdfFileNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, date);
+        QFETCH(QString, name);
+        QCOMPARE(PdfFileName(title, date), name);
+    }
+
+    // The PDF dialog opens in the documents folder until a sheet is saved elsewhere, then there.
+    void pdfFolderIsTheLastOne()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        RememberPdfFolder(QString());
+        QCOMPARE(PdfFolder(), documents.isEmpty() ? QDir::homePath() : documents);
+        RememberPdfFolder(folder.filePath(QStringLiteral("برگه.pdf")));
+        QCOMPARE(PdfFolder(), folder.path());
+        // A folder that went away is not offered.
+        const QString gone = folder.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkdir(gone));
+        RememberPdfFolder(gone + QStringLiteral("/x.pdf"));
+        QVERIFY(QDir(gone).removeRecursively());
+        QCOMPARE(PdfFolder(), documents.isEmpty() ? QDir::homePath() : documents);
+    }
+
+    // The texts around a straight print: the differences listed after the fixed sentence; an unsent
+    // sheet says the record is saved and offers the preview.
+    void printMessages()
+    {
+        LaidOutReport report;
+        QVERIFY(SheetDifferences(report).isEmpty());
+        report.warnings << QStringLiteral("شیء «Code1» چاپ نمی‌شود.");
+        report.scriptNotRun = true;
+        const QStringList differences = SheetDifferences(report);
+        QCOMPARE(differences.size(), 2);
+        const QString text = PrintedWithDifferencesText(differences);
+        QVERIFY(text.startsWith(QStringLiteral("برگه چاپ شد، با این تفاوت‌ها: ")));
+        QVERIFY(text.contains(QStringLiteral("Code1")) && text.contains(QStringLiteral("اسکریپت")));
+        const QString unsent = NotPrintedText(QStringLiteral("چاپگری برای چاپ برگه پیدا نشد."));
+        QVERIFY(unsent.startsWith(QStringLiteral("چاپگری برای چاپ برگه پیدا نشد.")));
+        QVERIFY(unsent.contains(QStringLiteral("ذخیره شده")) && unsent.contains(QStringLiteral("پیش‌نمایش")));
+    }
+
     void templateFiles()
     {
         QCOMPARE(StatusTemplateFile(TechnicalKind()), QStringLiteral("report1.fr3"));
