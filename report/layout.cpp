@@ -275,8 +275,12 @@ void splitText(const DrawItem &item, double cut, std::vector<DrawItem> &head, st
     below.rect = QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - cut);
     below.textBox = below.rect.adjusted(item.textBox.left() - item.rect.left(), item.textBox.top() - item.rect.top(),
                                         item.textBox.right() - item.rect.right(), 0);
-    double height = 0;
-    below.lines = layoutText(below.text, below.settings, below.textBox, &height);
+    // The same lines as before the cut, moved up to the top of the new part.
+    below.lines.assign(firstBelow, item.lines.end());
+    const double shift = below.lines.empty() ? 0 : below.textBox.top() - below.lines.front().rect.top();
+    for (DrawTextLine &line : below.lines)
+        line.rect.translate(0, shift);
+    const double height = below.lines.empty() ? 0 : below.lines.back().rect.bottom() - below.textBox.top();
     // The gap above the first line is new: the part grows by it when its lines need the room.
     const double gapY = item.textBox.top() - item.rect.top();
     below.rect.setHeight(std::max(below.rect.height(), height + 2 * gapY));
@@ -318,14 +322,62 @@ void splitItems(std::vector<DrawItem> &items, double cut, std::vector<DrawItem> 
     }
 }
 
+// Texts laid out during one print, by everything their lines depend on: a template that names the page
+// count is laid out twice, and the second pass finds its long texts here.
+class TextLayoutCache
+{
+public:
+    std::vector<DrawTextLine> lines(const QString &text, const TextSettings &settings, const QRectF &box,
+                                    double *height)
+    {
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                                .arg(settings.font.key())
+                                .arg(int(settings.rightToLeft))
+                                .arg(int(settings.hAlign))
+                                .arg(int(settings.vAlign))
+                                .arg(int(settings.wordWrap) * 2 + int(settings.wordBreak))
+                                .arg(settings.lineSpacing)
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(text);
+        auto found = m_entries.constFind(key);
+        if (found == m_entries.constEnd()) {
+            if (m_characters > MaxCharacters) {
+                m_entries.clear();
+                m_characters = 0;
+            }
+            Entry entry;
+            entry.lines = layoutText(text, settings, QRectF(QPointF(0, 0), box.size()), &entry.height);
+            m_characters += key.size();
+            found = m_entries.insert(key, std::move(entry));
+        }
+        if (height)
+            *height = found->height;
+        std::vector<DrawTextLine> lines = found->lines;
+        for (DrawTextLine &line : lines)
+            line.rect.translate(box.topLeft());
+        return lines;
+    }
+
+private:
+    static constexpr qsizetype MaxCharacters = 8 * 1024 * 1024;
+    struct Entry {
+        std::vector<DrawTextLine> lines;
+        double height = 0;
+    };
+    QHash<QString, Entry> m_entries;
+    qsizetype m_characters = 0;
+};
+
 // Builds the sheets of one report page.
 class SheetBuilder
 {
 public:
     SheetBuilder(const PageRef &page, ExpressionEvaluator &values, const QHash<QString, QImage> &pictures,
-                 LaidOutReport &report, int totalPages, const std::function<void(int)> &progress)
+                 LaidOutReport &report, int totalPages, const std::function<void(int)> &progress,
+                 TextLayoutCache *texts = nullptr)
         : m_page(page), m_values(values), m_pictures(pictures), m_report(report), m_totalPages(totalPages),
-          m_progress(progress)
+          m_progress(progress), m_texts(texts)
     {
         const QSizeF paper = page.paperSizeMm();
         m_paperMm = QSizeF(std::clamp(paper.width(), 10.0, 5000.0), std::clamp(paper.height(), 10.0, 5000.0));
@@ -832,12 +884,16 @@ private:
         const double gapY = std::clamp(memo.gapY(), 0.0, 1000.0);
         item.textBox = item.rect.adjusted(gapX, gapY, -gapX, -gapY);
         double height = 0;
-        item.lines = layoutText(text, item.settings, item.textBox, &height);
+        item.lines = m_texts ? m_texts->lines(text, item.settings, item.textBox, &height)
+                             : layoutText(text, item.settings, item.textBox, &height);
         if (memo.stretchMode() != StretchMode::DontStretch && height + 2 * gapY > item.rect.height()) {
             item.rect.setHeight(height + 2 * gapY);
             base.rect = item.rect;
             item.textBox = item.rect.adjusted(gapX, gapY, -gapX, -gapY);
-            item.lines = layoutText(text, item.settings, item.textBox);
+            // The block fills the grown box, whatever the vertical alignment: the same lines, from its top.
+            const double shift = item.lines.empty() ? 0 : item.textBox.top() - item.lines.front().rect.top();
+            for (DrawTextLine &line : item.lines)
+                line.rect.translate(0, shift);
         }
         addFillAndFrame(base, memo.fillColor(), items, std::move(item));
     }
@@ -860,6 +916,7 @@ private:
     LaidOutReport &m_report;
     int m_totalPages;
     const std::function<void(int)> &m_progress;
+    TextLayoutCache *m_texts = nullptr;
     QSizeF m_paperMm;
     QMarginsF m_marginsMm;
     double m_left = 0;
@@ -979,13 +1036,14 @@ LaidOutReport ReportLayouter::layout()
     const int passes = mentionsTotalPages(m_document) ? 2 : 1;
     int totalPages = 1;
     LaidOutReport report;
+    TextLayoutCache texts;
     for (int pass = 0; pass < passes; ++pass) {
         report = LaidOutReport();
         report.scriptNotRun = m_document.hasScript();
         for (const PageRef &page : m_document.reportPages()) {
             if (!parseReportBool(page.node()->attribute(u"Visible", "True")).value_or(true))
                 continue;
-            SheetBuilder(page, m_values, m_pictures, report, totalPages, m_progress).build();
+            SheetBuilder(page, m_values, m_pictures, report, totalPages, m_progress, &texts).build();
         }
         if (!m_values.damage().isEmpty()) {
             report.pages.clear();
