@@ -1176,6 +1176,7 @@ private slots:
         QCOMPARE(printed.statusCodes, codes);
         QCOMPARE(printed.date, StoredToShamsiText(0, DayToStored(QDate(2024, 8, 1))));
         QCOMPARE(printed.hour, QStringLiteral("9:5"));
+        QCOMPARE(printed.paddedHour, QStringLiteral("۰۹:۰۵"));
 
         // The edit window prints through the insert window.
         const qint64 id = lastId(kind);
