@@ -204,6 +204,7 @@ void RestoreRun::swapIn()
                    QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"),
                false);
         CreateDeleteProcedures();
+        AddMissingSearchColumns();
         dropTemporaryDatabases();
     } catch (const AppError &error) {
         // The next start of the program makes the procedures again and the next restore drops what

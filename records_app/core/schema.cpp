@@ -115,7 +115,38 @@ QMap<QString, QString> storedDescriptions()
     return descriptions;
 }
 
+// The chassis number in one spelling (Persian yeh and keheh), its characters in reverse order: an index
+// on it finds the chassis numbers that end with a typed text as a range of that index.
+QString ReversedChassisStatement(const QString &table, int width)
+{
+    const QString chassis = QuoteName(table + QStringLiteral("_chassisnumber"));
+    const QString reversed = QuoteName(table + QStringLiteral("_chassisreversed"));
+    return QStringLiteral("ALTER TABLE ") + QuoteName(table) + QStringLiteral(" ADD COLUMN IF NOT EXISTS ") + reversed +
+           QStringLiteral(" VARCHAR(") + QString::number(width) +
+           QStringLiteral(") AS (REVERSE(REPLACE(REPLACE(REPLACE(") + chassis +
+           QStringLiteral(", 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک'))) VIRTUAL, ADD KEY IF NOT EXISTS ") + reversed +
+           QStringLiteral(" (") + reversed + QStringLiteral(");");
+}
+
 } // namespace
+
+QStringList SearchColumnStatements()
+{
+    return {ReversedChassisStatement(InformationTable, 50), ReversedChassisStatement(TechnicalTable, 100),
+            ReversedChassisStatement(InjectorTable, 50)};
+}
+
+void AddMissingSearchColumns()
+{
+    RunSql(QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`COLUMNS` WHERE "
+                          "`TABLE_SCHEMA`=DATABASE() AND `COLUMN_NAME` IN ('information_chassisreversed', "
+                          "'technical_chassisreversed', 'injector_chassisreversed')"),
+           true);
+    if (SharedQuery().FieldInteger(QStringLiteral("count")) == 3)
+        return;
+    for (const QString &statement : SearchColumnStatements())
+        RunSql(statement, false);
+}
 
 QStringList DeleteProcedureStatements()
 {

@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QFile>
 #include <QTest>
 
 #include "records_app/core/MainDataModule.h"
@@ -31,6 +32,7 @@ const QList<QPair<QString, QString>> kColumnTypes = {
     {"information.information_description", "text"},
     {"information.information_createdate", "bigint(20)"},
     {"information.information_modifieddate", "bigint(20)"},
+    {"information.information_chassisreversed", "varchar(50)"},
     {"info-image.info-image_id", "bigint(20)"},
     {"info-image.info-image_picture", "mediumblob"},
     {"technical.technical_id", "bigint(20)"},
@@ -53,6 +55,7 @@ const QList<QPair<QString, QString>> kColumnTypes = {
     {"technical.technical_description", "text"},
     {"technical.technical_createdate", "bigint(20)"},
     {"technical.technical_modifieddate", "bigint(20)"},
+    {"technical.technical_chassisreversed", "varchar(100)"},
     {"injector.injector_id", "bigint(20)"},
     {"injector.injector_date", "bigint(20)"},
     {"injector.injector_name", "varchar(200)"},
@@ -74,6 +77,7 @@ const QList<QPair<QString, QString>> kColumnTypes = {
     {"injector.injector_description", "text"},
     {"injector.injector_createdate", "bigint(20)"},
     {"injector.injector_modifieddate", "bigint(20)"},
+    {"injector.injector_chassisreversed", "varchar(50)"},
     {"admin.admin_key", "varchar(100)"},
     {"admin.admin_value", "text"},
 };
@@ -203,6 +207,32 @@ private slots:
                   {QStringLiteral("x"), QStringLiteral("1700000000")});
         QCOMPARE(value(QStringLiteral("SELECT `technical_modifieddate` FROM `technical`")), QStringLiteral("0"));
         QCOMPARE(value(QStringLiteral("SELECT `technical_motorstatus` FROM `technical`")), QStringLiteral("-1"));
+    }
+
+    // The table script ends with the statements that the start-up runs on a database made before the
+    // search columns; such a database gets them (with their index) and its rows stay as they were.
+    void searchColumnsAreAddedToAnOlderDatabase()
+    {
+        QFile script(TableScriptPath());
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(script.readAll());
+        for (const QString &statement : SearchColumnStatements())
+            QVERIFY2(text.contains(statement), qPrintable(statement));
+
+        RunSql(QStringLiteral("INSERT INTO `technical` (`technical_id`, `technical_chassisnumber`) VALUES (1, 'يك12')"),
+               false);
+        for (const QString &table : {InformationTable, TechnicalTable, InjectorTable})
+            RunSql(QStringLiteral("ALTER TABLE ") + QuoteName(table) + QStringLiteral(" DROP COLUMN ") +
+                       QuoteName(table + QStringLiteral("_chassisreversed")),
+                   false);
+        AddMissingSearchColumns();
+        AddMissingSearchColumns(); // nothing to do the second time
+        QCOMPARE(value(QStringLiteral("SELECT `technical_chassisnumber` FROM `technical`")), QStringLiteral("يك12"));
+        QCOMPARE(value(QStringLiteral("SELECT `technical_chassisreversed` FROM `technical`")), QStringLiteral("21کی"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE "
+                                      "TABLE_SCHEMA=DATABASE() AND COLUMN_NAME LIKE '%chassisreversed'")),
+                 QStringLiteral("3"));
+        RunSql(QStringLiteral("DELETE FROM `technical`"), false);
     }
 
     void deleteProcedureStatementsAreTheStartUpsOwn()
