@@ -53,7 +53,8 @@ AppError writeError(const QString &path, const QFileDevice &file)
 void writeWholeFile(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size() ||
+        !file.commit())
         throw writeError(path, file);
 }
 
@@ -159,7 +160,8 @@ QString UnknownPasswordMessage()
         "را "
         "تغییر "
         "نداد.\n"
-        "برای بازیابی، اگر نسخه‌ای از فایل dbconfig.ini همین نصب را دارید آن را "
+        "برای بازیابی، اگر نسخه‌ای از فایل dbconfig.ini همین نصب را دارید آن "
+        "را "
         "در "
         "پوشه "
         "نصب "
@@ -292,10 +294,11 @@ void ChangePasswordsAndWriteDbConfig(DbQuery &query, const QString &installDir, 
     const QString path = installDir + SetupFiles::DbConfig;
     const QByteArray content = FillDbConfig(readTemplate(installDir + SetupFiles::DbConfigTemplate),
                                             EncryptConfigPassword(newPassword, ConfigPassphrase()));
-    // The whole new file stands beside the old one before anything changes on the server.
+    // The whole new file stands beside the old one before anything changes on the server: written
+    // unbuffered, so that a full disk fails here, not in the commit after the passwords changed.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
-        file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || file.write(content) != content.size())
         throw AppError(writeError(path, file).message() + QLatin1Char('\n') + PasswordsUnchanged);
 
     const QList<StoredAccount> before = ReadStoredAccounts(query);

@@ -314,10 +314,10 @@ bool InstallService(const QString &installDir)
     if (HasControlCharacters(installDir))
         return false;
     QSaveFile unit(UnitFile);
-    if (!unit.open(QIODevice::WriteOnly))
+    if (!unit.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    unit.write(ServiceUnitText(installDir).toUtf8());
-    if (!unit.commit())
+    const QByteArray text = ServiceUnitText(installDir).toUtf8();
+    if (unit.write(text) != text.size() || !unit.commit())
         return false;
     return runSystemctl({QStringLiteral("daemon-reload")});
 }
