@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -356,6 +357,11 @@ bool TInfoListFrm::run(const std::function<void()> &step)
         step();
         return true;
     } catch (const AppError &error) {
+        if (m_oneConnectionReport && ErrorKindOf(error) == ErrorKind::DatabaseConnection) {
+            if (m_connectionReported)
+                return false;
+            m_connectionReported = true;
+        }
         ShowError(error);
         return false;
     }
@@ -433,6 +439,9 @@ void TInfoListFrm::showEvent(QShowEvent *event)
 
 void TInfoListFrm::FormShow()
 {
+    m_oneConnectionReport = true;
+    m_connectionReported = false;
+    const auto reportEach = qScopeGuard([this] { m_oneConnectionReport = false; });
     Search(SearchCriteria());
     TechSearch(SearchCriteria());
     InjSearch(SearchCriteria());
