@@ -168,7 +168,9 @@ bool exportPdf(const LaidOutReport &report, const QString &path, QString *error,
                const PaintProgress &progress)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write that fails (a full disk) makes the commit fail; with a buffer, a write failing
+    // only when the buffer is flushed at the commit went unnoticed and a cut-off file took the name.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("فایل PDF ساخته نشد: %1").arg(file.errorString());
         return false;

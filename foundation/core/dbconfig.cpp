@@ -1,5 +1,6 @@
 #include "foundation/core/dbconfig.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "foundation/core/appdir.h"
@@ -22,6 +23,14 @@ DbConfigKeys ReadDbConfigKeys(const QString &path)
     return {ini.value(section, QStringLiteral("host")),     ini.value(section, QStringLiteral("port")),
             ini.value(section, QStringLiteral("username")), ini.value(section, QStringLiteral("password")),
             ini.value(section, QStringLiteral("dbname")),   ini.value(section, QStringLiteral("codepage"))};
+}
+
+bool DatabaseWithoutDbConfig()
+{
+    return !QFileInfo::exists(AppDir() + QStringLiteral("dbconfig.ini")) &&
+           !QDir(AppDir() + QStringLiteral("mysql/data"))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
 }
 
 bool ReadDbConfig()

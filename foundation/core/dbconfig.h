@@ -17,6 +17,17 @@ extern QString DbCodepage;
 inline const QString DbConfigMissingMessage =
     QStringLiteral("فایل پیکربندی پیدا نشد. احتمالا نصب نرم افزار بصورت کامل صورت نگرفته است.");
 
+// True when AppDir() holds a database (its data folder "mysql/data" has files) but no dbconfig.ini: the
+// records are there, the password that opens them is lost, and the administration tool can give the
+// database a new one.
+bool DatabaseWithoutDbConfig();
+
+// The question of the records program then.
+inline const QString DatabaseWithoutDbConfigQuestion =
+    QStringLiteral("فایل dbconfig.ini که رمز پایگاه داده را نگه می‌دارد پیدا نشد، اما پایگاه داده این نصب و اطلاعات "
+                   "آن سر جای خود "
+                   "است.\r\nآیا برنامه مدیریت پایگاه داده باز شود تا دسترسی به پایگاه داده را بازیابی کنید؟");
+
 // The keys of section "Config" of a file in the form of dbconfig.ini as they stand (an absent key is
 // empty; the password stays in its envelope). The one reader of those keys: ReadDbConfig and Setup's
 // template both use it.

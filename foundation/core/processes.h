@@ -50,3 +50,6 @@ bool ProcessRunning(qint64 pid);
 // Starts the program `fileName` of the installation folder (AppDir()) in that folder, detached (it
 // lives on when the caller ends), with an empty argument list. False when it could not be started.
 bool StartInstallationProgram(const QString &fileName);
+
+// The administration tool's program in the installation folder.
+inline const QString AdminToolProgramName = QStringLiteral("ZelvanMyAdminForm");

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -483,6 +484,11 @@ bool TInfoListFrm::run(const std::function<void()> &step)
         step();
         return true;
     } catch (const AppError &error) {
+        if (m_oneConnectionReport && ErrorKindOf(error) == ErrorKind::DatabaseConnection) {
+            if (m_connectionReported)
+                return false;
+            m_connectionReported = true;
+        }
         ShowError(error);
         return false;
     }
@@ -562,6 +568,9 @@ void TInfoListFrm::showEvent(QShowEvent *event)
 
 void TInfoListFrm::FormShow()
 {
+    m_oneConnectionReport = true;
+    m_connectionReported = false;
+    const auto reportEach = qScopeGuard([this] { m_oneConnectionReport = false; });
     Search(SearchCriteria());
     TechSearch(SearchCriteria());
     InjSearch(SearchCriteria());

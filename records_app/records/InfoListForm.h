@@ -118,6 +118,9 @@ private:
     void editRecord(ListTab &tab, const std::function<void(qint64 id)> &showEditWindow);
     // Runs a step that reads the server; an error is shown and false returned.
     bool run(const std::function<void()> &step);
+    // While the window's opening runs its three searches: a lost connection is reported once.
+    bool m_oneConnectionReport = false;
+    bool m_connectionReported = false;
     void openSearchWindow(QDialog *searchWindow, ListTab &tab);
 
     QTimer m_pictureTimer;

@@ -46,7 +46,6 @@ TMainFrm *MainFrm = nullptr;
 
 namespace
 {
-const QString AdminToolFileName = QStringLiteral("ZelvanMyAdminForm");
 constexpr int ClientWidth = 866;
 constexpr int ClientHeight = 538;
 constexpr int GreetingIntervalMs = 5000;
@@ -269,8 +268,8 @@ bool TMainFrm::connectDatabase()
     showErrorBox(QStringLiteral("اتصال به پایگاه داده ممکن نیست."));
     const int answer = ShowAdMessage(QStringLiteral("آیا مدیریت پایگاه داده فراخوانی شود؟"), amQuestion, AdYesNo, 1);
     if (answer == abYes + 1) {
-        if (QFile::exists(AppDir() + AdminToolFileName))
-            StartInstallationProgram(AdminToolFileName);
+        if (QFile::exists(AppDir() + AdminToolProgramName))
+            StartInstallationProgram(AdminToolProgramName);
     }
     EndProgram();
     return false;

@@ -37,6 +37,7 @@
 #include "foundation/ui/dbconfigbox.h"
 #include "foundation/ui/errorreport.h"
 #include "foundation/core/errors.h"
+#include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/persianui.h"
 #include "foundation/core/processes.h"
 
@@ -62,6 +63,13 @@ bool refuseSecondCopy(const QString &executableFileName)
 bool readConfiguration()
 {
     try {
+        // The records are there but the file with their password is gone: the administration tool can
+        // give the database a new password.
+        if (DatabaseWithoutDbConfig()) {
+            if (ShowAdMessage(DatabaseWithoutDbConfigQuestion, amQuestion, AdYesNo, 1) == abYes + 1)
+                StartInstallationProgram(AdminToolProgramName);
+            return false;
+        }
         return ReadDbConfigWithMessage();
     } catch (const AppError &error) {
         ShowErrorReport(error.message()); // "Invalid data" for an envelope that fails its check

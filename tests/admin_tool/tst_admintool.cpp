@@ -509,13 +509,15 @@ void TestAdminTool::backupWritesADumpOfTheDatabase()
 
     const QString file = folder + QStringLiteral("/1402-5-3, 9-7-5.sql");
     if (serverRuns) {
-        QVERIFY2(answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد:\n1402-5-3, 9-7-5.sql")),
+        // The file name is one left-to-right unit (between the isolates LRI and PDI).
+        QVERIFY2(answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد:\n\u20661402-5-3, 9-7-5.sql\u2069")),
                  qPrintable(answer.message()));
         QCOMPARE(CheckDumpFile(file), DumpFileState::Complete);
         QCOMPARE(fileMode(file), 0600);
         QVERIFY(FileBytes(file).contains(QStringLiteral("پشتیبان ۱۴۰۲").toUtf8()));
     } else {
-        QVERIFY2(!answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد")), qPrintable(answer.message()));
+        // The server is stopped: said in Persian, with how to start it.
+        QVERIFY2(answer.message().startsWith(ServerNotRunningText()), qPrintable(answer.message()));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 }
@@ -556,11 +558,13 @@ void TestAdminTool::repairWithoutBinaryLogging()
     const auto restart = qScopeGuard([this] { m_inst->runScript(QStringLiteral("MySQLStart.sh")); });
     const QStringList before = QDir(inst(ServerFiles::DataFolder)).entryList(QDir::AllEntries | QDir::Hidden);
 
+    // Said at once, without the two warnings of a repair.
     TMainFrm *window = showWindow();
-    ModalAnswers answers({ClickButton(Yes), ClickButton(Yes), ClickButton(Ok)});
-    QVERIFY(runAction(window->Button5, answers).idleAfter);
+    ModalAnswers answers({ClickButton(Ok)});
+    window->Button5->click();
     QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
-    QCOMPARE(answers.seen().last().message, NothingToRepairMessage());
+    QCOMPARE(answers.messages(), QStringList{NothingToRepairMessage()});
+    QVERIFY(!window->Busy());
     QCOMPARE(QDir(inst(ServerFiles::DataFolder)).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
@@ -625,12 +629,16 @@ void TestAdminTool::unusableConfigurationOffersTheRecovery()
     QVERIFY(QFile::remove(path));
     const auto putBack = qScopeGuard([&path, &kept] { WriteBytes(path, kept); });
 
-    ModalAnswers answers({ClickButton(Ok), ClickButton(Ok), ClickButton(No)});
+    // Offered at once, with what is missing, without the two error boxes of an installation that cannot
+    // be used.
+    ModalAnswers answers({ClickButton(No)});
     TMainFrm *window = showWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
     QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
-    QCOMPARE(answers.messages().mid(0, 2), (QStringList{DbConfigMissingMessage, CannotRun}));
-    QVERIFY2(answers.messages().at(2).contains(AccessRecoveryActionName()), qPrintable(answers.messages().at(2)));
+    QCOMPARE(answers.messages().size(), 1);
+    QVERIFY2(answers.messages().at(0).contains(AccessRecoveryActionName()), qPrintable(answers.messages().at(0)));
+    QVERIFY2(answers.messages().at(0).startsWith(QStringLiteral("فایل dbconfig.ini")),
+             qPrintable(answers.messages().at(0)));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!window->Busy());
 }
@@ -655,7 +663,7 @@ void TestAdminTool::recoveryKeepsEveryRecord()
     TMainFrm *window = nullptr;
     if (loss == QLatin1String("lost")) {
         QVERIFY(QFile::remove(path));
-        ModalAnswers answers({ClickButton(Ok), ClickButton(Ok), ClickButton(Yes), ClickButton(Ok)});
+        ModalAnswers answers({ClickButton(Yes), ClickButton(Ok)});
         window = showWindow();
         QVERIFY(QTest::qWaitFor([&] { return !window->Busy() && answers.pending() == 0; }, TaskTimeoutMs));
         QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
@@ -666,7 +674,11 @@ void TestAdminTool::recoveryKeepsEveryRecord()
                                                                                     ConfigPassphrase()))));
         window = showWindow();
         QVERIFY(window->PasswordKnown());
-        // A backup and a repair fail then, and say where the way out is.
+        // A backup and a repair fail then, and say where the way out is (a log file in the data folder
+        // gives the repair something to do).
+        const QString log = inst(ServerFiles::DataFolder + QStringLiteral("/mysql-bin.000009"));
+        QVERIFY(WriteBytes(log, "log"));
+        const auto removeLog = qScopeGuard([&log] { QFile::remove(log); });
         for (QPushButton *action : {window->Button3, window->Button5}) {
             ModalAnswers failure(action == window->Button3
                                      ? QList<ModalAction>{ClickButton(Ok)}

@@ -31,6 +31,7 @@
 #include "records_app/shell/Startup.h"
 #include "foundation/ui/Themes.h"
 #include "foundation/core/appdir.h"
+#include "foundation/core/dbconfig.h"
 #include "foundation/core/processes.h"
 #include "tests/support/recordsprogram.h"
 
@@ -216,6 +217,43 @@ private slots:
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!MainFrm);
         QVERIFY(!loginFrm);
+    }
+
+    // A database beside a missing dbconfig.ini: the records are there, so the program says so and
+    // offers the administration tool's recovery instead of an incomplete installation.
+    void missingConfigurationBesideADatabaseOffersTheRecovery_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("toolStarted");
+        QTest::newRow("yes") << Yes << true;
+        QTest::newRow("no") << No << false;
+    }
+    void missingConfigurationBesideADatabaseOffersTheRecovery()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, toolStarted);
+        ConfigOnlyFolder folder;
+        folder.remove(QStringLiteral("dbconfig.ini"));
+        QVERIFY(QDir().mkpath(AppDir() + QStringLiteral("mysql/data")));
+        folder.write(QStringLiteral("mysql/data/ibdata1"), "data");
+        folder.write(QStringLiteral("ZelvanMyAdminForm"),
+                     "#!/bin/sh\necho started > \"$(dirname \"$0\")/admin-tool-started\"\n");
+        QFile::setPermissions(AppDir() + QStringLiteral("ZelvanMyAdminForm"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        ModalAnswer modal(ClickButton(answer));
+        QVERIFY(!StartProgram(UnusedProgramName()));
+        QVERIFY2(modal.answered(), qPrintable(modal.problem()));
+        QCOMPARE(modal.message(),
+                 QString(DatabaseWithoutDbConfigQuestion).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(!modal.message().contains(QStringLiteral("بصورت کامل صورت نگرفته")));
+        QCOMPARE(ProgramEndRequests(), 1);
+        QVERIFY(!MainFrm);
+        const QString mark = AppDir() + QStringLiteral("admin-tool-started");
+        if (toolStarted)
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 20000);
+        else
+            QVERIFY(!QFile::exists(mark));
     }
 
     void appliesTheThemeOfAppIni_data()
