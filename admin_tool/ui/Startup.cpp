@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "admin_tool/core/ToolStart.h"
+#include "foundation/core/backup.h"
 #include "foundation/ui/Themes.h"
 #include "foundation/ui/persianui.h"
 
@@ -11,6 +12,7 @@ bool PrepareAdminTool(QApplication &app)
 {
     if (AnotherCopyRuns(QFileInfo(QCoreApplication::applicationFilePath()).fileName()))
         return false;
+    RemoveLeftoversOfEarlierRuns();
     PreparePersianApplication(app);
     ApplyTheme(DefaultThemeIndex);
     return true;
