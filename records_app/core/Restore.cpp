@@ -413,13 +413,15 @@ void RestoreRun::loadEnded(const ToolOutcome &outcome)
     scriptFile->setParent(this);
     m_scriptsRunning = 2;
     m_scriptProblem.clear();
+    m_referenceProblem.clear();
     const ServerLogin loader{m_login.host, m_login.port, m_account, m_accountPassword, m_loadDatabase};
     for (const auto &[login, database] : {std::pair{loader, m_loadDatabase}, std::pair{m_login, m_schemaDatabase}}) {
         auto *run = new LoadRun(login, database, scriptPath, this);
-        connect(run, &LoadRun::finished, this, [this, run, scriptFile](const ToolOutcome &result) {
+        QString *problem = database == m_loadDatabase ? &m_scriptProblem : &m_referenceProblem;
+        connect(run, &LoadRun::finished, this, [this, run, scriptFile, problem](const ToolOutcome &result) {
             run->deleteLater();
-            if (!result.succeeded && m_scriptProblem.isEmpty())
-                m_scriptProblem = result.problem + QLatin1Char('\n') + result.output;
+            if (!result.succeeded)
+                *problem = result.problem + QLatin1Char('\n') + result.output;
             if (--m_scriptsRunning == 0) {
                 scriptFile->deleteLater();
                 scriptsEnded();
@@ -431,15 +433,19 @@ void RestoreRun::loadEnded(const ToolOutcome &outcome)
 
 void RestoreRun::scriptsEnded()
 {
-    if (!m_scriptProblem.isEmpty())
-        return fail(QStringLiteral("ساختار جداول فایل پشتیبان بررسی نشد.") + QLatin1Char('\n') + m_scriptProblem);
+    const QString unchecked = QStringLiteral("ساختار جداول فایل پشتیبان بررسی نشد.") + QLatin1Char('\n');
+    if (!m_referenceProblem.isEmpty())
+        return fail(unchecked + m_referenceProblem);
     try {
+        // Tables of another schema usually make the script fail too: the difference says more.
         const QString difference = SchemaDifference(columnsOf(m_schemaDatabase), columnsOf(m_loadDatabase));
         if (!difference.isEmpty())
             return fail(difference);
     } catch (const AppError &error) {
         return fail(error.message());
     }
+    if (!m_scriptProblem.isEmpty())
+        return fail(unchecked + m_scriptProblem);
     swapIn();
 }
 

@@ -111,7 +111,8 @@ private:
     bool m_running = false;
     bool m_withoutSafetyBackup = false;
     int m_scriptsRunning = 0;
-    QString m_scriptProblem;
+    QString m_scriptProblem;    // the table script on the loaded tables
+    QString m_referenceProblem; // the table script on an empty database
 };
 
 // The tables a backup of the records database must hold.

@@ -22,6 +22,8 @@
 #include "tests/support/programstate.h"
 #include "tests/support/recordsdatabase.h"
 
+Q_DECLARE_METATYPE(ColumnInfo)
+
 namespace
 {
 constexpr int ToolTimeoutMs = 90000;
@@ -499,6 +501,137 @@ private slots:
         QCOMPARE(fixture.snapshot(), backedUpRows);
         QCOMPARE(fixture.serverTraces(), traces);
         QCOMPARE(fixture.temporaryDatabases(), QStringList());
+    }
+
+    // A backup whose tables have other columns than the program's is refused before the swap, with
+    // the difference named; a later version's added column that the program's rows can do without
+    // is kept.
+    void tablesOfAnotherSchema_data()
+    {
+        QTest::addColumn<QString>("before"); // statement run before the backup
+        QTest::addColumn<QString>("after");  // statement run after it, on the current data
+        QTest::addColumn<QString>("named");  // what the refusal names; empty when the restore goes on
+
+        QTest::newRow("admin with other column names")
+            << QStringLiteral("ALTER TABLE `admin` CHANGE `admin_key` `key_name` VARCHAR(100) NOT NULL")
+            << QStringLiteral("ALTER TABLE `admin` CHANGE `key_name` `admin_key` VARCHAR(100) NOT NULL")
+            << QStringLiteral("admin_key");
+        QTest::newRow("number column holding text")
+            << QStringLiteral("ALTER TABLE `technical` MODIFY `technical_motorstatus` VARCHAR(10) NOT NULL DEFAULT ''")
+            << QStringLiteral("ALTER TABLE `technical` MODIFY `technical_motorstatus` TINYINT NOT NULL DEFAULT -1")
+            << QStringLiteral("technical_motorstatus");
+        QTest::newRow("added column without a default")
+            << QStringLiteral("ALTER TABLE `injector` ADD `injector_later` INT NOT NULL")
+            << QStringLiteral("ALTER TABLE `injector` DROP `injector_later`") << QStringLiteral("injector_later");
+        QTest::newRow("later version's column that may stay empty")
+            << QStringLiteral("ALTER TABLE `information` ADD `information_later` VARCHAR(20) NULL")
+            << QStringLiteral("ALTER TABLE `information` DROP `information_later`") << QString();
+        QTest::newRow("later version's table") << QStringLiteral("CREATE TABLE `later` (`a` INT NOT NULL)")
+                                               << QStringLiteral("DROP TABLE `later`") << QString();
+    }
+    void tablesOfAnotherSchema()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, named);
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QVERIFY(fixture.fill());
+        QVERIFY(fixture.exec(before));
+        const QStringList backedUpRows = fixture.snapshot();
+        QVERIFY(MakeBackupFolder());
+        const QString dump = BackupFolder() + QStringLiteral("other schema.sql");
+        const std::optional<ToolOutcome> backedUp = fixture.backup(dump);
+        QVERIFY(backedUp && backedUp->succeeded);
+        QVERIFY(fixture.exec(after));
+        QVERIFY(fixture.change());
+        const QStringList current = fixture.snapshot();
+
+        const std::optional<RestoreRun::Outcome> outcome = fixture.restore(dump);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->restored, named.isEmpty());
+        if (named.isEmpty()) {
+            QCOMPARE(fixture.snapshot(), backedUpRows);
+        } else {
+            QVERIFY2(outcome->problem.startsWith(DataKeptText), qPrintable(outcome->problem));
+            QVERIFY2(outcome->problem.contains(QStringLiteral("«%1»").arg(named)), qPrintable(outcome->problem));
+            QCOMPARE(fixture.snapshot(), current);
+        }
+        QCOMPARE(fixture.temporaryDatabases(), QStringList());
+    }
+
+    // The comparison itself: what the program needs must be there with values of the same kind.
+    void schemaDifference_data()
+    {
+        QTest::addColumn<QList<ColumnInfo>>("loaded");
+        QTest::addColumn<QString>("named");
+        const ColumnInfo id{QStringLiteral("t"), QStringLiteral("id"), QStringLiteral("bigint"), false, false, true};
+        const ColumnInfo name{
+            QStringLiteral("t"), QStringLiteral("name"), QStringLiteral("varchar"), false, true, false};
+        QTest::newRow("same") << QList<ColumnInfo>{id, name} << QString();
+        QTest::newRow("other width of the same kind")
+            << QList<ColumnInfo>{{QStringLiteral("t"), QStringLiteral("id"), QStringLiteral("int"), false, false, true},
+                                 {QStringLiteral("t"), QStringLiteral("NAME"), QStringLiteral("text"), true, false,
+                                  false}}
+            << QString();
+        QTest::newRow("missing table") << QList<ColumnInfo>{} << QStringLiteral("«t»");
+        QTest::newRow("missing column") << QList<ColumnInfo>{id} << QStringLiteral("«name»");
+        QTest::newRow("other kind") << QList<ColumnInfo>{id,
+                                                         {QStringLiteral("t"), QStringLiteral("name"),
+                                                          QStringLiteral("blob"), false, true, false}}
+                                    << QStringLiteral("«name»");
+        QTest::newRow("extra column filled by the server")
+            << QList<ColumnInfo>{id,
+                                 name,
+                                 {QStringLiteral("t"), QStringLiteral("g"), QStringLiteral("int"), false, false, true}}
+            << QString();
+        QTest::newRow("extra column the rows cannot do without")
+            << QList<ColumnInfo>{id,
+                                 name,
+                                 {QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("int"), false, false, false}}
+            << QStringLiteral("«x»");
+        QTest::newRow("extra table") << QList<ColumnInfo>{id,
+                                                          name,
+                                                          {QStringLiteral("u"), QStringLiteral("x"),
+                                                           QStringLiteral("int"), false, false, false}}
+                                     << QString();
+    }
+    void schemaDifference()
+    {
+        QFETCH(QList<ColumnInfo>, loaded);
+        QFETCH(QString, named);
+        const QList<ColumnInfo> expected{
+            {QStringLiteral("t"), QStringLiteral("id"), QStringLiteral("bigint"), false, false, true},
+            {QStringLiteral("t"), QStringLiteral("name"), QStringLiteral("varchar"), false, true, false}};
+        const QString difference = SchemaDifference(expected, loaded);
+        if (named.isEmpty())
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        else
+            QVERIFY2(difference.contains(named), qPrintable(difference));
+    }
+
+    // Beside the check of the file, the client itself refuses its shell commands: the program runs it
+    // in its sandbox mode.
+    void loadRunsInTheClientsSandbox()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QTemporaryDir markers;
+        const QString marker = markers.filePath(QStringLiteral("hacked"));
+        const QString path = markers.filePath(QStringLiteral("shell.sql"));
+        writeBytes(path, "\\! touch " + marker.toUtf8() + "\nsystem touch " + marker.toUtf8() + "\n");
+        LoadRun run(fixture.login(), fixture.records.installation.database, path);
+        std::optional<ToolOutcome> outcome;
+        QObject::connect(&run, &LoadRun::finished, [&outcome](const ToolOutcome &result) { outcome = result; });
+        run.start();
+        QVERIFY(QTest::qWaitFor([&] { return outcome.has_value(); }, ToolTimeoutMs));
+        QVERIFY(!outcome->succeeded);
+        QVERIFY2(outcome->output.contains(QStringLiteral("sandbox")), qPrintable(outcome->output));
+        QVERIFY(!QFileInfo::exists(marker));
     }
 
     // The server ends the client's connection in the middle of the load (as when it stops): the
