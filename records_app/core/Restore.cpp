@@ -157,6 +157,23 @@ std::unique_ptr<QTemporaryFile> writeTableScript()
 }
 } // namespace
 
+QString RestoreStageText(RestoreRun::Stage stage)
+{
+    switch (stage) {
+    case RestoreRun::Stage::Checking:
+        return QStringLiteral("بررسی فایل پشتیبان...");
+    case RestoreRun::Stage::SafetyBackup:
+        return QStringLiteral("پشتیبان گیری از اطلاعات فعلی...");
+    case RestoreRun::Stage::Loading:
+        return QStringLiteral("بارگذاری فایل پشتیبان...");
+    case RestoreRun::Stage::CheckingTables:
+        return QStringLiteral("بررسی جداول فایل پشتیبان...");
+    case RestoreRun::Stage::Swapping:
+        return QStringLiteral("جایگزینی اطلاعات...");
+    }
+    return QString();
+}
+
 QStringList RequiredTables()
 {
     return {InformationTable, InfoImageTable, TechnicalTable, InjectorTable, AdminTable};

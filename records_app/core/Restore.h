@@ -115,6 +115,9 @@ private:
     QString m_referenceProblem; // the table script on an empty database
 };
 
+// The Persian line for a stage of a restore.
+QString RestoreStageText(RestoreRun::Stage stage);
+
 // The tables a backup of the records database must hold.
 QStringList RequiredTables();
 

@@ -23,26 +23,6 @@ const QString SafetyCopiesHeading = QStringLiteral("پیش از بازگردان
 const QString ProgramClosesText =
     QStringLiteral("نرم افزار اکنون بسته می شود؛ برای کار با اطلاعات بازگردانی شده آن را دوباره اجرا کنید.");
 
-namespace
-{
-QString stageText(RestoreRun::Stage stage)
-{
-    switch (stage) {
-    case RestoreRun::Stage::Checking:
-        return QStringLiteral("بررسی فایل پشتیبان...");
-    case RestoreRun::Stage::SafetyBackup:
-        return QStringLiteral("پشتیبان گیری از اطلاعات فعلی...");
-    case RestoreRun::Stage::Loading:
-        return QStringLiteral("بارگذاری فایل پشتیبان...");
-    case RestoreRun::Stage::CheckingTables:
-        return QStringLiteral("بررسی جداول فایل پشتیبان...");
-    case RestoreRun::Stage::Swapping:
-        return QStringLiteral("جایگزینی اطلاعات...");
-    }
-    return QString();
-}
-} // namespace
-
 TRestoreFrm::TRestoreFrm(QWidget *parent) : TBusyDialog(parent)
 {
     SetUpWindow(this, QStringLiteral("RestoreFrm"), QStringLiteral("بازگردانی فایل پشتیبان"), WindowFrame::Dialog);
@@ -173,7 +153,7 @@ void TRestoreFrm::startRestore(const QString &fileName, bool withoutSafetyBackup
 
 void TRestoreFrm::showProgress(RestoreRun::Stage stage, qint64 done, qint64 total)
 {
-    QString text = stageText(stage);
+    QString text = RestoreStageText(stage);
     if (done > 0)
         text += QLatin1Char(' ') + ByteCountText(done);
     busyIndicator->showProgress(text, done, total);
@@ -218,7 +198,7 @@ void TRestoreFrm::setBusy(bool busy)
     closeBtn->setEnabled(!busy);
     fileListBox->setEnabled(!busy);
     if (busy)
-        busyIndicator->start(stageText(RestoreRun::Stage::Checking));
+        busyIndicator->start(RestoreStageText(RestoreRun::Stage::Checking));
     else
         busyIndicator->stop();
     setCursor(busy ? Qt::BusyCursor : Qt::ArrowCursor);
