@@ -379,7 +379,7 @@ QStringList LoadRun::LoadArguments(const QString &database)
     // system, source, tee, pager), whatever the file asks for. Statements meant for another database
     // (after a USE in the file) are passed over. The database must be the positional argument: the
     // client compares USE statements with that one only.
-    return {QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--sandbox"),
+    return {QStringLiteral("--default-character-set=utf8mb4"), ClientWithoutStatementEcho, QStringLiteral("--sandbox"),
             QStringLiteral("--one-database"), QStringLiteral("--"), database};
 }
 

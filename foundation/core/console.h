@@ -65,6 +65,10 @@ private:
     bool m_done = false;
 };
 
+// The command-line client's option that keeps a refused statement out of its error text: a statement of
+// a dump can be megabytes long, and the error text is shown to the user.
+inline const QString ClientWithoutStatementEcho = QStringLiteral("--skip-print-query-on-error");
+
 // The folder for this user's short-lived private files: $XDG_RUNTIME_DIR when it is a folder of this
 // user's that nobody else may enter, otherwise "<system temporary folder>/darvak-<user id>", made open
 // to its owner only (and refused when it belongs to someone else or others may enter it). Empty when

@@ -65,7 +65,8 @@ struct SavedColourVisit {
 
 // Writes a new visit and the chassis's picture (`stream`, the stored picture form) in one transaction:
 // the picture row `imageID` is rewritten, or a new one written when `imageID` is 0 or that row no longer
-// exists (the chassis's visits that pointed to the missing row then point to the new one). Texts are
+// exists (the chassis's visits that pointed to the missing row then point to the new one). An empty
+// `stream` leaves the stored picture of an existing row untouched (a picture the windows could not show). Texts are
 // written in one spelling (NormalizePersianText; the telephone number in Latin digits), trimmed and
 // escaped. On any error the transaction is rolled back, nothing is written, and the server's error
 // goes on as DbError.

@@ -42,6 +42,7 @@ void TStatusEditForm::FormShow()
             showRecord(*record);
             openRecordsGrid(recordID);
             nameEdt->setFocus();
+            markUnchanged();
         },
         true);
 }
@@ -58,7 +59,7 @@ bool TStatusEditForm::updateData()
 void TStatusEditForm::updateBtnClick()
 {
     if (updateData())
-        close();
+        closeWithoutAsking();
 }
 
 void TStatusEditForm::printBtnClick()
@@ -67,7 +68,7 @@ void TStatusEditForm::printBtnClick()
     if (!updateData())
         return;
     insertWindow()->printData(printValues(recordID));
-    close();
+    closeWithoutAsking();
 }
 
 void TStatusEditForm::FormClose()

@@ -150,10 +150,12 @@ QString UnknownPasswordMessage()
 {
     return QStringLiteral(
         "پوشه نصب از قبل یک پایگاه داده دارد (پوشه mysql/data)، اما فایل dbconfig.ini که رمز آن را نگه "
-        "می‌دارد پیدا نشد؛ رمز این پایگاه داده در دست نیست و Setup چیزی را "
+        "می‌دارد پیدا نشد؛ رمز این پایگاه داده در دست نیست و Setup چیزی "
+        "را "
         "تغییر "
         "نداد.\n"
-        "برای بازیابی، اگر نسخه‌ای از فایل dbconfig.ini همین نصب را دارید آن را در پوشه "
+        "برای بازیابی، اگر نسخه‌ای از فایل dbconfig.ini همین نصب را دارید آن را در "
+        "پوشه "
         "نصب "
         "بگذارید؛ "
         "وگرنه برنامه مدیریت پایگاه داده (ZelvanMyAdminForm) را اجرا کنید که بازیابی دسترسی به پایگاه داده "
@@ -326,6 +328,7 @@ void LoadTableScript(const QString &installDir, const SetupTemplate &settings, c
                                    QString::number(settings.port),
                                    QStringLiteral("--protocol=TCP"),
                                    QStringLiteral("--default-character-set=utf8mb4"),
+                                   ClientWithoutStatementEcho,
                                    QStringLiteral("--database=") + settings.databaseName};
     const ConsoleResult result = RunConsoleCommand(installDir + ServerFiles::Client, arguments, installDir,
                                                    installDir + SetupFiles::TableScript);
