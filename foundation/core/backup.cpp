@@ -14,6 +14,7 @@
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/shamsi.h"
+#include "foundation/core/writefailure.h"
 
 namespace
 {
@@ -346,6 +347,9 @@ void BackupRun::toolEnded(const ConsoleResult &result)
     outcome.output = result.output;
     outcome.problem = toolProblem(result, QStringLiteral("برنامه پشتیبان گیری پایگاه داده اجرا نشد."),
                                   QStringLiteral("برنامه پشتیبان گیری با خطا متوقف شد."));
+    // The tool says "Got errno 28 on write" for a full disk: the sentence the user reads says it.
+    if (!outcome.problem.isEmpty() && IsDiskFull(result.output))
+        outcome.problem = QStringLiteral("فایل پشتیبان نوشته نشد: %1").arg(DiskFullText());
     if (outcome.problem.isEmpty()) {
         // A tool that ended well may still have written nothing, or half a dump.
         const DumpFileState state = CheckDumpFile(m_partialPath);
@@ -379,8 +383,12 @@ QStringList LoadRun::LoadArguments(const QString &database)
     // system, source, tee, pager), whatever the file asks for. Statements meant for another database
     // (after a USE in the file) are passed over. The database must be the positional argument: the
     // client compares USE statements with that one only.
-    return {QStringLiteral("--default-character-set=utf8mb4"), ClientWithoutStatementEcho, QStringLiteral("--sandbox"),
-            QStringLiteral("--one-database"), QStringLiteral("--"), database};
+    return {QStringLiteral("--default-character-set=utf8mb4"),
+            ClientWithoutStatementEcho,
+            QStringLiteral("--sandbox"),
+            QStringLiteral("--one-database"),
+            QStringLiteral("--"),
+            database};
 }
 
 void LoadRun::start()

@@ -19,7 +19,6 @@
 #include "foundation/core/errors.h"
 #include "foundation/core/randomtext.h"
 #include "foundation/core/sqlfunctions.h"
-#include "foundation/core/writefailure.h"
 #include "records_app/core/schema.h"
 
 // The table script is compiled into the records core, whose resource initialiser the linker would leave
@@ -345,8 +344,7 @@ void RestoreRun::safetyBackupEnded(const ToolOutcome &outcome)
     m_outcome.output += outcome.output;
     if (!outcome.succeeded) {
         m_outcome.safetyBackupPath.clear();
-        const QString reason = WriteFailureReason(outcome.output);
-        m_outcome.safetyBackupProblem = reason.isEmpty() ? outcome.problem : reason;
+        m_outcome.safetyBackupProblem = outcome.problem;
         if (!m_withoutSafetyBackup) {
             m_outcome.safetyBackupFailed = true;
             return fail(QStringLiteral("از اطلاعات فعلی پشتیبان گرفته نشد: %1").arg(m_outcome.safetyBackupProblem));

@@ -16,6 +16,7 @@
 #include "foundation/core/backup.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/dbconfig.h"
+#include "foundation/core/writefailure.h"
 #include "foundation/ui/BusyIndicator.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/BackupForm.h"
@@ -53,6 +54,16 @@ void slowDownDumpTool(const TestInstallation &installation)
     const QString real = QFile::symLinkTarget(tool);
     QFile::remove(tool);
     writeBytes(tool, QStringLiteral("#!/bin/sh\nsleep 1\nexec '%1' \"$@\"\n").arg(real).toUtf8());
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The dump tool writes into a full device (the system's /dev/full): it fails as on a full disk.
+void dumpIntoFullDisk(const TestInstallation &installation)
+{
+    const QString tool = installation.path(QStringLiteral("mysql/bin/mysqldump"));
+    const QString real = QFile::symLinkTarget(tool);
+    QFile::remove(tool);
+    writeBytes(tool, QStringLiteral("#!/bin/sh\nexec '%1' \"$@\" > /dev/full\n").arg(real).toUtf8());
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -325,13 +336,17 @@ private slots:
     // data, Yes restores without a safety copy.
     void restoreWithoutSafetyBackupNeedsASecondYes_data()
     {
+        QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("secondAnswer");
         QTest::addColumn<bool>("restored");
-        QTest::newRow("no") << No << false;
-        QTest::newRow("yes") << Yes << true;
+        QTest::newRow("damaged view, no") << QStringLiteral("view") << No << false;
+        QTest::newRow("damaged view, yes") << QStringLiteral("view") << Yes << true;
+        QTest::newRow("full disk, no") << QStringLiteral("disk") << No << false;
+        QTest::newRow("full disk, yes") << QStringLiteral("disk") << Yes << true;
     }
     void restoreWithoutSafetyBackupNeedsASecondYes()
     {
+        QFETCH(QString, cause);
         QFETCH(QString, secondAnswer);
         QFETCH(bool, restored);
         REQUIRE_TEST_SERVER(server);
@@ -349,9 +364,13 @@ private slots:
         BackupFrm->hide();
         program.installation.exec(
             QStringLiteral("UPDATE `admin` SET `admin_value`='changed' WHERE `admin_key`='appTitle'"));
-        program.installation.exec(QStringLiteral("CREATE TABLE `gone` (`a` INT)"));
-        program.installation.exec(QStringLiteral("CREATE VIEW `broken` AS SELECT `a` FROM `gone`"));
-        program.installation.exec(QStringLiteral("DROP TABLE `gone`"));
+        if (cause == QLatin1String("view")) {
+            program.installation.exec(QStringLiteral("CREATE TABLE `gone` (`a` INT)"));
+            program.installation.exec(QStringLiteral("CREATE VIEW `broken` AS SELECT `a` FROM `gone`"));
+            program.installation.exec(QStringLiteral("DROP TABLE `gone`"));
+        } else {
+            dumpIntoFullDisk(program.installation);
+        }
 
         RestoreFrm->show();
         QList<ModalAction> steps{ClickButton(Yes), ClickButton(secondAnswer)};
@@ -365,6 +384,7 @@ private slots:
         QVERIFY2(second.contains(QStringLiteral("راهی برای بازگشت")) &&
                      second.contains(QStringLiteral("«1402-5-3, 9-7-5.sql»")),
                  qPrintable(second));
+        QCOMPARE(second.contains(DiskFullText()), cause == QLatin1String("disk"));
         QCOMPARE(ProgramEndRequests(), restored ? 1 : 0);
         QCOMPARE(appTitle(program.installation), restored ? original : QStringLiteral("changed"));
         QVERIFY(ListBackupFiles(program.installation.path(QStringLiteral("backup/")))
