@@ -1,5 +1,7 @@
 #include "foundation/core/dumpscan.h"
 
+#include <array>
+
 #include <QFile>
 #include <QSet>
 
@@ -231,7 +233,8 @@ private:
 
     bool isDelimiterAt(qint64 i) const
     {
-        return i + m_delimiter.size() <= m_size && memcmp(m_data + i, m_delimiter.constData(), m_delimiter.size()) == 0;
+        return m_data[i] == m_delimiter[0] && i + m_delimiter.size() <= m_size &&
+               (m_delimiter.size() == 1 || memcmp(m_data + i, m_delimiter.constData(), m_delimiter.size()) == 0);
     }
 
     void commentStart()
@@ -379,7 +382,7 @@ private:
             m_pos += 2;
             return;
         }
-        emitToken(TokenKind::Punct, QByteArray(1, char(c)));
+        emitPunct(char(c));
         ++m_pos;
     }
 
@@ -392,17 +395,44 @@ private:
         emitToken(m_wordKind, word, m_tokenLine);
     }
 
+    // What the check of qualified names and engines needs of the tokens before: no copies of text.
+    enum class Recent { Other, Name, Dot, Engine, EngineEquals };
+
     void emitToken(TokenKind kind, const QByteArray &text, qint64 line = -1)
     {
         if (!executed())
             return;
-        Token token{kind, text, line < 0 ? m_line : line};
-        streamCheck(token);
+        const qint64 at = line < 0 ? m_line : line;
+        streamCheck(kind, text, at);
         if (m_tokenCount < KeptTokens)
-            m_tokens.append(token);
+            m_tokens.append(Token{kind, text, at});
         ++m_tokenCount;
-        m_previous2 = m_previous1;
-        m_previous1 = token;
+        Recent recent = Recent::Other;
+        if (kind == TokenKind::Word && text == "ENGINE")
+            recent = Recent::Engine;
+        else if (kind == TokenKind::Word || kind == TokenKind::QuotedId)
+            recent = Recent::Name;
+        else if (kind == TokenKind::Punct && text.size() == 1 && text[0] == '.')
+            recent = Recent::Dot;
+        else if (kind == TokenKind::Punct && m_recent1 == Recent::Engine && text.size() == 1 && text[0] == '=')
+            recent = Recent::EngineEquals;
+        m_recent2 = m_recent1;
+        m_recent2Line = m_recent1Line;
+        m_recent1 = recent;
+        m_recent1Line = at;
+    }
+
+    // One punctuation character as a token, without making a text for it.
+    void emitPunct(char c)
+    {
+        static const std::array<QByteArray, 128> texts = [] {
+            std::array<QByteArray, 128> all;
+            for (int i = 0; i < 128; ++i)
+                all[size_t(i)] = QByteArray(1, char(i));
+            return all;
+        }();
+        const unsigned char code = static_cast<unsigned char>(c);
+        emitToken(TokenKind::Punct, code < 128 ? texts[code] : QByteArray(1, c));
     }
 
     static bool isName(const Token &token)
@@ -411,29 +441,28 @@ private:
     }
 
     // Checks that need no more than the last tokens: names of other databases, files, global settings.
-    void streamCheck(const Token &token)
+    void streamCheck(TokenKind kind, const QByteArray &text, qint64 line)
     {
-        if (token.kind == TokenKind::Word) {
+        const bool name = kind == TokenKind::Word || kind == TokenKind::QuotedId;
+        if (kind == TokenKind::Word) {
             static const QSet<QByteArray> fileWords{"OUTFILE", "DUMPFILE", "LOAD_FILE", "DIRECTORY"};
             static const QSet<QByteArray> globalWords{"GLOBAL", "PERSIST", "PERSIST_ONLY"};
             static const QSet<QByteArray> foreignEngines{"FEDERATED", "FEDERATEDX", "SPIDER", "CONNECT"};
-            if (fileWords.contains(token.text))
-                return refuse(DumpRefusal::File, token.line);
-            if (globalWords.contains(token.text))
-                return refuse(DumpRefusal::GlobalSetting, token.line);
-            if (token.text == "CONNECTION" ||
-                (foreignEngines.contains(token.text) &&
-                 (m_previous1.text == "ENGINE" || (m_previous1.text == "=" && m_previous2.text == "ENGINE"))))
-                return refuse(DumpRefusal::Server, token.line);
+            if (fileWords.contains(text))
+                return refuse(DumpRefusal::File, line);
+            if (globalWords.contains(text))
+                return refuse(DumpRefusal::GlobalSetting, line);
+            if (text == "CONNECTION" ||
+                (foreignEngines.contains(text) && (m_recent1 == Recent::Engine || m_recent1 == Recent::EngineEquals)))
+                return refuse(DumpRefusal::Server, line);
         }
-        if (token.kind == TokenKind::Variable &&
-            (token.text.startsWith("@@GLOBAL.") || token.text.startsWith("@@PERSIST")))
-            return refuse(DumpRefusal::GlobalSetting, token.line);
-        if ((isName(token) || token.text == "*") && m_previous1.kind == TokenKind::Punct && m_previous1.text == "." &&
-            isName(m_previous2) && m_previous2.line > 0)
-            return refuse(DumpRefusal::OtherDatabase, m_previous2.line);
-        if (token.kind == TokenKind::Punct && token.text == ":=" && firstWord() != "SET")
-            return refuse(DumpRefusal::Other, token.line);
+        if (kind == TokenKind::Variable && (text.startsWith("@@GLOBAL.") || text.startsWith("@@PERSIST")))
+            return refuse(DumpRefusal::GlobalSetting, line);
+        if ((name || (kind == TokenKind::Punct && text == "*")) && m_recent1 == Recent::Dot &&
+            (m_recent2 == Recent::Name || m_recent2 == Recent::Engine))
+            return refuse(DumpRefusal::OtherDatabase, m_recent2Line);
+        if (kind == TokenKind::Punct && text == ":=" && firstWord() != "SET")
+            return refuse(DumpRefusal::Other, line);
     }
 
     QByteArray firstWord() const
@@ -456,8 +485,8 @@ private:
         }
         m_tokens.clear();
         m_tokenCount = 0;
-        m_previous1 = Token();
-        m_previous2 = Token();
+        m_recent1 = Recent::Other;
+        m_recent2 = Recent::Other;
         m_statementStarted = false;
     }
 
@@ -634,8 +663,10 @@ private:
     qint64 m_statementLine = 0;
     QList<Token> m_tokens;
     int m_tokenCount = 0;
-    Token m_previous1;
-    Token m_previous2;
+    Recent m_recent1 = Recent::Other;
+    Recent m_recent2 = Recent::Other;
+    qint64 m_recent1Line = 0;
+    qint64 m_recent2Line = 0;
     QByteArray m_word;
     TokenKind m_wordKind = TokenKind::Word;
     QByteArray m_tokenText;
