@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "foundation/core/backup.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InfoListForm.h"
@@ -223,6 +224,7 @@ bool StartProgram(const QString &executableFileName)
         EndProgram();
         return false;
     }
+    RemoveLeftoversOfEarlierRuns();
     CreateStartWindows();
     return true;
 }

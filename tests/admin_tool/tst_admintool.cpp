@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,8 @@ private slots:
     void unusableConfigurationOffersTheRecovery();
     void recoveryKeepsEveryRecord_data();
     void recoveryKeepsEveryRecord();
+    void safetyRestoreBringsBackTheDataBeforeTheLastRestore();
+    void safetyRestoreWithoutACopySaysSo();
 
 private:
     QString inst(const QString &relative = QString()) const { return m_inst->path(relative); }
@@ -716,6 +719,73 @@ void TestAdminTool::recoveryKeepsEveryRecord()
         QVERIFY2(m_inst->login(QStringLiteral("tst-new-") + user, user, newPassword).isOpen(), qPrintable(user));
         QVERIFY(!m_inst->login(QStringLiteral("tst-old-") + user, user, oldPassword).isOpen());
     }
+    QCOMPARE(databaseContent(), content);
+}
+
+// A restore loaded tables the records program cannot log in with (the admin table's key column renamed):
+// the tool brings back the newest copy made before a restore, not a newer ordinary backup, and names it
+// before it starts; every table is as it was in that copy.
+void TestAdminTool::safetyRestoreBringsBackTheDataBeforeTheLastRestore()
+{
+    REQUIRE_PROVISIONED(*m_inst);
+    QVERIFY(keepRows({QStringLiteral("پیش از بازگردانی")}));
+    const QString folder = inst(QStringLiteral("backup"));
+    QDir(folder).removeRecursively();
+    TMainFrm *window = showWindow();
+    QVERIFY(window->PasswordKnown());
+    QVERIFY(MakeBackupFolder());
+    const QString safety = QStringLiteral("1402-5-3, 9-7-5, before restore.sql");
+    const QString older = QStringLiteral("1402-5-2, 9-7-5, before restore.sql");
+    const QString ordinary = QStringLiteral("1402-6-1, 8-0-0.sql");
+    for (const QString &name : {safety, older}) {
+        BackupRun run(ConfiguredServerLogin(), BackupFolder() + name);
+        std::optional<ToolOutcome> outcome;
+        connect(&run, &BackupRun::finished, this, [&outcome](const ToolOutcome &result) { outcome = result; });
+        run.start();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), TaskTimeoutMs);
+        QVERIFY2(outcome->succeeded, qPrintable(outcome->problem + outcome->output));
+        if (name == safety)
+            QVERIFY(keepRows({QStringLiteral("بعد از نسخه")}));
+    }
+    QVERIFY(WriteBytes(BackupFolder() + ordinary, "-- MariaDB dump\n-- Dump completed\n"));
+    // The content of the newest safety copy: the rows before "بعد از نسخه".
+    QSqlQuery(database(QStringLiteral("tst-undo")))
+        .exec(QStringLiteral("DELETE FROM `tst_kept` WHERE `note`='بعد از نسخه'"));
+    const QStringList content = databaseContent();
+    QVERIFY(keepRows({QStringLiteral("بعد از نسخه")}));
+    QVERIFY(QSqlQuery(database(QStringLiteral("tst-break")))
+                .exec(QStringLiteral("ALTER TABLE `admin` CHANGE `admin_key` `key_name` VARCHAR(100) NOT NULL")));
+
+    ModalAnswers answers({ClickButton(Yes), ClickButton(Ok)});
+    const ActionSeen seen = runAction(window->safetyRestoreBtn, answers);
+    QVERIFY(seen.busyAtOnce);
+    QVERIFY(seen.closeRefused);
+    QVERIFY(seen.idleAfter);
+    QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+    QVERIFY2(answers.messages().first().contains(QStringLiteral("«%1»").arg(safety)),
+             qPrintable(answers.messages().first()));
+    QVERIFY2(answers.messages().last().startsWith(QStringLiteral("بازگردانی انجام شد")),
+             qPrintable(answers.messages().last()));
+    QCOMPARE(databaseContent(), content);
+    QSqlQuery key(database(QStringLiteral("tst-key")));
+    QVERIFY(key.exec(QStringLiteral("SELECT COUNT(*) FROM `admin` WHERE `admin_key`='password'")) && key.next());
+    QCOMPARE(key.value(0).toInt(), 1);
+}
+
+void TestAdminTool::safetyRestoreWithoutACopySaysSo()
+{
+    REQUIRE_PROVISIONED(*m_inst);
+    const QString folder = inst(QStringLiteral("backup"));
+    QDir(folder).removeRecursively();
+    QVERIFY(MakeBackupFolder());
+    QVERIFY(WriteBytes(BackupFolder() + QStringLiteral("1402-6-1, 8-0-0.sql"), "-- MariaDB dump\n"));
+    const QStringList content = databaseContent();
+    TMainFrm *window = showWindow();
+    ModalAnswer answer(ClickButton(Ok));
+    window->safetyRestoreBtn->click();
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QCOMPARE(answer.message(), QStringLiteral("در پوشه پشتیبان فایلی که پیش از بازگردانی گرفته شده باشد نیست."));
+    QVERIFY(!window->Busy());
     QCOMPARE(databaseContent(), content);
 }
 

@@ -2,14 +2,18 @@
 // file offered for a restore, and the dump tool's run on the test server (a failed run leaves no file).
 #include <cerrno>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "foundation/core/appdir.h"
 #include "foundation/core/backup.h"
 #include "foundation/core/diskerrors.h"
+#include "foundation/core/writefailure.h"
 #include "tests/support/programstate.h"
 #include "tests/support/testinstallation.h"
 #include "tests/support/tinydisk.h"
@@ -273,6 +277,62 @@ private slots:
         QCOMPARE(ByteCountText(1572864), QStringLiteral("۱٫۵ مگابایت"));
         QCOMPARE(ByteCountText(500LL * 1024 * 1024), QStringLiteral("۵۰۰٫۰ مگابایت"));
         QCOMPARE(ByteCountText(-1), QStringLiteral("۰٫۰ مگابایت"));
+    }
+
+    // A full disk is named as such, from whatever words the tool or the system used for it.
+    void fullDiskIsNamed_data()
+    {
+        QTest::addColumn<QString>("systemText");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("dump tool") << QStringLiteral("mariadb-dump: Got errno 28 on write") << true;
+        QTest::newRow("server") << QStringLiteral("Error writing file './x' (Errcode: 28 \"No space left on device\")")
+                                << true;
+        QTest::newRow("strerror") << QStringLiteral("No space left on device") << true;
+        QTest::newRow("quota") << QStringLiteral("Disk quota exceeded") << true;
+        QTest::newRow("other errno") << QStringLiteral("Got errno 13 on write") << false;
+        QTest::newRow("errno 280") << QStringLiteral("errno 280") << false;
+        QTest::newRow("access denied") << QStringLiteral("Access denied for user 'root'") << false;
+    }
+    void fullDiskIsNamed()
+    {
+        QFETCH(QString, systemText);
+        QFETCH(bool, full);
+        QCOMPARE(IsDiskFull(systemText), full);
+        QCOMPARE(WriteFailureReason(systemText), full ? DiskFullText() : QString());
+    }
+
+    // Runs killed in the middle leave their hidden partial dumps and option files; the next start
+    // removes them, and keeps those of runs that still go on (this one).
+    void leftoversOfKilledRunsAreRemoved()
+    {
+        QTemporaryDir dir;
+        SetAppDir(dir.path());
+        QVERIFY(MakeBackupFolder());
+        const QString deadPid = QStringLiteral("2147483646");
+        const QString ownPid = QString::number(QCoreApplication::applicationPid());
+        const QStringList dead{QStringLiteral(".1402-5-3, 9-7-5.sql.%1.partial").arg(deadPid),
+                               QStringLiteral(".1402-5-3, 9-7-6.sql.partial")};
+        const QString live = QStringLiteral(".1402-5-3, 9-7-7.sql.%1.partial").arg(ownPid);
+        for (const QString &name : dead + QStringList{live, QStringLiteral("1402-5-3, 9-7-8.sql")}) {
+            QFile file(BackupFolder() + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString runtime = PrivateRuntimeFolder();
+        QVERIFY(!runtime.isEmpty());
+        const QString deadOptions = runtime + QStringLiteral("/dvk-opt-%1-abcdef").arg(deadPid);
+        QVERIFY(QDir().mkpath(deadOptions));
+        QFile::setPermissions(deadOptions, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const MariaDbOptionFile running(QStringLiteral("u"), QStringLiteral("secret"));
+        QVERIFY(running.isValid());
+        QVERIFY(running.path().startsWith(runtime + QStringLiteral("/dvk-opt-") + ownPid));
+
+        RemoveLeftoversOfEarlierRuns();
+        const QStringList left =
+            QDir(BackupFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(left, QStringList({live, QStringLiteral("1402-5-3, 9-7-8.sql")}));
+        QVERIFY(!QFileInfo::exists(deadOptions));
+        QVERIFY(QFileInfo::exists(running.path()));
+        SetAppDir(QString());
     }
 
     // A refused statement of a dump (here 300 KB of one INSERT) is named by its line, not echoed whole
