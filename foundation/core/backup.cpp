@@ -16,7 +16,6 @@
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/shamsi.h"
-#include "foundation/core/writefailure.h"
 
 namespace
 {

@@ -16,7 +16,8 @@ QString DiskErrorReason(int errorNumber)
 {
     switch (errorNumber) {
     case ENOSPC:
-        return QStringLiteral("دیسک پر است و جای خالی ندارد؛ چند فایل کهنه (مثلا پشتیبان‌های قدیمی) را پاک یا به "
+        return QStringLiteral("دیسک پر است و جای خالی ندارد؛ چند فایل کهنه (مثلا پشتیبان‌های قدیمی) را پاک یا "
+                              "به "
                               "جای "
                               "دیگری منتقل کنید و دوباره امتحان کنید.");
     case EDQUOT:
@@ -31,8 +32,9 @@ QString DiskErrorReason(int errorNumber)
         return QStringLiteral(
             "دیسک هنگام نوشتن خطا داد (خطای سخت‌افزاری دیسک).");
     case EFBIG:
-        return QStringLiteral("فایل از بزرگترین اندازه‌ای که این دیسک می‌پذیرد بزرگتر "
-                              "شد.");
+        return QStringLiteral(
+            "فایل از بزرگترین اندازه‌ای که این دیسک می‌پذیرد بزرگتر "
+            "شد.");
     default:
         break;
     }
@@ -60,4 +62,24 @@ int ErrorNumberInText(const QString &text)
 QString DiskErrorReasonInText(const QString &text)
 {
     return DiskErrorReason(ErrorNumberInText(text));
+}
+
+QString DiskFullText()
+{
+    return DiskErrorReason(ENOSPC);
+}
+
+bool IsDiskFull(const QString &systemText)
+{
+    // errno 28 is ENOSPC, 122 EDQUOT; the server's tools say "errno 28", "Errcode: 28" or "error 28".
+    static const QRegularExpression pattern(
+        QStringLiteral("(errno|errcode|error)\\s*:?\\s*(28|122)\\b|no space left on device|disk quota exceeded|"
+                       "\\benospc\\b|\\bdisk (is )?full\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(systemText).hasMatch();
+}
+
+QString WriteFailureReason(const QString &systemText)
+{
+    return IsDiskFull(systemText) ? DiskFullText() : QString();
 }

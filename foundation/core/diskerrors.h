@@ -16,3 +16,13 @@ QString DiskErrorReasonInText(const QString &text);
 
 // The system's error number that `text` names, or 0.
 int ErrorNumberInText(const QString &text);
+
+// The sentence for a full disk (DiskErrorReason of ENOSPC).
+QString DiskFullText();
+
+// True when a tool's or the system's text tells that the disk (or the user's quota) is full, in any of the
+// forms the server's tools use ("errno 28", "Errcode: 28", "error 28", "No space left on device").
+bool IsDiskFull(const QString &systemText);
+
+// DiskFullText() for a full disk, otherwise empty: the caller keeps its own sentence then.
+QString WriteFailureReason(const QString &systemText);

@@ -13,7 +13,6 @@
 #include "foundation/core/appdir.h"
 #include "foundation/core/backup.h"
 #include "foundation/core/diskerrors.h"
-#include "foundation/core/writefailure.h"
 #include "tests/support/programstate.h"
 #include "tests/support/testinstallation.h"
 #include "tests/support/tinydisk.h"

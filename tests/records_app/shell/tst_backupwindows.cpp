@@ -16,7 +16,7 @@
 #include "foundation/core/backup.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/dbconfig.h"
-#include "foundation/core/writefailure.h"
+#include "foundation/core/diskerrors.h"
 #include "foundation/ui/BusyIndicator.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/BackupForm.h"
