@@ -239,10 +239,10 @@ void RemoveLeftoversOfEarlierRuns()
     const QDir folder(BackupFolder());
     const QStringList partials = folder.entryList({QStringLiteral(".*") + PartialSuffix}, QDir::Files | QDir::Hidden);
     for (const QString &name : partials) {
-        // ".<file>.<process id>.partial"; without a process id (earlier versions) it is always left over.
+        // ".<file>.<process id>.partial"; one without a process id (earlier versions) by its age.
         bool ok = false;
         const qint64 pid = name.chopped(PartialSuffix.size()).section(QLatin1Char('.'), -1).toLongLong(&ok);
-        if (!ok || !ProcessRuns(pid))
+        if (ok ? !ProcessRuns(pid) : LeftOverByAge(folder.filePath(name)))
             QFile::remove(folder.filePath(name));
     }
 }

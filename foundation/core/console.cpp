@@ -1,6 +1,7 @@
 #include "foundation/core/console.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,8 +193,7 @@ void removeLeftoversIn(const QString &folder)
             continue;
         bool ok = false;
         const qint64 pid = name.mid(OptionFolderPrefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
-        // Folders of earlier versions carry no process id: they are always left over.
-        if (!ok || !ProcessRuns(pid))
+        if (ok ? !ProcessRuns(pid) : LeftOverByAge(path))
             QDir(path).removeRecursively();
     }
 }
@@ -217,6 +217,15 @@ void RemoveLeftoverOptionFiles()
         removeLeftoversIn(folder);
     // Where earlier versions put them.
     removeLeftoversIn(QDir::tempPath());
+}
+
+bool LeftOverByAge(const QString &path)
+{
+    // A tool reads its option file when it starts, and a dump grows while it runs: nothing that still
+    // runs needs a file that has not changed for this long.
+    constexpr qint64 QuietSeconds = 15 * 60;
+    const QDateTime changed = QFileInfo(path).lastModified();
+    return changed.isValid() && changed.secsTo(QDateTime::currentDateTime()) > QuietSeconds;
 }
 
 bool ProcessRuns(qint64 pid)

@@ -82,6 +82,10 @@ void RemoveLeftoverOptionFiles();
 // Whether a process with this id runs on the computer.
 bool ProcessRuns(qint64 pid);
 
+// For a leftover whose name carries no process id (as earlier versions named them): whether the file
+// or folder has not changed for so long that no run still uses it.
+bool LeftOverByAge(const QString &path);
+
 // A MariaDB option file with the [client] login (user, password, host, port) in a private folder
 // inside PrivateRuntimeFolder(), readable by the owner only, so that a password never stands in an
 // argument list. Pass `argument()` as the FIRST option of the server's tools. The file and its folder

@@ -732,8 +732,13 @@ QString DumpScanProblem(const DumpScanResult &result)
         return QString();
     if (result.line == 0)
         return QStringLiteral("فایل پشتیبان خوانده نمی شود.");
-    return QStringLiteral("فایل پشتیبان دستوری دارد که بیرون از پایگاه داده نرم افزار یا روی خود سرور کار می کند "
-                          "(%1) و بارگذاری نمی شود. خط %2 فایل:")
-               .arg(refusalText(result.refusal), ToPersianDigits(QString::number(result.line))) +
-           QLatin1Char('\n') + result.excerpt;
+    QString text = QStringLiteral("فایل پشتیبان دستوری دارد که بیرون از پایگاه داده نرم افزار یا روی خود سرور کار می "
+                                  "کند (%1) و بارگذاری نمی شود. خط %2 فایل:")
+                       .arg(refusalText(result.refusal), ToPersianDigits(QString::number(result.line))) +
+                   QLatin1Char('\n') + result.excerpt;
+    // The dump tool writes such lines when it is asked for whole databases.
+    if (result.refusal == DumpRefusal::Database || result.refusal == DumpRefusal::OtherDatabase)
+        text += QLatin1Char('\n') + QStringLiteral("فایل پشتیبان باید فقط جداول پایگاه داده را داشته باشد، مانند "
+                                                   "فایلی که خود نرم افزار می سازد (بدون گزینه --databases).");
+    return text;
 }

@@ -312,9 +312,14 @@ private slots:
         const QStringList dead{QStringLiteral(".1402-5-3, 9-7-5.sql.%1.partial").arg(deadPid),
                                QStringLiteral(".1402-5-3, 9-7-6.sql.partial")};
         const QString live = QStringLiteral(".1402-5-3, 9-7-7.sql.%1.partial").arg(ownPid);
-        for (const QString &name : dead + QStringList{live, QStringLiteral("1402-5-3, 9-7-8.sql")}) {
+        // One of an earlier version without a process id, untouched for an hour, and one that still grows.
+        const QString growing = QStringLiteral(".1402-5-3, 9-7-9.sql.partial");
+        for (const QString &name : dead + QStringList{live, growing, QStringLiteral("1402-5-3, 9-7-8.sql")}) {
             QFile file(BackupFolder() + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
+            if (name == dead.last())
+                QVERIFY(
+                    file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         }
         const QString runtime = PrivateRuntimeFolder();
         QVERIFY(!runtime.isEmpty());
@@ -328,7 +333,7 @@ private slots:
         RemoveLeftoversOfEarlierRuns();
         const QStringList left =
             QDir(BackupFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-        QCOMPARE(left, QStringList({live, QStringLiteral("1402-5-3, 9-7-8.sql")}));
+        QCOMPARE(left, QStringList({live, growing, QStringLiteral("1402-5-3, 9-7-8.sql")}));
         QVERIFY(!QFileInfo::exists(deadOptions));
         QVERIFY(QFileInfo::exists(running.path()));
         SetAppDir(QString());

@@ -472,9 +472,9 @@ private slots:
         QVERIFY2(outcome->problem.contains(ToPersianDigits(QString::number(line))), qPrintable(outcome->problem));
         QVERIFY2(outcome->problem.contains(refusedLine), qPrintable(outcome->problem));
 
-        QTest::qWait(1500); // an event scheduled for a second later would have run by now
         QCOMPARE(fixture.snapshot(), before);
         QCOMPARE(ReadTableStates(fixture.login(), problem), states);
+        // No event exists (among the traces), so none can empty a table later.
         QCOMPARE(fixture.serverTraces(), traces);
         QVERIFY(!QFileInfo::exists(QString::fromUtf8(marker)));
         QCOMPARE(fixture.temporaryDatabases(), QStringList());
