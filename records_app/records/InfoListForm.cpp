@@ -160,6 +160,8 @@ TInfoListFrm::TInfoListFrm(QWidget *parent) : QDialog(parent)
 
     connect(info.newButton, &QPushButton::clicked, this, &TInfoListFrm::Button1Click);
     connect(info.editButton, &QPushButton::clicked, this, &TInfoListFrm::Button4Click);
+    for (ListTab *tab : {&info, &tech, &inj})
+        connect(tab->printButton, &QPushButton::clicked, this, [this, tab] { printRecord(*tab); });
     connect(info.deleteButton, &QPushButton::clicked, this, &TInfoListFrm::Button5Click);
     connect(info.searchButton, &QPushButton::clicked, this, &TInfoListFrm::Button14Click);
     connect(tech.newButton, &QPushButton::clicked, this, &TInfoListFrm::Button8Click);
@@ -238,6 +240,9 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     tab.countLabel = new QLabel(QStringLiteral("0"), page);
     tab.countLabel->setObjectName(names.countLabel);
     tab.editButton = newButton(page, names.editButton, QStringLiteral("ویرایش"));
+    tab.printButton = newButton(page, prefix + QStringLiteral("PrintBtn"), QStringLiteral("چاپ"));
+    tab.printButton->setToolTip(QStringLiteral(
+        "چاپ پرونده همان‌گونه که ذخیره شده است، بدون ذخیره دوباره"));
     tab.deleteButton = newButton(page, names.deleteButton, QStringLiteral("حذف"));
     tab.newButton = newButton(page, names.newButton, names.newCaption);
     tab.searchButton = newButton(page, names.searchButton, QStringLiteral("جستجو"));
@@ -272,6 +277,7 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     count->addWidget(tab.countLabel);
     count->addStretch();
     count->addWidget(tab.editButton);
+    count->addWidget(tab.printButton);
     count->addWidget(tab.deleteButton);
     auto *memos = new QHBoxLayout;
     for (QPlainTextEdit *memo : std::as_const(tab.memos))
@@ -303,8 +309,8 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     }
     for (QPlainTextEdit *memo : std::as_const(tab.memos))
         memo->setMaximumHeight(90);
-    SetTabOrder({tab.sortList, tab.orderList, tab.rowLimitBox, tab.grid, tab.editButton, tab.deleteButton,
-                 tab.closeButton, tab.newButton, tab.searchButton});
+    SetTabOrder({tab.sortList, tab.orderList, tab.rowLimitBox, tab.grid, tab.editButton, tab.printButton,
+                 tab.deleteButton, tab.closeButton, tab.newButton, tab.searchButton});
     return page;
 }
 
@@ -608,6 +614,32 @@ void TInfoListFrm::deleteRecord(ListTab &tab)
 {
     if (tab.model->HasCurrent() && Confirmed(tab.model->DeleteQuestion()))
         run([&tab] { tab.model->DeleteCurrent(); });
+    tab.grid->setFocus();
+}
+
+void TInfoListFrm::printRecord(ListTab &tab)
+{
+    if (tab.model->HasCurrent()) {
+        const qint64 id = tab.model->CurrentId();
+        std::function<void()> print;
+        bool read = run([&] {
+            if (&tab == &info) {
+                if (const std::optional<ColourVisitPrint> stored = StoredColourVisitPrint(id))
+                    print = [stored] { InfoInsertFrm->printData(*stored); };
+            } else {
+                const bool technical = &tab == &tech;
+                TStatusInsertForm *window =
+                    technical ? static_cast<TStatusInsertForm *>(TechnicalInsertFrm) : InjectorInsertFrm;
+                if (const std::optional<StatusRecordPrint> stored =
+                        StoredStatusRecordPrint(technical ? TechnicalKind() : InjectorKind(), id))
+                    print = [window, stored] { window->printData(*stored); };
+            }
+        });
+        if (read && print)
+            print();
+        else if (read)
+            ShowAdMessage(RecordGoneText, amError, AdOK, 1);
+    }
     tab.grid->setFocus();
 }
 

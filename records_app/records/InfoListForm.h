@@ -41,6 +41,7 @@ public:
         QLabel *countLabel = nullptr;
         QList<QPlainTextEdit *> memos; // the current record's long texts, in the model's order
         QPushButton *editButton = nullptr;
+        QPushButton *printButton = nullptr; // prints the record under the cursor as stored, without saving
         QPushButton *deleteButton = nullptr;
         QPushButton *newButton = nullptr;
         QPushButton *searchButton = nullptr;
@@ -113,6 +114,8 @@ private:
     bool showPage(ListTab &tab);
     void searchTab(ListTab &tab, const SearchCriteria &criteria);
     void deleteRecord(ListTab &tab);
+    // Prints the record under the tab's cursor as it is stored (its stored date and hour).
+    void printRecord(ListTab &tab);
     // Shows the edit window for the record under the tab's cursor, then reads the tab again and returns
     // to that record; the grid gets the focus.
     void editRecord(ListTab &tab, const std::function<void(qint64 id)> &showEditWindow);

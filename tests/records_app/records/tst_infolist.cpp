@@ -13,12 +13,18 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/PictureBox.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/schema.h"
+#include "records_app/records/ReportOutput.h"
+#include "foundation/core/appdir.h"
+#include "foundation/core/shamsi.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InfoListForm.h"
@@ -491,6 +497,54 @@ private slots:
         QVERIFY(!TechnicalInsertFrm->isVisible() && !InjectorInsertFrm->isVisible());
         QCOMPARE(count(tab), QStringLiteral("4"));
         QCOMPARE(idAt(tab, 1), 4);
+    }
+
+    // "چاپ" of each tab prints the record under the cursor as it is stored, with its stored date and hour,
+    // and saves nothing.
+    void printButtonsPrintTheStoredRecord_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::newRow("colour") << Tab::Colour;
+        QTest::newRow("technical") << Tab::Technical;
+        QTest::newRow("injector") << Tab::Injector;
+    }
+    void printButtonsPrintTheStoredRecord()
+    {
+        QFETCH(Tab, tab);
+        const QString file = tab == Tab::Colour      ? ColourTemplateFile
+                             : tab == Tab::Technical ? TechnicalTemplateFile
+                                                     : InjectorTemplateFile;
+        QFile::remove(AppDir() + file);
+        QVERIFY(QFile::copy(QStringLiteral(DARVAK_SOURCE_DIR "/resources/reports/") + file, AppDir() + file));
+        QTemporaryDir output;
+        const QString pdf = output.filePath(QStringLiteral("printer.pdf"));
+        SetPrinterOutputFileForTests(pdf);
+        const auto restore = qScopeGuard([file] {
+            SetPrinterOutputFileForTests(QString());
+            QFile::remove(AppDir() + file);
+        });
+        const qint64 picture = tab == Tab::Colour ? addPicture() : 0;
+        for (int id = 1; id <= 3; ++id)
+            addRecord(tab, id, Day + 8 * 3600 + 7 * 60 + id, QStringLiteral("نام %1").arg(id),
+                      QStringLiteral("CH%1").arg(id), picture);
+        QVERIFY(open(tab));
+        tabOf(tab).model->Query()->MoveTo(2);
+        const qint64 id = currentId(tab);
+        tabOf(tab).printButton->click();
+        QVERIFY(QFile::exists(pdf));
+        const RecordPrintFields printed =
+            tab == Tab::Colour ? static_cast<const RecordPrintFields &>(InfoInsertFrm->lastPrint)
+                               : (tab == Tab::Technical ? TechnicalInsertFrm->lastPrint : InjectorInsertFrm->lastPrint);
+        QCOMPARE(printed.id, QString::number(id));
+        QCOMPARE(printed.name, QStringLiteral("نام %1").arg(id));
+        QCOMPARE(printed.date, StoredToShamsiText(0, Day));
+        QCOMPARE(printed.hour, QStringLiteral("8:7"));
+        QCOMPARE(printed.paddedHour, QStringLiteral("۰۸:۰۷"));
+        QCOMPARE(records(tab), 3);
+        QCOMPARE(
+            value(QStringLiteral("SELECT `%1_date` FROM `%1` WHERE `%1_id`=%2").arg(table(tab)).arg(id)).toLongLong(),
+            Day + 8 * 3600 + 7 * 60 + id);
+        QCOMPARE(InfoListFrm->focusWidget(), tabOf(tab).grid);
     }
 
     void statusTextsOfEachRow()
