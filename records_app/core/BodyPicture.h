@@ -30,9 +30,9 @@ QList<QRgb> StandardSixteenColours();
 // The size of the empty body diagram.
 inline constexpr QSize BodyDiagramSize(273, 379);
 
-// The empty body diagram: an exploded top view of a car body, BodyDiagramSize, black lines on white with the
-// four side names (front at the top, rear at the bottom, right and left along their edges), as an
-// indexed picture with the 16-colour table above. Drawn from the SVG source compiled into the program.
+// The empty body diagram: an exploded top view of a car body, BodyDiagramSize, black lines on white
+// with the four side names (front at the top, rear at the bottom, right and left along their edges), as
+// an indexed picture with the 16-colour table above. Drawn from the SVG source compiled into the program.
 QImage EmptyBodyDiagram();
 
 // The largest bitmap file a stored picture may hold, for the writer and the reader alike: a picture
