@@ -543,7 +543,7 @@ void ReportDesignerWindow::preview()
             layouter.values().setLiteral(field.name, field.sample);
         report = layouter.layout();
     }
-    ReportPreviewDialog dialog(std::move(report), this);
+    ReportPreviewDialog dialog(report, QFileInfo(m_document->path()).completeBaseName(), this);
     dialog.exec();
 }
 

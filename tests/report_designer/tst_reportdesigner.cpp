@@ -3,9 +3,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -23,6 +26,8 @@
 #include "report_designer/ReportDesignerWindow.h"
 #include "report_designer/designerdocument.h"
 #include "report_designer/designergeometry.h"
+#include "report_preview/ReportPrinter.h"
+#include "tests/report/pdftext.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/uiprogramstate.h"
 
@@ -471,6 +476,39 @@ private slots:
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QCOMPARE(pages, 1);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    }
+
+    // The designer's preview prints (after the printer dialog) and saves a PDF named after the template;
+    // both hold the sample values.
+    void previewPrintsAndSavesPdf()
+    {
+        const QString printed = m_dir.filePath(QStringLiteral("printed.pdf"));
+        const QString exported = m_dir.filePath(QStringLiteral("exported.pdf"));
+        QFile::remove(printed);
+        QFile::remove(exported);
+        SetPrinterOutputFileForTests(printed);
+        QString offered;
+        ModalAnswers answers({ActOn<ReportPreviewDialog>(QStringLiteral("PDF, print, close"),
+                                                         [](ReportPreviewDialog *preview) {
+                                                             preview->preview->pdfBtn->click();
+                                                             preview->preview->printBtn->click();
+                                                             QTest::keyClick(preview, Qt::Key_Escape);
+                                                         }),
+                              ChooseFile(exported, &offered), Act(QStringLiteral("print"), [](QWidget *dialog) {
+                                  static_cast<QDialog *>(dialog)->accept();
+                              })});
+        m_window->previewAct->trigger();
+        SetPrinterOutputFileForTests(QString());
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(answers.classNames().value(1), QStringLiteral("QFileDialog"));
+        QVERIFY2(answers.classNames().value(2).contains(QLatin1String("PrintDialog")),
+                 qPrintable(answers.classNames().value(2)));
+        QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("report.pdf"));
+        for (const QString &pdf : {printed, exported}) {
+            const QString text =
+                normalisedPdfText(runForOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+            QVERIFY2(text.contains(QStringLiteral("علی رضایی")), qPrintable(pdf + QLatin1Char(' ') + text));
+        }
     }
 
     void undoKeyInAFieldUndoesTheTemplate()
