@@ -16,8 +16,8 @@
 
 #include "report/attrcodec.h"
 #include "report_designer/MmSpinBox.h"
-#include "report_designer/designerdocument.h"
-#include "report_designer/designeredits.h"
+#include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designeredits.h"
 
 namespace
 {

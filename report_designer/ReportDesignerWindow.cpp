@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDataStream>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -31,62 +30,18 @@
 #include "report/layout.h"
 #include "report_designer/DesignerCanvas.h"
 #include "report_designer/MmSpinBox.h"
+#include "report_designer/PageSetupDialog.h"
 #include "report_designer/PropertyPanel.h"
 #include "report_designer/ReportPreviewDialog.h"
-#include "report_designer/designerdocument.h"
-#include "report_designer/designeredits.h"
-#include "report_designer/designergeometry.h"
+#include "report_designer/model/designerclipboard.h"
+#include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designeredits.h"
+#include "report_designer/model/designergeometry.h"
 
 namespace
 {
 
-const QString ClipboardMime = QStringLiteral("application/x-darvak-report-objects");
 const int ZoomSteps[] = {50, 75, 100, 125, 150, 200, 300};
-
-// A copy of nodes in the clipboard: each one's class, attributes (as values), children, and its
-// rectangle on the paper.
-void writeNode(QDataStream &stream, const TemplateNode *node)
-{
-    stream << node->className() << quint32(node->attributes().size());
-    for (const TemplateAttribute &attribute : node->attributes())
-        stream << attribute.name << attribute.value;
-    stream << quint32(node->childCount());
-    for (int i = 0; i < node->childCount(); ++i)
-        writeNode(stream, node->child(i));
-}
-
-std::unique_ptr<TemplateNode> readNode(QDataStream &stream, int depth = 0)
-{
-    QString className;
-    quint32 count = 0;
-    stream >> className >> count;
-    if (stream.status() != QDataStream::Ok || depth > 50 || count > 10000)
-        return nullptr;
-    auto node = std::make_unique<TemplateNode>(className);
-    for (quint32 i = 0; i < count; ++i) {
-        QString name, value;
-        stream >> name >> value;
-        node->setAttribute(name, value);
-    }
-    quint32 children = 0;
-    stream >> children;
-    for (quint32 i = 0; i < children && stream.status() == QDataStream::Ok; ++i) {
-        if (auto child = readNode(stream, depth + 1))
-            node->insertChild(-1, std::move(child));
-    }
-    return stream.status() == QDataStream::Ok ? std::move(node) : nullptr;
-}
-
-// The base of a new object's name: Memo, Picture, Line, Shape as the engine names them.
-QString nameBase(const QString &className)
-{
-    QString base = className;
-    if (base.startsWith(QLatin1String("Tfrx")))
-        base = base.mid(4);
-    if (base.endsWith(QLatin1String("View")))
-        base.chop(4);
-    return base;
-}
 
 QAction *newAction(QWidget *parent, const QString &name, const QString &text, const QKeySequence &key = {})
 {
@@ -550,89 +505,16 @@ void ReportDesignerWindow::preview()
 void ReportDesignerWindow::pageSetup()
 {
     const PageRef page = m_document->page();
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("pageSetupDialog"));
-    dialog.setWindowTitle(QStringLiteral("تنظیم صفحه"));
-    auto *paper = new QComboBox(&dialog);
-    paper->setObjectName(QStringLiteral("paperBox"));
-    for (const PaperChoice &choice : paperChoices())
-        paper->addItem(choice.name, choice.code);
-    auto *portrait = new QRadioButton(QStringLiteral("عمودی"), &dialog);
-    portrait->setObjectName(QStringLiteral("portraitBtn"));
-    auto *landscape = new QRadioButton(QStringLiteral("افقی"), &dialog);
-    landscape->setObjectName(QStringLiteral("landscapeBtn"));
-    MmSpinBox *width = new MmSpinBox(&dialog), *height = new MmSpinBox(&dialog);
-    width->setObjectName(QStringLiteral("paperWidthBox"));
-    height->setObjectName(QStringLiteral("paperHeightBox"));
-    MmSpinBox *margins[4];
-    const char *marginNames[] = {"leftMarginBox", "topMarginBox", "rightMarginBox", "bottomMarginBox"};
-    for (int i = 0; i < 4; ++i) {
-        margins[i] = new MmSpinBox(&dialog);
-        margins[i]->setObjectName(QLatin1String(marginNames[i]));
-        margins[i]->setRange(0, 100);
-    }
-    width->setRange(10, 2000);
-    height->setRange(10, 2000);
-
-    const QSizeF size = page.paperSizeMm();
-    const bool isLandscape = page.landscape();
-    const int index = paper->findData(page.paperSizeCode());
-    paper->setCurrentIndex(index >= 0 ? index : paper->count() - 1);
-    (isLandscape ? landscape : portrait)->setChecked(true);
-    const QSizeF portraitSize = isLandscape ? size.transposed() : size;
-    width->setValue(portraitSize.width());
-    height->setValue(portraitSize.height());
-    const QMarginsF m = page.marginsMm();
-    margins[0]->setValue(m.left());
-    margins[1]->setValue(m.top());
-    margins[2]->setValue(m.right());
-    margins[3]->setValue(m.bottom());
-    const auto followPaper = [&] {
-        const int code = paper->currentData().toInt();
-        for (const PaperChoice &choice : paperChoices()) {
-            if (choice.code == code && code != 256) {
-                width->setValue(choice.portraitMm.width());
-                height->setValue(choice.portraitMm.height());
-            }
-        }
-        width->setEnabled(code == 256);
-        height->setEnabled(code == 256);
-    };
-    connect(paper, &QComboBox::activated, &dialog, followPaper);
-    width->setEnabled(paper->currentData().toInt() == 256);
-    height->setEnabled(paper->currentData().toInt() == 256);
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("اندازه کاغذ:"), paper);
-    auto *orientation = new QHBoxLayout;
-    orientation->addWidget(portrait);
-    orientation->addWidget(landscape);
-    form->addRow(QStringLiteral("جهت:"), orientation);
-    form->addRow(QStringLiteral("پهنای کاغذ (میلی‌متر):"), width);
-    form->addRow(QStringLiteral("بلندی کاغذ (میلی‌متر):"), height);
-    form->addRow(QStringLiteral("حاشیه چپ (میلی‌متر):"), margins[0]);
-    form->addRow(QStringLiteral("حاشیه بالا (میلی‌متر):"), margins[1]);
-    form->addRow(QStringLiteral("حاشیه راست (میلی‌متر):"), margins[2]);
-    form->addRow(QStringLiteral("حاشیه پایین (میلی‌متر):"), margins[3]);
-    auto *buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("تأیید"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("انصراف"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    PageSetupDialog dialog(page, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QMarginsF chosen(margins[0]->value(), margins[1]->value(), margins[2]->value(), margins[3]->value());
-    const QSizeF paperSize(width->value(), height->value());
-    const int code = paper->currentData().toInt();
-    const bool toLandscape = landscape->isChecked();
+    const PageSetupChoice chosen = dialog.choice();
     std::vector<int> ids{page.node()->id()};
     for (TemplateNode *band : page.bands())
         ids.push_back(band->id());
-    m_document->editAttributes(QStringLiteral("تنظیم صفحه"), ids,
-                               [&] { setPageSetup(page, code, paperSize, toLandscape, chosen); });
+    m_document->editAttributes(QStringLiteral("تنظیم صفحه"), ids, [&] {
+        setPageSetup(page, chosen.code, chosen.portraitMm, chosen.landscape, chosen.marginsMm);
+    });
 }
 
 TemplateNode *ReportDesignerWindow::insertionParent() const
@@ -756,15 +638,7 @@ void ReportDesignerWindow::arrange(const QString &text,
 
 QByteArray ReportDesignerWindow::selectionData() const
 {
-    QByteArray data;
-    QDataStream stream(&data, QIODevice::WriteOnly);
-    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
-    stream << quint32(nodes.size());
-    for (TemplateNode *node : nodes) {
-        stream << pageRectOf(m_document->page(), node);
-        writeNode(stream, node);
-    }
-    return data;
+    return clipboardData(m_document->page(), m_document->selectedNodes());
 }
 
 void ReportDesignerWindow::copy()
@@ -778,7 +652,7 @@ void ReportDesignerWindow::copy()
             texts << MemoRef(node).text();
     }
     auto *mime = new QMimeData;
-    mime->setData(ClipboardMime, selectionData());
+    mime->setData(DesignerClipboardMime, selectionData());
     mime->setText(texts.join(QStringLiteral("\n")));
     QApplication::clipboard()->setMimeData(mime);
 }
@@ -792,9 +666,9 @@ void ReportDesignerWindow::cut()
 void ReportDesignerWindow::paste()
 {
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasFormat(ClipboardMime))
+    if (!mime || !mime->hasFormat(DesignerClipboardMime))
         return;
-    pasteNodes(mime->data(ClipboardMime), QPointF(mmToPx(5), mmToPx(5)));
+    pasteNodes(mime->data(DesignerClipboardMime), QPointF(mmToPx(5), mmToPx(5)));
 }
 
 void ReportDesignerWindow::duplicate()
@@ -805,38 +679,7 @@ void ReportDesignerWindow::duplicate()
 
 void ReportDesignerWindow::pasteNodes(const QByteArray &data, const QPointF &offset)
 {
-    const PageRef page = m_document->page();
-    QDataStream stream(data);
-    quint32 count = 0;
-    stream >> count;
-    std::vector<std::pair<int, std::unique_ptr<TemplateNode>>> nodes;
-    QStringList taken;
-    for (quint32 i = 0; i < count && i < 10000; ++i) {
-        QRectF rect;
-        stream >> rect;
-        std::unique_ptr<TemplateNode> node = readNode(stream);
-        if (!node)
-            break;
-        // Each copy gets a name of its own; it joins the band where it lands, else the first band.
-        QString name;
-        for (int n = 1;; ++n) {
-            name = nameBase(node->className()) + QString::number(n);
-            if (!m_document->document().findByName(name) && !taken.contains(name, Qt::CaseInsensitive))
-                break;
-        }
-        taken << name;
-        node->setAttribute(QStringLiteral("Name"), name);
-        rect.translate(offset);
-        TemplateNode *band = canvas->bandAt(rect.topLeft() + QPointF(0.01, 0.01));
-        TemplateNode *parent = band ? band : insertionParent();
-        const QPointF origin = BandRef::kindOf(parent->className()) != BandKind::NotABand
-                                   ? bandRectOf(page, parent).topLeft()
-                                   : originOf(page, page.node()->childCount() ? page.node()->child(0) : page.node());
-        ObjectRef(node.get()).setRect(rect.translated(-origin));
-        nodes.emplace_back(parent->id(), std::move(node));
-    }
-    if (!nodes.empty())
-        m_document->insertNodes(QStringLiteral("چسباندن"), std::move(nodes));
+    m_document->pasteObjects(QStringLiteral("چسباندن"), data, offset, insertionParent()->id());
 }
 
 void ReportDesignerWindow::deleteSelection()

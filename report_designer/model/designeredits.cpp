@@ -1,4 +1,4 @@
-#include "report_designer/designeredits.h"
+#include "report_designer/model/designeredits.h"
 
 #include <cmath>
 
