@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -691,8 +692,11 @@ bool ReportDesignerWindow::maySaveAndLeave()
 {
     if (!m_document->isModified())
         return true;
+    // Cancel is the default: an Enter pressed without reading neither writes over the template nor
+    // throws the changes away.
+    constexpr quint8 CancelIsDefault = 3;
     const int answer = ShowAdMessage(QStringLiteral("تغییرات قالب ذخیره نشده است. ذخیره شود؟"), amQuestion,
-                                     AdYesNo | AdBtn(abCancel), 1);
+                                     AdYesNo | AdBtn(abCancel), CancelIsDefault);
     if (answer == abYes + 1)
         return save();
     return answer == abNo + 1;
@@ -704,10 +708,21 @@ void ReportDesignerWindow::reject()
         QDialog::reject();
 }
 
+void ReportDesignerWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Esc ends a drag (the canvas takes it then) or clears the selection; it never closes the designer.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_document->setSelection({});
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void ReportDesignerWindow::closeEvent(QCloseEvent *event)
 {
-    if (maySaveAndLeave())
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
+    // The close box leaves the way the close command does (QDialog's own closeEvent would reject again
+    // and ask a second time).
+    event->ignore();
+    reject();
 }

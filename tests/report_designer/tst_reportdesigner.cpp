@@ -328,6 +328,72 @@ private slots:
         QCOMPARE(attributeNumber(node("memName"), "Left"), 219.21274);
     }
 
+    // Esc clears the selection and never closes the designer, changed or not; nothing is asked.
+    void escapeNeverCloses()
+    {
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        QVERIFY(document()->isModified());
+        QCOMPARE(document()->selection().size(), size_t(1));
+        for (QWidget *target : std::initializer_list<QWidget *>{m_window->canvas, m_window.get()}) {
+            QTest::keyClick(target, Qt::Key_Escape);
+            QTest::keyClick(target, Qt::Key_Escape);
+            QTest::keyClick(target, Qt::Key_Return);
+        }
+        QVERIFY(m_window->isVisible());
+        QVERIFY(document()->selection().empty());
+        QVERIFY(document()->isModified());
+        QCOMPARE(fileBytes(m_path), fileBytes(fixturePath()));
+    }
+
+    // Leaving with changes asks; Enter (the default) and Esc neither save nor leave; "بله" saves and
+    // leaves, "خیر" leaves without saving. The same for the close box and the close command.
+    void answeringTheLeaveQuestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("byCommand");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("left");
+        for (bool command : {false, true}) {
+            const char *how = command ? "close command" : "close box";
+            QTest::addRow("%s, Enter", how) << QStringLiteral("Enter") << command << false << false;
+            QTest::addRow("%s, Esc", how) << QStringLiteral("Esc") << command << false << false;
+            QTest::addRow("%s, yes", how) << QStringLiteral("بله") << command << true << true;
+            QTest::addRow("%s, no", how) << QStringLiteral("خیر") << command << false << true;
+            QTest::addRow("%s, cancel", how) << QStringLiteral("لغو") << command << false << false;
+        }
+    }
+
+    void answeringTheLeaveQuestion()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, byCommand);
+        QFETCH(bool, saved);
+        QFETCH(bool, left);
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        ModalAction action = answer == QLatin1String("Enter")
+                                 ? Act(QStringLiteral("press Enter"),
+                                       [](QWidget *dialog) {
+                                           QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                                           QTest::keyClick(target, Qt::Key_Return);
+                                       })
+                             : answer == QLatin1String("Esc") ? PressEscape()
+                                                              : ClickButton(answer);
+        {
+            ModalAnswer asked(action);
+            if (byCommand)
+                m_window->closeAct->trigger();
+            else
+                m_window->close();
+            QVERIFY2(asked.answered(), qPrintable(asked.problem()));
+            QCOMPARE(asked.message(), QStringLiteral("تغییرات قالب ذخیره نشده است. ذخیره شود؟"));
+        }
+        QCOMPARE(m_window->isVisible(), !left);
+        QCOMPARE(fileBytes(m_path) != fileBytes(fixturePath()), saved);
+        QCOMPARE(document()->isModified(), !saved);
+    }
+
     void arrowKeysNudgeInOneStep()
     {
         click(centreOf("memName"));
