@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "foundation/core/clock.h"
+#include "foundation/core/shamsi.h"
 #include "foundation/ui/BusyCursor.h"
 #include "foundation/ui/admsgdlg.h"
 #include "report/attrcodec.h"
@@ -36,6 +38,7 @@
 #include "report_designer/ReportPreviewDialog.h"
 #include "report_designer/model/designerclipboard.h"
 #include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designerfiles.h"
 #include "report_designer/model/designeredits.h"
 #include "report_designer/model/designergeometry.h"
 
@@ -123,6 +126,9 @@ void ReportDesignerWindow::createActions()
 {
     saveAct = newAction(this, QStringLiteral("saveAct"), QStringLiteral("ذخیره"), QKeySequence::Save);
     saveAsAct = newAction(this, QStringLiteral("saveAsAct"), QStringLiteral("ذخیره با نام..."));
+    restoreShippedAct =
+        newAction(this, QStringLiteral("restoreShippedAct"), QStringLiteral("بازگرداندن قالب اصلی برنامه..."));
+    restoreShippedAct->setEnabled(false);
     previewAct = newAction(this, QStringLiteral("previewAct"), QStringLiteral("پیش نمایش"), QKeySequence(Qt::Key_F9));
     pageSetupAct = newAction(this, QStringLiteral("pageSetupAct"), QStringLiteral("تنظیم صفحه..."));
     closeAct = newAction(this, QStringLiteral("closeAct"), QStringLiteral("بستن"));
@@ -165,6 +171,7 @@ void ReportDesignerWindow::createActions()
 
     connect(saveAct, &QAction::triggered, this, [this] { save(); });
     connect(saveAsAct, &QAction::triggered, this, [this] { saveAs(); });
+    connect(restoreShippedAct, &QAction::triggered, this, &ReportDesignerWindow::restoreShipped);
     connect(previewAct, &QAction::triggered, this, &ReportDesignerWindow::preview);
     connect(pageSetupAct, &QAction::triggered, this, &ReportDesignerWindow::pageSetup);
     connect(closeAct, &QAction::triggered, this, &ReportDesignerWindow::reject);
@@ -229,7 +236,7 @@ void ReportDesignerWindow::createActions()
 void ReportDesignerWindow::createMenus()
 {
     QMenu *file = menuBar->addMenu(QStringLiteral("پرونده"));
-    file->addActions({saveAct, saveAsAct});
+    file->addActions({saveAct, saveAsAct, restoreShippedAct});
     file->addSeparator();
     file->addActions({previewAct, pageSetupAct});
     file->addSeparator();
@@ -420,6 +427,40 @@ bool ReportDesignerWindow::openFile(const QString &path, QString *error)
     }
     setDocument(std::move(document), path);
     return true;
+}
+
+void ReportDesignerWindow::setShippedTemplate(const QString &path)
+{
+    m_shippedPath = path;
+    restoreShippedAct->setEnabled(!path.isEmpty() && QFileInfo::exists(path));
+}
+
+void ReportDesignerWindow::restoreShipped()
+{
+    const QString path = m_document->path();
+    if (path.isEmpty() || m_shippedPath.isEmpty())
+        return;
+    const ShamsiYmd today = DateToShamsi(CurrentDate());
+    const QString kept = datedCopyPath(path, QStringLiteral("%1-%2-%3")
+                                                 .arg(today.year)
+                                                 .arg(today.month, 2, 10, QLatin1Char('0'))
+                                                 .arg(today.day, 2, 10, QLatin1Char('0')));
+    constexpr quint8 NoIsDefault = 2;
+    if (ShowAdMessage(QStringLiteral("قالب اصلی برنامه جای این قالب را می‌گیرد و برگه‌ها از این پس با آن "
+                                     "چاپ "
+                                     "می‌شوند. طرح کنونی (با تغییرات ذخیره نشده) با نام «%1» کنار آن نگه "
+                                     "داشته "
+                                     "می‌شود. ادامه می‌دهید؟")
+                          .arg(QFileInfo(kept).fileName()),
+                      amQuestion, AdYesNo, NoIsDefault) != abYes + 1)
+        return;
+    QString error;
+    if (!restoreShippedTemplate(m_document->document(), path, m_shippedPath, kept, &error)) {
+        ShowAdMessage(error, amError, AdOK, 1);
+        return;
+    }
+    if (!openFile(path, &error))
+        ShowAdMessage(QStringLiteral("قالب اصلی برنامه خوانده نشد.") + QLatin1Char('\n') + error, amError, AdOK, 1);
 }
 
 void ReportDesignerWindow::newTemplate(const QString &path)

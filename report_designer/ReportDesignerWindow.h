@@ -43,6 +43,8 @@ public:
     void setFields(std::vector<DesignerField> fields);
     // Opens a template file; false with a Persian reason when it cannot be read.
     bool openFile(const QString &path, QString *error);
+    // The template as the program ships it, for "restore the shipped template" (empty: none).
+    void setShippedTemplate(const QString &path);
     // Starts a new template (A4 portrait, 10 mm margins, a 10-point font) that is saved to path.
     void newTemplate(const QString &path);
 
@@ -59,6 +61,7 @@ public:
 
     QAction *saveAct = nullptr;
     QAction *saveAsAct = nullptr;
+    QAction *restoreShippedAct = nullptr;
     QAction *previewAct = nullptr;
     QAction *pageSetupAct = nullptr;
     QAction *closeAct = nullptr;
@@ -95,6 +98,9 @@ public:
     // The handlers of the actions.
     bool save();
     bool saveAs();
+    // Puts the shipped template in place of this one, after a confirmation; the design as it stands is
+    // kept beside it under a dated name.
+    void restoreShipped();
     void preview();
     void pageSetup();
     void copy();
@@ -119,6 +125,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QString m_shippedPath;
+
     void createActions();
     void createMenus();
     void setDocument(std::unique_ptr<TemplateDocument> document, const QString &path);

@@ -220,6 +220,7 @@ void TOptionsFrm::openDesigner(ReportKind kind)
     }
     ReportDesignerWindow designer(this);
     designer.setFields(designerFields(kind));
+    designer.setShippedTemplate(ShippedTemplatePath(kind));
     QString problem;
     if (!designer.openFile(path, &problem)) {
         ShowAdMessage(QStringLiteral("فایل اطلاعات چاپ خوانده نشد.") + QLatin1Char('\n') + problem, amError, AdOK, 1);

@@ -3,12 +3,15 @@
 // clipboard's form of objects.
 #include <numeric>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "report/attrcodec.h"
 #include "report_designer/model/designerclipboard.h"
 #include "report_designer/model/designerdocument.h"
 #include "report_designer/model/designeredits.h"
+#include "report_designer/model/designerfiles.h"
 #include "report_designer/model/designergeometry.h"
 
 using Rects = std::vector<QRectF>;
@@ -279,6 +282,62 @@ private slots:
         // Without joining, the object stays in its band wherever it lands.
         document->placeObjects(QStringLiteral("جابجایی"), {memo->id()}, {target.translated(0, -200)}, false);
         QCOMPARE(memo->parent(), header);
+    }
+
+    // A kept copy is named with the date beside the template, numbered while the name is taken.
+    void datedCopyName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << QStringLiteral("report.fr3") << 0 << QStringLiteral("report 1405-09-23.fr3");
+        QTest::newRow("taken") << QStringLiteral("report.fr3") << 1 << QStringLiteral("report 1405-09-23 (2).fr3");
+        QTest::newRow("taken twice") << QStringLiteral("report1.fr3") << 2
+                                     << QStringLiteral("report1 1405-09-23 (3).fr3");
+        QTest::newRow("no suffix") << QStringLiteral("sheet") << 0 << QStringLiteral("sheet 1405-09-23");
+    }
+
+    void datedCopyName()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, taken);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(file);
+        for (int i = 0; i < taken; ++i) {
+            QFile made(datedCopyPath(path, QStringLiteral("1405-09-23")));
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(datedCopyPath(path, QStringLiteral("1405-09-23")), folder.filePath(expected));
+    }
+
+    // The design is kept first; a shipped template that cannot be read replaces nothing and keeps nothing.
+    void restoreKeepsTheDesign()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        auto designed = threeBands();
+        const QString live = folder.filePath(QStringLiteral("report.fr3"));
+        const QString kept = folder.filePath(QStringLiteral("kept.fr3"));
+        QString error;
+        QVERIFY(designed->document().writeFile(live, &error));
+        const QByteArray before = designed->document().write();
+        QVERIFY(!restoreShippedTemplate(designed->document(), live, folder.filePath(QStringLiteral("absent.fr3")), kept,
+                                        &error));
+        QVERIFY2(error.contains(QStringLiteral("قالب اصلی")), qPrintable(error));
+        QVERIFY(!QFile::exists(kept));
+
+        const QString shipped = folder.filePath(QStringLiteral("shipped.fr3"));
+        QFile shippedFile(shipped);
+        QVERIFY(shippedFile.open(QIODevice::WriteOnly));
+        shippedFile.write("shipped bytes");
+        shippedFile.close();
+        QVERIFY2(restoreShippedTemplate(designed->document(), live, shipped, kept, &error), qPrintable(error));
+        QFile keptFile(kept), liveFile(live);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly) && liveFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), before);
+        QCOMPARE(liveFile.readAll(), QByteArray("shipped bytes"));
     }
 
     // Copies carry their objects whole; pasting names them anew and puts them in the band they land in.

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "foundation/core/clock.h"
 #include "report/attrcodec.h"
 #include "report/layout.h"
 #include "report/pagepainter.h"
@@ -392,6 +393,59 @@ private slots:
         QCOMPARE(m_window->isVisible(), !left);
         QCOMPARE(fileBytes(m_path) != fileBytes(fixturePath()), saved);
         QCOMPARE(document()->isModified(), !saved);
+    }
+
+    // "Restore the shipped template": after "بله" the shipped bytes replace the template and show, and the
+    // design as it stood (its unsaved change included) is kept beside it under today's date; after "خیر"
+    // nothing changes. Without a shipped template the command is off.
+    void restoreTheShippedTemplate_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("yes") << QStringLiteral("بله") << true;
+        QTest::newRow("no") << QStringLiteral("خیر") << false;
+    }
+
+    void restoreTheShippedTemplate()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, restored);
+        QVERIFY(!m_window->restoreShippedAct->isEnabled());
+        SetClockForTests(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        const QString shipped = m_dir.filePath(QStringLiteral("shipped.fr3"));
+        QFile::remove(shipped);
+        QByteArray shippedBytes = fileBytes(fixturePath());
+        shippedBytes.replace("memName", "memShipped");
+        QFile file(shipped);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(shippedBytes);
+        file.close();
+        m_window->setShippedTemplate(shipped);
+        QVERIFY(m_window->restoreShippedAct->isEnabled());
+
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        const QByteArray designed = document()->document().write();
+        const QString kept = m_dir.filePath(QStringLiteral("report 1405-09-23.fr3"));
+        QFile::remove(kept);
+        {
+            ModalAnswer asked(ClickButton(answer));
+            m_window->restoreShippedAct->trigger();
+            QVERIFY2(asked.answered(), qPrintable(asked.problem()));
+            QVERIFY2(asked.message().contains(QStringLiteral("report 1405-09-23.fr3")), qPrintable(asked.message()));
+        }
+        ResetClockForTests();
+        QCOMPARE(fileBytes(m_path), restored ? shippedBytes : fileBytes(fixturePath()));
+        QCOMPARE(QFile::exists(kept), restored);
+        if (restored) {
+            QCOMPARE(fileBytes(kept), designed);
+            QVERIFY(node("memShipped"));
+            QVERIFY(!document()->isModified());
+            QCOMPARE(document()->path(), m_path);
+        } else {
+            QVERIFY(node("memName"));
+            QVERIFY(document()->isModified());
+        }
     }
 
     void arrowKeysNudgeInOneStep()
