@@ -435,16 +435,50 @@ void ReportDesignerWindow::setShippedTemplate(const QString &path)
     restoreShippedAct->setEnabled(!path.isEmpty() && QFileInfo::exists(path));
 }
 
+QString ReportDesignerWindow::copyDateText()
+{
+    const ShamsiYmd today = DateToShamsi(CurrentDate());
+    return QStringLiteral("%1-%2-%3")
+        .arg(today.year)
+        .arg(today.month, 2, 10, QLatin1Char('0'))
+        .arg(today.day, 2, 10, QLatin1Char('0'));
+}
+
+void ReportDesignerWindow::setPrintingTemplate(const QString &path, const QString &sheet)
+{
+    m_printingPath = path;
+    m_printingSheet = sheet;
+}
+
+void ReportDesignerWindow::offerForPrinting(const QString &savedPath)
+{
+    if (m_printingPath.isEmpty() ||
+        QFileInfo(savedPath).absoluteFilePath() == QFileInfo(m_printingPath).absoluteFilePath())
+        return;
+    const QString kept = datedCopyPath(m_printingPath, copyDateText());
+    constexpr quint8 NoIsDefault = 2;
+    const QString question =
+        QStringLiteral("قالب در «%1» ذخیره شد، اما برنامه برگه‌های %2 را با «%3» چاپ می‌کند، نه با این فایل. از "
+                       "این پس برگه‌های %2 با همین طرح چاپ شوند؟ (قالب کنونی چاپ با نام «%4» نگه داشته می‌شود.)")
+            .arg(QFileInfo(savedPath).fileName(), m_printingSheet, QFileInfo(m_printingPath).fileName(),
+                 QFileInfo(kept).fileName());
+    if (ShowAdMessage(question, amQuestion, AdYesNo, NoIsDefault) != abYes + 1)
+        return;
+    QString error;
+    if (!useForPrinting(m_document->document(), m_printingPath, kept, &error)) {
+        ShowAdMessage(error, amError, AdOK, 1);
+        return;
+    }
+    m_document->setPath(m_printingPath);
+    updateTitle();
+}
+
 void ReportDesignerWindow::restoreShipped()
 {
     const QString path = m_document->path();
     if (path.isEmpty() || m_shippedPath.isEmpty())
         return;
-    const ShamsiYmd today = DateToShamsi(CurrentDate());
-    const QString kept = datedCopyPath(path, QStringLiteral("%1-%2-%3")
-                                                 .arg(today.year)
-                                                 .arg(today.month, 2, 10, QLatin1Char('0'))
-                                                 .arg(today.day, 2, 10, QLatin1Char('0')));
+    const QString kept = datedCopyPath(path, copyDateText());
     constexpr quint8 NoIsDefault = 2;
     if (ShowAdMessage(QStringLiteral("قالب اصلی برنامه جای این قالب را می‌گیرد و برگه‌ها از این پس با آن "
                                      "چاپ "
@@ -527,6 +561,7 @@ bool ReportDesignerWindow::saveAs()
         return false;
     }
     updateTitle();
+    offerForPrinting(path);
     return true;
 }
 

@@ -43,6 +43,9 @@ public:
     void setFields(std::vector<DesignerField> fields);
     // Opens a template file; false with a Persian reason when it cannot be read.
     bool openFile(const QString &path, QString *error);
+    // The file the program prints `sheet` with (for example "تشخیص رنگ"): a template saved under another
+    // name is offered for printing in its place (empty: no such file).
+    void setPrintingTemplate(const QString &path, const QString &sheet);
     // The template as the program ships it, for "restore the shipped template" (empty: none).
     void setShippedTemplate(const QString &path);
     // Starts a new template (A4 portrait, 10 mm margins, a 10-point font) that is saved to path.
@@ -126,6 +129,13 @@ protected:
 
 private:
     QString m_shippedPath;
+    QString m_printingPath;
+    QString m_printingSheet;
+
+    // Today's Solar Hijri date as the name of a kept copy has it: 1405-09-23.
+    static QString copyDateText();
+    // After a save under another name: says the program does not print with it and offers to.
+    void offerForPrinting(const QString &savedPath);
 
     void createActions();
     void createMenus();

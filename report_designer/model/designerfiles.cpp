@@ -38,3 +38,15 @@ bool restoreShippedTemplate(const TemplateDocument &current, const QString &path
     }
     return true;
 }
+
+bool useForPrinting(const TemplateDocument &design, const QString &printingPath, const QString &keptPath,
+                    QString *error)
+{
+    if (QFileInfo::exists(printingPath) && !QFile::copy(printingPath, keptPath)) {
+        if (error)
+            *error = QStringLiteral("از قالب چاپ نسخه‌ای با نام «%1» ساخته نشد.")
+                         .arg(QFileInfo(keptPath).fileName());
+        return false;
+    }
+    return design.writeFile(printingPath, error);
+}

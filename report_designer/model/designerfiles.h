@@ -15,3 +15,9 @@ QString datedCopyPath(const QString &path, const QString &dateText);
 // written or the shipped template cannot be read. False with a Persian reason.
 bool restoreShippedTemplate(const TemplateDocument &current, const QString &path, const QString &shippedPath,
                             const QString &keptPath, QString *error);
+
+// Makes the design the template the program prints with: the file at printingPath (when there is one) is
+// first copied to keptPath, then the design is written in its place. False with a Persian reason; the
+// printing template is unchanged when the copy could not be made.
+bool useForPrinting(const TemplateDocument &design, const QString &printingPath, const QString &keptPath,
+                    QString *error);

@@ -448,6 +448,58 @@ private slots:
         }
     }
 
+    // A save under another name says that the program prints with another file and offers this one: "بله"
+    // puts the design in the printing file (the old one kept under today's date) and further saves go
+    // there; "خیر" leaves the printing file alone. Saving as the printing file itself asks nothing.
+    void saveAsOffersTheFileForPrinting_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("use it") << QStringLiteral("بله") << true;
+        QTest::newRow("keep printing the old one") << QStringLiteral("خیر") << false;
+    }
+
+    void saveAsOffersTheFileForPrinting()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, used);
+        SetClockForTests(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        m_window->setPrintingTemplate(m_path, QStringLiteral("تشخیص رنگ"));
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        const QByteArray designed = document()->document().write();
+        const QString other = m_dir.filePath(QStringLiteral("my sheet.fr3"));
+        const QString kept = m_dir.filePath(QStringLiteral("report 1405-09-23.fr3"));
+        QFile::remove(other);
+        QFile::remove(kept);
+        {
+            ModalAnswers answers({ChooseFile(other), ClickButton(answer)});
+            m_window->saveAsAct->trigger();
+            QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+            const QString question = answers.messages().value(1);
+            QVERIFY2(question.contains(QStringLiteral("my sheet.fr3")) &&
+                         question.contains(QStringLiteral("report.fr3")) &&
+                         question.contains(QStringLiteral("تشخیص رنگ")),
+                     qPrintable(question));
+        }
+        ResetClockForTests();
+        QCOMPARE(fileBytes(other), designed);
+        QCOMPARE(fileBytes(m_path), used ? designed : fileBytes(fixturePath()));
+        QCOMPARE(QFile::exists(kept), used);
+        if (used)
+            QCOMPARE(fileBytes(kept), fileBytes(fixturePath()));
+        QCOMPARE(document()->path(), used ? m_path : other);
+
+        // Saving as the printing file asks nothing more than the file dialog (and its overwrite question).
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        {
+            ModalAnswers onlyTheFile({ChooseFile(m_path), ClickButton(QStringLiteral("Yes"))});
+            m_window->saveAsAct->trigger();
+            QVERIFY2(onlyTheFile.answeredAll(), qPrintable(onlyTheFile.problems()));
+        }
+        QCOMPARE(fileBytes(m_path), document()->document().write());
+    }
+
     void arrowKeysNudgeInOneStep()
     {
         click(centreOf("memName"));
