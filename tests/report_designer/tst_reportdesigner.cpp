@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -498,6 +500,55 @@ private slots:
             QVERIFY2(onlyTheFile.answeredAll(), qPrintable(onlyTheFile.problems()));
         }
         QCOMPARE(fileBytes(m_path), document()->document().write());
+    }
+
+    // Two objects selected: a field where they differ is blank (a check box in its third state), a field
+    // where they agree shows the value; a typed value changes that one attribute of both, nothing else.
+    void severalObjectsInThePanel()
+    {
+        click(centreOf("memName"));
+        click(centreOf("lblName"), Qt::ShiftModifier);
+        QCOMPARE(document()->selection().size(), size_t(2));
+        PropertyPanel *panel = m_window->properties;
+        QCOMPARE(panel->nameLbl->text(), QStringLiteral("2 شیء"));
+        QCOMPARE(panel->leftBox->text().trimmed(), QString());
+        QCOMPARE(panel->widthBox->text().trimmed(), QString());
+        QCOMPARE(panel->topBox->value(), 15.0);
+        QCOMPARE(panel->heightBox->value(), 8.0);
+        QCOMPARE(panel->textEdit->text(), QString());
+        const QByteArray before = document()->document().write();
+
+        typeInto(panel->widthBox, QStringLiteral("50"));
+        QCOMPARE(attributeNumber(node("memName"), "Width"), mmToPx(50));
+        QCOMPARE(attributeNumber(node("lblName"), "Width"), mmToPx(50));
+        QCOMPARE(attributeNumber(node("memName"), "Left"), 219.21274);
+        QCOMPARE(attributeNumber(node("lblName"), "Left"), 566.9295);
+        QCOMPARE(panel->leftBox->text().trimmed(), QString());
+        QCOMPARE(panel->widthBox->value(), 50.0);
+        QCOMPARE(document()->undoStack()->count(), 1);
+        // Only Width changed: the saved lines differ in that attribute alone.
+        const QList<QByteArray> was = linesOf(before), now = linesOf(document()->document().write());
+        QCOMPARE(now.size(), was.size());
+        const QRegularExpression width(QStringLiteral(" Width=\"[^\"]*\""));
+        int changed = 0;
+        for (int i = 0; i < was.size(); ++i) {
+            if (was[i] == now[i])
+                continue;
+            ++changed;
+            QCOMPARE(QString::fromUtf8(now[i]).remove(width), QString::fromUtf8(was[i]).remove(width));
+        }
+        QCOMPARE(changed, 2);
+
+        // A frame side set on both: the other sides and the frame's width stay each object's own.
+        const FrameSpec memFrame = ObjectRef(node("memName")).frame();
+        const FrameSpec lblFrame = ObjectRef(node("lblName")).frame();
+        panel->frameTopBox->click();
+        QVERIFY(ObjectRef(node("memName")).frame().sides & FrameTop);
+        QVERIFY(ObjectRef(node("lblName")).frame().sides & FrameTop);
+        QCOMPARE(ObjectRef(node("memName")).frame().sides & ~FrameTop, memFrame.sides & ~FrameTop);
+        QCOMPARE(ObjectRef(node("lblName")).frame().sides & ~FrameTop, lblFrame.sides & ~FrameTop);
+        QCOMPARE(ObjectRef(node("memName")).frame().width, memFrame.width);
+        QCOMPARE(ObjectRef(node("lblName")).frame().width, lblFrame.width);
     }
 
     void arrowKeysNudgeInOneStep()
