@@ -242,7 +242,11 @@ void ReportDesignerWindow::createMenus()
     file->addSeparator();
     file->addAction(closeAct);
     QMenu *edit = menuBar->addMenu(QStringLiteral("ویرایش"));
-    edit->addActions({undoAct, redoAct});
+    // The menu's entries name the step; they do what the toolbar's buttons do (which carry the keys).
+    undoMenuAct = edit->addAction(QStringLiteral("برگرداندن"), undoAct, &QAction::trigger);
+    undoMenuAct->setObjectName(QStringLiteral("undoMenuAct"));
+    redoMenuAct = edit->addAction(QStringLiteral("انجام دوباره"), redoAct, &QAction::trigger);
+    redoMenuAct->setObjectName(QStringLiteral("redoMenuAct"));
     edit->addSeparator();
     edit->addActions({cutAct, copyAct, pasteAct, duplicateAct, deleteAct, selectAllAct});
     QMenu *insert = menuBar->addMenu(QStringLiteral("درج"));
@@ -516,9 +520,18 @@ void ReportDesignerWindow::updateActions()
     QUndoStack *undo = m_document->undoStack();
     undoAct->setEnabled(undo->canUndo());
     redoAct->setEnabled(undo->canRedo());
-    undoAct->setText(undo->canUndo() ? QStringLiteral("برگرداندن ") + undo->undoText() : QStringLiteral("برگرداندن"));
-    redoAct->setText(undo->canRedo() ? QStringLiteral("انجام دوباره ") + undo->redoText()
-                                     : QStringLiteral("انجام دوباره"));
+    // The step's name goes into the hint and the menu, never into the toolbar's buttons, so that they keep
+    // their places as the name changes.
+    undoAct->setToolTip(undo->canUndo() ? QStringLiteral("برگرداندن «%1» (Ctrl+Z)").arg(undo->undoText())
+                                        : QStringLiteral("برگرداندن (Ctrl+Z)"));
+    redoAct->setToolTip(undo->canRedo() ? QStringLiteral("انجام دوباره «%1» (Ctrl+Y)").arg(undo->redoText())
+                                        : QStringLiteral("انجام دوباره (Ctrl+Y)"));
+    undoMenuAct->setText(undo->canUndo() ? QStringLiteral("برگرداندن «%1»").arg(undo->undoText())
+                                         : QStringLiteral("برگرداندن"));
+    redoMenuAct->setText(undo->canRedo() ? QStringLiteral("انجام دوباره «%1»").arg(undo->redoText())
+                                         : QStringLiteral("انجام دوباره"));
+    undoMenuAct->setEnabled(undo->canUndo());
+    redoMenuAct->setEnabled(undo->canRedo());
     for (QAction *action : {cutAct, copyAct, duplicateAct, deleteAct, bringToFrontAct, sendToBackAct})
         action->setEnabled(selected > 0);
     for (QAction *action : {alignLeftAct, alignRightAct, alignTopAct, alignBottomAct, alignHCenterAct, alignVCenterAct,

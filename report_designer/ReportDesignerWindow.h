@@ -64,6 +64,8 @@ public:
 
     QAction *saveAct = nullptr;
     QAction *saveAsAct = nullptr;
+    QAction *undoMenuAct = nullptr; // the edit menu's undo and redo, named after the step
+    QAction *redoMenuAct = nullptr;
     QAction *restoreShippedAct = nullptr;
     QAction *previewAct = nullptr;
     QAction *pageSetupAct = nullptr;

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTest>
 
 #include "foundation/core/clock.h"
@@ -794,6 +795,28 @@ private slots:
         QVERIFY2(m_window->statusLbl->text().startsWith(
                      QStringLiteral("memName: از لبه کاغذ 68.0 × 30.0، اندازه 90.0 × 8.0")),
                  qPrintable(m_window->statusLbl->text()));
+    }
+
+    // The toolbar's undo and redo keep their size and place whatever the step; its name shows in the hint
+    // and in the edit menu.
+    void toolbarStaysPutAsStepsChange()
+    {
+        QWidget *undoButton = m_window->toolBar->widgetForAction(m_window->undoAct);
+        QWidget *deleteButton = m_window->toolBar->widgetForAction(m_window->deleteAct);
+        QVERIFY(undoButton && deleteButton);
+        const QRect undoPlace = undoButton->geometry(), deletePlace = deleteButton->geometry();
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        m_window->deleteAct->trigger();
+        QVERIFY(m_window->undoAct->isEnabled());
+        QCOMPARE(undoButton->geometry(), undoPlace);
+        QCOMPARE(deleteButton->geometry(), deletePlace);
+        QCOMPARE(m_window->undoAct->toolTip(), QStringLiteral("برگرداندن «حذف» (Ctrl+Z)"));
+        QCOMPARE(m_window->undoMenuAct->text(), QStringLiteral("برگرداندن «حذف»"));
+        m_window->undoMenuAct->trigger();
+        QVERIFY(node("memName"));
+        QCOMPARE(m_window->redoMenuAct->text(), QStringLiteral("انجام دوباره «حذف»"));
+        QCOMPARE(undoButton->geometry(), undoPlace);
     }
 
     void frontAndBackChangeThePaintingOrder()
