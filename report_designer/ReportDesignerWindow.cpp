@@ -618,9 +618,18 @@ TemplateNode *ReportDesignerWindow::insertionParent() const
 
 QRectF ReportDesignerWindow::insertionRect(const QSizeF &sizeMm)
 {
-    // New objects come in near the band's corner, each a little lower and to the side, so none hides another.
+    // New objects come in at the reading side of the band (the right, on these right-to-left sheets), each
+    // a little lower and further in, so none hides another.
     const double step = 3.0 * (m_insertCount++ % 8);
-    return QRectF(mmToPx(5 + step), mmToPx(2 + step), mmToPx(sizeMm.width()), mmToPx(sizeMm.height()));
+    const PageRef page = m_document->page();
+    TemplateNode *parent = insertionParent();
+    const QSizeF paper = page.paperSizeMm();
+    const QMarginsF margins = page.marginsMm();
+    const double room = BandRef::kindOf(parent->className()) != BandKind::NotABand
+                            ? bandRectOf(page, parent).width()
+                            : mmToPx(paper.width() - margins.left() - margins.right());
+    const double width = mmToPx(sizeMm.width());
+    return QRectF(std::max(0.0, room - width - mmToPx(5 + step)), mmToPx(2 + step), width, mmToPx(sizeMm.height()));
 }
 
 void ReportDesignerWindow::insertObject(const QString &text, std::unique_ptr<TemplateNode> node)
@@ -720,6 +729,11 @@ void ReportDesignerWindow::arrange(const QString &text,
     for (TemplateNode *node : nodes)
         rects.push_back(pageRectOf(page, node));
     const std::vector<QRectF> arranged = how(rects);
+    constexpr quint8 NoIsDefault = 2;
+    if (onPaper(page, rects) && !onPaper(page, arranged) &&
+        ShowAdMessage(QStringLiteral("با این کار بخشی از شیءها بیرون از کاغذ می‌رود و چاپ نمی‌شود. ادامه می‌دهید؟"),
+                      amWarning, AdYesNo, NoIsDefault) != abYes + 1)
+        return;
     m_document->editAttributes(text, m_document->selection(), [&] {
         for (size_t i = 0; i < nodes.size(); ++i)
             ObjectRef(nodes[i]).setRect(arranged[i].translated(-originOf(page, nodes[i])));

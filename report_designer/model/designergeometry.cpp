@@ -65,6 +65,13 @@ QRectF bandRectOf(const PageRef &page, const TemplateNode *band)
     return QRectF(printableCorner(page) + stored.topLeft(), QSizeF(width, std::max(stored.height(), 0.0)));
 }
 
+bool onPaper(const PageRef &page, const std::vector<QRectF> &rects)
+{
+    const QSizeF paper = page.paperSizeMm();
+    const QRectF sheet(0, 0, mmToPx(paper.width()) + 0.01, mmToPx(paper.height()) + 0.01);
+    return std::all_of(rects.begin(), rects.end(), [&](const QRectF &r) { return sheet.contains(r); });
+}
+
 TemplateNode *bandAt(const PageRef &page, const QPointF &point)
 {
     for (TemplateNode *band : page.bands()) {
@@ -144,7 +151,10 @@ std::vector<QRectF> alignRects(const std::vector<QRectF> &rects, AlignEdge edge)
     std::vector<QRectF> result = rects;
     if (rects.empty())
         return result;
-    const QRectF first = rects.front();
+    // The selection's bounding box is the reference: nothing goes beyond what the objects already cover.
+    QRectF first = rects.front();
+    for (const QRectF &r : rects)
+        first = first.united(r);
     for (QRectF &r : result) {
         switch (edge) {
         case AlignEdge::Left:

@@ -54,10 +54,12 @@ double snapEdge(double value, bool horizontal, const SnapTargets &targets, const
                 const QRectF &span, std::vector<QLineF> *guides);
 
 enum class AlignEdge { Left, Right, Top, Bottom, HCenter, VCenter };
-// The rectangles aligned to the first one's edge (the first stays).
+// The rectangles aligned to an edge or a centre line of their bounding box.
 std::vector<QRectF> alignRects(const std::vector<QRectF> &rects, AlignEdge edge);
 // The rectangles given the first one's width and/or height.
 std::vector<QRectF> sameSizeRects(const std::vector<QRectF> &rects, bool width, bool height);
+// True when every rectangle lies on the paper.
+bool onPaper(const PageRef &page, const std::vector<QRectF> &rects);
 // The rectangles spread evenly along an axis (horizontal: by x), in the order of their centres, the first
 // and the last staying: equal gaps between them when the others fit between those two, otherwise equal
 // steps between centres (so an object wider than the rest never passes the last one).

@@ -71,18 +71,23 @@ class TestDesignerModel : public QObject
     Q_OBJECT
 
 private slots:
-    // The first rectangle stays; the others take its edge or centre.
+    // The rectangles take an edge or a centre line of their bounding box (0..380 × 10..240).
     void align_data()
     {
         QTest::addColumn<AlignEdge>("edge");
         QTest::addColumn<Rects>("expected");
-        const QRectF a(100, 100, 50, 20);
-        QTest::newRow("left") << AlignEdge::Left << Rects{a, QRectF(100, 200, 80, 40), QRectF(100, 10, 10, 10)};
-        QTest::newRow("right") << AlignEdge::Right << Rects{a, QRectF(70, 200, 80, 40), QRectF(140, 10, 10, 10)};
-        QTest::newRow("top") << AlignEdge::Top << Rects{a, QRectF(300, 100, 80, 40), QRectF(0, 100, 10, 10)};
-        QTest::newRow("bottom") << AlignEdge::Bottom << Rects{a, QRectF(300, 80, 80, 40), QRectF(0, 110, 10, 10)};
-        QTest::newRow("centre") << AlignEdge::HCenter << Rects{a, QRectF(85, 200, 80, 40), QRectF(120, 10, 10, 10)};
-        QTest::newRow("middle") << AlignEdge::VCenter << Rects{a, QRectF(300, 90, 80, 40), QRectF(0, 105, 10, 10)};
+        QTest::newRow("left") << AlignEdge::Left
+                              << Rects{QRectF(0, 100, 50, 20), QRectF(0, 200, 80, 40), QRectF(0, 10, 10, 10)};
+        QTest::newRow("right") << AlignEdge::Right
+                               << Rects{QRectF(330, 100, 50, 20), QRectF(300, 200, 80, 40), QRectF(370, 10, 10, 10)};
+        QTest::newRow("top") << AlignEdge::Top
+                             << Rects{QRectF(100, 10, 50, 20), QRectF(300, 10, 80, 40), QRectF(0, 10, 10, 10)};
+        QTest::newRow("bottom") << AlignEdge::Bottom
+                                << Rects{QRectF(100, 220, 50, 20), QRectF(300, 200, 80, 40), QRectF(0, 230, 10, 10)};
+        QTest::newRow("centre") << AlignEdge::HCenter
+                                << Rects{QRectF(165, 100, 50, 20), QRectF(150, 200, 80, 40), QRectF(185, 10, 10, 10)};
+        QTest::newRow("middle") << AlignEdge::VCenter
+                                << Rects{QRectF(100, 115, 50, 20), QRectF(300, 105, 80, 40), QRectF(0, 120, 10, 10)};
     }
 
     void align()

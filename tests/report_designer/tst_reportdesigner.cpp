@@ -626,6 +626,72 @@ private slots:
         QCOMPARE(document()->undoStack()->count(), 2);
     }
 
+    // Alignment takes the edge of the selection's bounding box, whichever object was clicked first.
+    void alignToTheSelectionsBounds_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<double>("memLeft");
+        QTest::addColumn<double>("lblLeft");
+        // memName 219.21..559.37, lblName 566.93..718.11 (band coordinates).
+        QTest::newRow("right") << QStringLiteral("alignRightAct") << 718.1107 - 340.1577 << 566.9295;
+        QTest::newRow("left") << QStringLiteral("alignLeftAct") << 219.21274 << 219.21274;
+        QTest::newRow("centre") << QStringLiteral("alignHCenterAct") << (219.21274 + 718.1107) / 2 - 340.1577 / 2
+                                << (219.21274 + 718.1107) / 2 - 151.1812 / 2;
+    }
+
+    void alignToTheSelectionsBounds()
+    {
+        QFETCH(QString, action);
+        QFETCH(double, memLeft);
+        QFETCH(double, lblLeft);
+        click(centreOf("memName"));
+        click(centreOf("lblName"), Qt::ShiftModifier);
+        m_window->findChild<QAction *>(action)->trigger();
+        QVERIFY(qAbs(attributeNumber(node("memName"), "Left") - memLeft) < 0.001);
+        QVERIFY(qAbs(attributeNumber(node("lblName"), "Left") - lblLeft) < 0.001);
+        QCOMPARE(document()->undoStack()->count(), 1);
+    }
+
+    // An arrangement that would put an object off the paper asks first; "خیر" (the default) leaves all as
+    // it was.
+    void arrangingOffThePaperAsks_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("yes") << QStringLiteral("بله") << true;
+        QTest::newRow("no") << QStringLiteral("خیر") << false;
+    }
+
+    void arrangingOffThePaperAsks()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, done);
+        click(centreOf("memTitle"));
+        click(centreOf("lblName"), Qt::ShiftModifier);
+        {
+            ModalAnswer asked(ClickButton(answer));
+            m_window->sameWidthAct->trigger();
+            QVERIFY2(asked.answered(), qPrintable(asked.problem()));
+            QVERIFY2(asked.message().contains(QStringLiteral("بیرون از کاغذ")), qPrintable(asked.message()));
+        }
+        QCOMPARE(attributeNumber(node("lblName"), "Width"), done ? 718.1107 : 151.1812);
+        QCOMPARE(document()->undoStack()->count(), done ? 1 : 0);
+    }
+
+    // A new object comes in at the right of its band, the reading side of these sheets.
+    void newObjectsAtTheReadingSide()
+    {
+        m_window->addTextAct->trigger();
+        TemplateNode *added = document()->selectedNodes().front();
+        const QRectF band = bandRectOf(document()->page(), node("ReportTitle1"));
+        const QRectF placed = pageRectOf(document()->page(), added);
+        QVERIFY(qAbs(placed.right() - (band.right() - mmToPx(5))) < 0.01);
+        QVERIFY(band.contains(placed));
+        m_window->addLineAct->trigger();
+        const QRectF next = pageRectOf(document()->page(), document()->selectedNodes().front());
+        QVERIFY(next.right() < placed.right() && next.top() > placed.top());
+    }
+
     void bandBottomDragsItsHeight()
     {
         const QRectF band = bandRectOf(document()->page(), node("ReportTitle1"));
