@@ -599,11 +599,32 @@ void ReportDesignerWindow::pageSetup()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const PageSetupChoice chosen = dialog.choice();
+    const QSizeF before = printableSize(page);
+    const QSizeF paper = chosen.landscape ? chosen.portraitMm.transposed() : chosen.portraitMm;
+    const QSizeF after(mmToPx(paper.width() - chosen.marginsMm.left() - chosen.marginsMm.right()),
+                       mmToPx(paper.height() - chosen.marginsMm.top() - chosen.marginsMm.bottom()));
+    bool scale = false;
+    if (!pageObjects(page).empty() && (std::abs(after.width() - before.width()) > 0.5 ||
+                                       std::abs(after.height() - before.height()) > 0.5)) {
+        const int answer = ShowAdMessage(
+            QStringLiteral("جای چاپ برگه تغییر می‌کند. نوارها و شیءها به اندازه جای تازه بزرگ یا کوچک و جابجا "
+                           "شوند؟ (اندازه قلم‌ها تغییر نمی‌کند.)"),
+            amQuestion, AdYesNo | AdBtn(abCancel), 1);
+        if (answer != abYes + 1 && answer != abNo + 1)
+            return;
+        scale = answer == abYes + 1;
+    }
     std::vector<int> ids{page.node()->id()};
     for (TemplateNode *band : page.bands())
         ids.push_back(band->id());
+    if (scale) {
+        for (TemplateNode *object : pageObjects(page))
+            ids.push_back(object->id());
+    }
     m_document->editAttributes(QStringLiteral("تنظیم صفحه"), ids, [&] {
         setPageSetup(page, chosen.code, chosen.portraitMm, chosen.landscape, chosen.marginsMm);
+        if (scale)
+            scaleLayout(page, before, after);
     });
 }
 

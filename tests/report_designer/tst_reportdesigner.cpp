@@ -731,18 +731,65 @@ private slots:
         QCOMPARE(PictureRef(reopened->findByName(u"Picture1")).embeddedImage().size(), QSize(60, 30));
     }
 
+    // A5 portrait → A4 portrait with scaling: bands and objects grow with the printable area, in one step;
+    // "لغو" changes nothing.
+    void paperChangeScalesTheLayout_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("scale") << QStringLiteral("بله") << true << true;
+        QTest::newRow("keep places") << QStringLiteral("خیر") << true << false;
+        QTest::newRow("cancel") << QStringLiteral("لغو") << false << false;
+    }
+
+    void paperChangeScalesTheLayout()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, changed);
+        QFETCH(bool, scaled);
+        const QByteArray original = document()->document().write();
+        const double sx = (297.0 - 20) / (210 - 20); // A4 landscape printable width over A4 portrait's
+        const double sy = (210.0 - 20) / (297 - 20);
+        ModalAnswers answers(
+            {ActOn<QDialog>(QStringLiteral("landscape"),
+                            [](QDialog *dialog) {
+                                dialog->findChild<QRadioButton *>(QStringLiteral("landscapeBtn"))->setChecked(true);
+                                ClickButtonOf(dialog, QStringLiteral("تأیید"));
+                            }),
+             ClickButton(answer)});
+        m_window->pageSetupAct->trigger();
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(document()->page().landscape(), changed);
+        const double memLeft = attributeNumber(node("memName"), "Left");
+        const double memWidth = attributeNumber(node("memName"), "Width");
+        const double bandHeight = attributeNumber(node("ReportTitle1"), "Height");
+        QVERIFY(qAbs(memLeft - 219.21274 * (scaled ? sx : 1)) < 0.01);
+        QVERIFY(qAbs(memWidth - 340.1577 * (scaled ? sx : 1)) < 0.01);
+        QVERIFY(qAbs(bandHeight - 491.3389 * (scaled ? sy : 1)) < 0.01);
+        QCOMPARE(document()->undoStack()->count(), changed ? 1 : 0);
+        if (changed) {
+            m_window->undoAct->trigger();
+            QCOMPARE(document()->document().write(), original);
+        }
+    }
+
     void pageSetupChangesPaperAndMargins()
     {
-        ModalAnswer answer(ActOn<QDialog>(QStringLiteral("A5 landscape, 15 mm left"), [](QDialog *dialog) {
-            auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
-            paper->setCurrentIndex(paper->findText(QStringLiteral("A5")));
-            emit paper->activated(paper->currentIndex());
-            dialog->findChild<QRadioButton *>(QStringLiteral("landscapeBtn"))->setChecked(true);
-            dialog->findChild<MmSpinBox *>(QStringLiteral("leftMarginBox"))->setValue(15);
-            ClickButtonOf(dialog, QStringLiteral("تأیید"));
-        }));
+        // The objects stay where they are ("خیر" to scaling them).
+        ModalAnswers answer(
+            {ActOn<QDialog>(QStringLiteral("A5 landscape, 15 mm left"),
+                            [](QDialog *dialog) {
+                                auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
+                                paper->setCurrentIndex(paper->findText(QStringLiteral("A5")));
+                                emit paper->activated(paper->currentIndex());
+                                dialog->findChild<QRadioButton *>(QStringLiteral("landscapeBtn"))->setChecked(true);
+                                dialog->findChild<MmSpinBox *>(QStringLiteral("leftMarginBox"))->setValue(15);
+                                ClickButtonOf(dialog, QStringLiteral("تأیید"));
+                            }),
+             ClickButton(QStringLiteral("خیر"))});
         m_window->pageSetupAct->trigger();
-        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY2(answer.answeredAll(), qPrintable(answer.problems()));
         const PageRef page = document()->page();
         QCOMPARE(page.paperSizeCode(), 11);
         QVERIFY(page.landscape());
