@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -66,18 +68,49 @@ void showColors(QPushButton *button, const std::pair<bool, QColor> &value)
     }
 }
 
+// The installed families, those that write Persian first.
 QStringList fontFamilies()
 {
-    // The families of Windows templates first (drawn here with Persian-capable fonts), then those installed.
-    QStringList families = {QStringLiteral("Arial"),     QStringLiteral("Tahoma"), QStringLiteral("Times New Roman"),
-                            QStringLiteral("B Nazanin"), QStringLiteral("B Titr"), QStringLiteral("B Yekan"),
-                            QStringLiteral("B Mitra"),   QStringLiteral("B Lotus")};
+    QStringList families = QFontDatabase::families(QFontDatabase::Arabic);
     for (const QString &family : QFontDatabase::families()) {
         if (!families.contains(family))
             families << family;
     }
     return families;
 }
+
+// Each family of the font list with a Persian sample in its own letters beside its name.
+class FontSampleDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QString sample() { return QStringLiteral("نمونه متن فارسی ۱۲۳"); }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        QFont font(index.data().toString(), option.font.pointSize());
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(
+            option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect room = option.rect.adjusted(4, 0, -4, 0);
+        // The name stands at the reading side (the delegate's own paint), the sample at the other.
+        painter->drawText(
+            room, Qt::AlignVCenter | (option.direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight), sample());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics metrics(QFont(index.data().toString(), option.font.pointSize()));
+        size.setWidth(size.width() + metrics.horizontalAdvance(sample()) + 24);
+        size.setHeight(std::max(size.height(), metrics.height() + 4));
+        return size;
+    }
+};
 
 } // namespace
 
@@ -103,6 +136,7 @@ PropertyPanel::PropertyPanel(DesignerDocument *document, QWidget *parent) : QWid
     fontFamilyBox = new QComboBox(this);
     fontFamilyBox->setObjectName(QStringLiteral("fontFamilyBox"));
     fontFamilyBox->addItems(fontFamilies());
+    fontFamilyBox->setItemDelegate(new FontSampleDelegate(fontFamilyBox));
     fontSizeBox = new QSpinBox(this);
     fontSizeBox->setObjectName(QStringLiteral("fontSizeBox"));
     fontSizeBox->setRange(4, 96);
@@ -294,8 +328,14 @@ void PropertyPanel::refresh()
         textEdit->setReadOnly((sameText && severalLines) || !memo);
         textEdit->setModified(false);
         const auto [sameFamily, family] = common<QString>(nodes, [&](TemplateNode *n) { return font(n).name; });
-        if (fontFamilyBox->findText(family) < 0)
+        if (fontFamilyBox->findText(family) < 0) {
+            // The template's own font, not installed here: listed so it shows, and said so.
             fontFamilyBox->addItem(family);
+            fontFamilyBox->setItemData(fontFamilyBox->count() - 1,
+                                       QStringLiteral("این قلم روی این رایانه نصب نیست؛ برگه با قلم دیگری چاپ "
+                                                      "می‌شود."),
+                                       Qt::ToolTipRole);
+        }
         fontFamilyBox->setCurrentIndex(sameFamily ? fontFamilyBox->findText(family) : -1);
         showNumber(fontSizeBox, common<int>(nodes, [&](TemplateNode *n) {
                        return int(std::lround(pointsForFontHeight(font(n).height)));

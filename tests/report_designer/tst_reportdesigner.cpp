@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -930,6 +931,27 @@ private slots:
         QVERIFY(node("memName"));
         QCOMPARE(m_window->redoMenuAct->text(), QStringLiteral("انجام دوباره «حذف»"));
         QCOMPARE(undoButton->geometry(), undoPlace);
+    }
+
+    // The font list offers the installed fonts, those that write Persian first; the template's own font,
+    // when it is not installed, is listed with a note that says so.
+    void fontListOffersInstalledFonts()
+    {
+        click(centreOf("lblName"));
+        QComboBox *fonts = m_window->properties->fontFamilyBox;
+        const QStringList installed = QFontDatabase::families();
+        const QString own = fonts->currentText();
+        QVERIFY(fonts->count() > 1);
+        QVERIFY2(QFontDatabase::writingSystems(fonts->itemText(0)).contains(QFontDatabase::Arabic),
+                 qPrintable(fonts->itemText(0)));
+        for (int i = 0; i < fonts->count(); ++i) {
+            const QString family = fonts->itemText(i);
+            if (installed.contains(family))
+                continue;
+            QCOMPARE(family, own);
+            QVERIFY(fonts->itemData(i, Qt::ToolTipRole).toString().contains(QStringLiteral("نصب نیست")));
+        }
+        QVERIFY(fonts->findText(QStringLiteral("B Nazanin")) < 0 || installed.contains(QStringLiteral("B Nazanin")));
     }
 
     void frontAndBackChangeThePaintingOrder()
