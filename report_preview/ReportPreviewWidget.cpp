@@ -297,7 +297,9 @@ bool ReportPreviewWidget::exportToPdf()
     dialog.selectFile(suggestedPdfPath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    const QString path = dialog.selectedFiles().first();
+    QString path = dialog.selectedFiles().first();
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
     QString error;
     bool written = false;
     {

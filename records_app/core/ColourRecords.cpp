@@ -43,9 +43,9 @@ qint64 lastInsertId()
     return SharedQuery().FieldInteger(QStringLiteral("LAST_INSERT_ID()"));
 }
 
-// Puts the stream into the picture row `imageID`. When that row does not exist (or `imageID` is 0), a
-// new row takes the picture, and the visits of `chassis` that pointed to the missing row point to it.
-// Returns the picture row the chassis's visits share now.
+// Puts the stream into the picture row `imageID`; an empty stream leaves that row's picture as it is. When that row
+// does not exist (or `imageID` is 0), a new row takes the picture, and the visits of `chassis` that pointed to the
+// missing row point to it. Returns the picture row the chassis's visits share now.
 qint64 writePicture(qint64 imageID, const QString &chassis, const QByteArray &stream)
 {
     DbQuery &query = SharedQuery();
@@ -54,9 +54,11 @@ qint64 writePicture(qint64 imageID, const QString &chassis, const QByteArray &st
                    QStringLiteral(" WHERE `info-image_id`=") + idText(imageID) + QStringLiteral(" LIMIT 1"),
                true);
         if (!query.IsEmpty()) {
-            query.Edit(InfoImageTable, QStringLiteral("info-image_id"));
-            query.SetFieldBytes(pictureField, stream);
-            query.Post();
+            if (!stream.isEmpty()) {
+                query.Edit(InfoImageTable, QStringLiteral("info-image_id"));
+                query.SetFieldBytes(pictureField, stream);
+                query.Post();
+            }
             return imageID;
         }
     }
@@ -111,6 +113,20 @@ int DrawingVisitCount(const QString &chassis, qint64 exceptInfoID)
         sql += QStringLiteral(" AND `information_id`<>") + idText(exceptInfoID);
     RunSql(sql + QStringLiteral(" LIMIT 1"), true);
     return int(SharedQuery().FieldInteger(QStringLiteral("count")));
+}
+
+QList<PenVisit> ChassisPenVisits(const QString &chassis)
+{
+    RunSql(QStringLiteral("SELECT `information_colornumber` AS `colour`, `information_date` AS `date` FROM ") +
+               QuoteName(InformationTable) + QStringLiteral(" WHERE ") + chassisCondition(chassis) +
+               QStringLiteral(" AND `information_colornumber`<>-1 ORDER BY `information_date`, `information_id`"),
+           true);
+    QList<PenVisit> visits;
+    DbQuery &query = SharedQuery();
+    for (query.First(); !query.Eof(); query.Next())
+        visits << PenVisit{int(query.FieldInteger(QStringLiteral("colour"))),
+                           query.FieldInteger(QStringLiteral("date"))};
+    return visits;
 }
 
 int NextPenColour(const QString &chassis, qint64 exceptInfoID)

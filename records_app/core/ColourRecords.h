@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The rules and statements of colour (paint) inspection visits. A visit belongs to a chassis number;
@@ -25,6 +26,14 @@ int NextPenColour(const QString &chassis, qint64 exceptInfoID = 0);
 // The statement of a chassis's visits for a grid, newest first, leaving out `exceptInfoID` when it is
 // greater than 0.
 QString ChassisVisitsSql(const QString &chassis, qint64 exceptInfoID = 0);
+
+// A stored visit of a chassis that drew on its diagram: its pen colour and its date.
+struct PenVisit {
+    int colourNumber = 0;
+    qint64 date = 0;
+};
+// The visits of `chassis` that drew (colour number not -1), oldest first.
+QList<PenVisit> ChassisPenVisits(const QString &chassis);
 
 // The text of a grid's "رنگ تغییر" cell: "(بدون تغییر)" for a visit that drew nothing, else empty (the
 // cell then shows the visit's colour).
@@ -65,7 +74,8 @@ struct SavedColourVisit {
 
 // Writes a new visit and the chassis's picture (`stream`, the stored picture form) in one transaction:
 // the picture row `imageID` is rewritten, or a new one written when `imageID` is 0 or that row no longer
-// exists (the chassis's visits that pointed to the missing row then point to the new one). Texts are
+// exists (the chassis's visits that pointed to the missing row then point to the new one). An empty
+// `stream` leaves the stored picture of an existing row untouched (a picture the windows could not show). Texts are
 // written in one spelling (NormalizePersianText; the telephone number in Latin digits), trimmed and
 // escaped. On any error the transaction is rolled back, nothing is written, and the server's error
 // goes on as DbError.

@@ -60,8 +60,13 @@ void MakeChassisField(QLineEdit *edit)
     QFont bold = edit->font();
     bold.setBold(true);
     edit->setFont(bold);
+    // Black on sky blue in every theme: the theme's text colour (light in the dark themes) would be
+    // unreadable on the box's own background.
     QPalette skyBlue = edit->palette();
-    skyBlue.setColor(QPalette::Base, QColor(166, 202, 240));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        skyBlue.setColor(group, QPalette::Base, QColor(166, 202, 240));
+        skyBlue.setColor(group, QPalette::Text, Qt::black);
+    }
     edit->setPalette(skyBlue);
 }
 
@@ -97,9 +102,9 @@ bool AskChassisNumber(QWidget *window, QString &chassis)
                                         QStringLiteral("شماره شاسی را وارد کنید:"), chassis, QChar(0));
 }
 
-QString HourText()
+void SetPrintHourNow(RecordPrintFields &fields)
 {
-    return PrintHourText(CurrentDateTime().time());
+    SetPrintHour(fields, CurrentDateTime().time());
 }
 
 bool RunSave(const std::function<void()> &save, const QString &failureLine)

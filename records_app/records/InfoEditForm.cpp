@@ -25,6 +25,8 @@ TInfoEditFrm::TInfoEditFrm(QWidget *parent)
 
     connect(updateBtn, &QPushButton::clicked, this, &TInfoEditFrm::updateBtnClick);
     connect(printBtn, &QPushButton::clicked, this, &TInfoEditFrm::printBtnClick);
+    addReprintButton();
+    connect(reprintBtn, &QPushButton::clicked, this, &TInfoEditFrm::reprintBtnClick);
 }
 
 void TInfoEditFrm::FormShow()
@@ -48,6 +50,7 @@ void TInfoEditFrm::FormShow()
             paintShape(colorID);
             AddImageSnapshot(StartSnapshotName);
             nameEdt->setFocus();
+            markUnchanged();
         },
         true);
 }
@@ -83,21 +86,24 @@ bool TInfoEditFrm::updateData()
     if (!InfoInsertFrm->Valid(infoID, visit.date, visit.name, visit.phoneNumber, visit.colourInfo, visit.plaque,
                               visit.chassis))
         return false;
-    return saveVisit(
-        [&] { imageID = UpdateColourVisit(infoID, visit, imageID, ImageToStream(Image1->bodyPicture())).imageID; });
+    if (!pictureCanBeStored())
+        return false;
+    return saveVisit([&] { imageID = UpdateColourVisit(infoID, visit, imageID, pictureStream()).imageID; });
 }
 
 void TInfoEditFrm::showSnapshot(int index)
 {
+    if (index < 0 || index >= snapshots.Count())
+        return;
     TColourVisitForm::showSnapshot(index);
-    if (index == 0)
-        drawed = false;
+    // The start snapshot is the visit as it was stored; every later one holds a stroke of this visit.
+    drawed = index > 0;
 }
 
 void TInfoEditFrm::updateBtnClick()
 {
     if (updateData())
-        close();
+        closeWithoutAsking();
 }
 
 void TInfoEditFrm::printBtnClick()
@@ -105,11 +111,29 @@ void TInfoEditFrm::printBtnClick()
     if (!updateData())
         return;
     InfoInsertFrm->printData(printValues(infoID));
-    close();
+    closeWithoutAsking();
+}
+
+void TInfoEditFrm::reprintBtnClick()
+{
+    std::optional<ColourVisitPrint> stored;
+    bool read = false;
+    runStep([&] {
+        stored = StoredColourVisitPrint(infoID);
+        read = true;
+    });
+    if (!read)
+        return;
+    if (!stored) {
+        ShowAdMessage(RecordGoneText, amError, AdOK, 1);
+        return;
+    }
+    InfoInsertFrm->printData(*stored);
 }
 
 void TInfoEditFrm::FormClose()
 {
+    forgetKeptPicture();
     clearSnapshots();
     listZQuery.Close();
 }

@@ -4,11 +4,15 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -17,8 +21,6 @@
 
 #include "foundation/core/errorkind.h"
 #include "foundation/core/errors.h"
-#include "foundation/core/shamsi.h"
-#include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/PictureBox.h"
 #include "foundation/ui/BusyCursor.h"
 #include "foundation/ui/admsgdlg.h"
@@ -26,7 +28,6 @@
 #include "foundation/ui/querymodel.h"
 #include "foundation/ui/windowsetup.h"
 #include "records_app/core/BodyPicture.h"
-#include "records_app/core/ColourRecords.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
 #include "records_app/records/EntryWindowParts.h"
@@ -95,24 +96,22 @@ QTableView *newGrid(QWidget *parent, const QString &name)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A title keeps its width when its column's row is selected (no bold highlight).
+    grid->horizontalHeader()->setHighlightSections(false);
+    // Tab leaves the grid; the arrows move in it.
+    grid->setTabKeyNavigation(false);
     grid->verticalHeader()->setDefaultSectionSize(22);
     return grid;
 }
 
-QPlainTextEdit *newMemo(QWidget *parent, const QString &name, const QString &field)
+QPlainTextEdit *newMemo(QWidget *parent, const QString &name)
 {
     auto *memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
-    memo->setProperty("field", field);
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setTabChangesFocus(true);
     return memo;
-}
-
-QString DateText(const RecordKind &kind, const DbRow &row)
-{
-    return StoredToShamsiText(1, row.Integer(kind.dateColumn));
 }
 
 void showStatusEditWindow(TStatusEditForm *window, qint64 id)
@@ -132,26 +131,20 @@ void ShowError(const AppError &error)
 }
 } // namespace
 
-TInfoListFrm::TInfoListFrm(QWidget *parent)
-    : QDialog(parent), listZQuery(QStringLiteral("MainZConnection")), techZQuery(QStringLiteral("MainZConnection")),
-      injZQuery(QStringLiteral("MainZConnection"))
+TInfoListFrm::TInfoListFrm(QWidget *parent) : QDialog(parent)
 {
     SetUpWindow(this, QStringLiteral("InfoListFrm"), QStringLiteral("لیست اطلاعات"), WindowFrame::Dialog);
+    // Opens at its design size; it can be resized and maximised, the grids and the picture growing.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    setSizeGripEnabled(true);
     resize(1155, 483);
-
-    info.kind = &ColourKind();
-    info.query = &listZQuery;
-    tech.kind = &TechnicalKind();
-    tech.query = &techZQuery;
-    inj.kind = &InjectorKind();
-    inj.query = &injZQuery;
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = buildTab(info, QStringLiteral("info"),
-                         {QStringLiteral("information_colorinspection"), QStringLiteral("information_description")});
-    TabSheet2 = buildTab(tech, QStringLiteral("tech"), {QStringLiteral("technical_description")});
-    TabSheet3 = buildTab(inj, QStringLiteral("inj"), {QStringLiteral("injector_description")});
+    TabSheet1 = buildTab(info, ColourKind(), QStringLiteral("info"));
+    TabSheet2 = buildTab(tech, TechnicalKind(), QStringLiteral("tech"));
+    TabSheet3 = buildTab(inj, InjectorKind(), QStringLiteral("inj"));
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
@@ -162,81 +155,45 @@ TInfoListFrm::TInfoListFrm(QWidget *parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(PageControl1);
 
-    sortTypeComBox = info.sortList;
-    techSortTypeComBox = tech.sortList;
-    injSortTypeComBox = inj.sortList;
-    orderTypesComBox = info.orderList;
-    techOrderTypesComBox = tech.orderList;
-    injOrderTypesComBox = inj.orderList;
-    sqlLimitSpnEdt = info.rowLimitBox;
-    TechSqlLimitSpnEdt = tech.rowLimitBox;
-    injSqlLimitSpnEdt = inj.rowLimitBox;
-    listDBGrid = info.grid;
-    techlistDBGrid = tech.grid;
-    injlistDBGrid = inj.grid;
-    DBGrid2 = tech.statusGrid;
-    DBGrid3 = inj.statusGrid;
-    numrowsLbl = info.countLabel;
-    technumrowsLbl = tech.countLabel;
-    injnumrowsLbl = inj.countLabel;
-    colorInspectionDBMemo = info.memos.value(0);
-    descDBMemo = info.memos.value(1);
-    techDescDBMemo = tech.memos.value(0);
-    injDescDBMemo = inj.memos.value(0);
-    Button1 = info.newButton;
-    Button4 = info.editButton;
-    Button5 = info.deleteButton;
-    Button14 = info.searchButton;
-    closeBtn = info.closeButton;
-    Button8 = tech.newButton;
-    Button3 = tech.editButton;
-    Button2 = tech.deleteButton;
-    Button7 = tech.searchButton;
-    Button6 = tech.closeButton;
-    Button13 = inj.newButton;
-    Button10 = inj.editButton;
-    Button9 = inj.deleteButton;
-    Button12 = inj.searchButton;
-    Button11 = inj.closeButton;
+    colourCells = new ColourCellDelegate(this);
+    info.grid->setItemDelegateForColumn(info.model->ColumnOf(ListColumn::ColourChange), colourCells);
 
-    colourCells = new ColourCellDelegate(info.model, QStringLiteral("information_colornumber"), this);
-    listDBGrid->setItemDelegateForColumn(info.model->ColumnOf(QStringLiteral("colorDesc")), colourCells);
-
-    connect(Button1, &QPushButton::clicked, this, &TInfoListFrm::Button1Click);
-    connect(Button4, &QPushButton::clicked, this, &TInfoListFrm::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TInfoListFrm::Button5Click);
-    connect(Button2, &QPushButton::clicked, this, &TInfoListFrm::Button2Click);
-    connect(Button8, &QPushButton::clicked, this, &TInfoListFrm::Button8Click);
-    connect(Button3, &QPushButton::clicked, this, &TInfoListFrm::Button3Click);
-    connect(Button13, &QPushButton::clicked, this, &TInfoListFrm::Button13Click);
-    connect(Button10, &QPushButton::clicked, this, &TInfoListFrm::Button10Click);
-    connect(Button9, &QPushButton::clicked, this, &TInfoListFrm::Button9Click);
-    connect(Button14, &QPushButton::clicked, this, &TInfoListFrm::Button14Click);
-    connect(Button7, &QPushButton::clicked, this, &TInfoListFrm::Button7Click);
-    connect(Button12, &QPushButton::clicked, this, &TInfoListFrm::Button12Click);
-    for (QPushButton *button : {closeBtn, Button6, Button11})
-        connect(button, &QPushButton::clicked, this, &QDialog::close);
+    connect(info.newButton, &QPushButton::clicked, this, &TInfoListFrm::Button1Click);
+    connect(info.editButton, &QPushButton::clicked, this, &TInfoListFrm::Button4Click);
+    connect(info.deleteButton, &QPushButton::clicked, this, &TInfoListFrm::Button5Click);
+    connect(info.searchButton, &QPushButton::clicked, this, &TInfoListFrm::Button14Click);
+    connect(tech.newButton, &QPushButton::clicked, this, &TInfoListFrm::Button8Click);
+    connect(tech.editButton, &QPushButton::clicked, this, &TInfoListFrm::Button3Click);
+    connect(tech.deleteButton, &QPushButton::clicked, this, &TInfoListFrm::Button2Click);
+    connect(tech.searchButton, &QPushButton::clicked, this, &TInfoListFrm::Button7Click);
+    connect(inj.newButton, &QPushButton::clicked, this, &TInfoListFrm::Button13Click);
+    connect(inj.editButton, &QPushButton::clicked, this, &TInfoListFrm::Button10Click);
+    connect(inj.deleteButton, &QPushButton::clicked, this, &TInfoListFrm::Button9Click);
+    connect(inj.searchButton, &QPushButton::clicked, this, &TInfoListFrm::Button12Click);
+    for (const ListTab *tab : {&info, &tech, &inj})
+        connect(tab->closeButton, &QPushButton::clicked, this, &QDialog::close);
     // Esc closes the window from whichever tab is shown.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QDialog::close);
+    connectKeys();
 
     // The picture follows the row the cursor rests on: moving through the list never waits for it.
     m_pictureTimer.setSingleShot(true);
     m_pictureTimer.setInterval(PictureDelayMs);
     connect(&m_pictureTimer, &QTimer::timeout, this, &TInfoListFrm::loadCurrentPicture);
-    connect(&listZQuery, &DbQuery::currentRowChanged, this, [this] {
+    connect(info.model->Query(), &DbQuery::currentRowChanged, this, [this](int recNo) {
         Image1->clearPicture();
-        if (listZQuery.RecNo() > 0)
+        if (recNo > 0)
             m_pictureTimer.start();
         else
             m_pictureTimer.stop();
     });
 }
 
-QWidget *TInfoListFrm::buildTab(ListTab &tab, const QString &prefix, const QStringList &memoFields)
+QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QString &prefix)
 {
-    const bool colour = tab.kind->hasPicture;
-    const bool technical = tab.kind->statusScale == StatusScale::Condition;
+    const bool colour = kind.hasPicture;
+    const bool technical = kind.statusScale == StatusScale::Condition;
     TabNames names;
     if (colour)
         names = {QStringLiteral("sortTypeComBox"),
@@ -273,7 +230,8 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const QString &prefix, const QStri
                  QStringLiteral("Button11"),          QStringLiteral("ثبت تنظیم انژکتور جدید")};
 
     auto *page = new QWidget;
-    tab.sortList = newList(page, names.sortList, tab.kind->sortCaptions);
+    tab.model = new RecordListModel(kind, ListLayout::Lists, this);
+    tab.sortList = newList(page, names.sortList, kind.sortCaptions);
     tab.orderList = newList(page, names.orderList, SortOrderCaptions());
     tab.rowLimitBox = newRowLimitBox(page, names.rowLimitBox);
     tab.grid = newGrid(page, names.grid);
@@ -284,23 +242,21 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const QString &prefix, const QStri
     tab.newButton = newButton(page, names.newButton, names.newCaption);
     tab.searchButton = newButton(page, names.searchButton, QStringLiteral("جستجو"));
     tab.closeButton = newButton(page, names.closeButton, QStringLiteral("بسته"));
-    for (const QString &field : memoFields) {
-        const QString memoName = field.endsWith(QStringLiteral("colorinspection"))
-                                     ? QStringLiteral("colorInspectionDBMemo")
-                                     : (colour ? QStringLiteral("descDBMemo") : prefix + QStringLiteral("DescDBMemo"));
-        tab.memos << newMemo(page, memoName, field);
-    }
-
-    // Cache first, model second: the cache is emptied before the grid asks for the new rows' texts.
-    connect(tab.query, &DbQuery::rowsReplaced, this, [this, &tab] { clearComputedTexts(tab); });
-    addColumns(tab);
-    BindGridToQuery(tab.grid, tab.model);
+    tab.memos << newMemo(page, colour ? QStringLiteral("descDBMemo") : prefix + QStringLiteral("DescDBMemo"));
+    if (colour)
+        tab.memos.prepend(newMemo(page, QStringLiteral("colorInspectionDBMemo")));
     if (!names.statusGrid.isEmpty()) {
         tab.statusGrid = newGrid(page, names.statusGrid);
-        tab.statusGrid->setFixedHeight(64);
-        BindGridToQuery(tab.statusGrid, tab.statusModel);
+        // Its titles and one row, with room for the scroll bar.
+        tab.statusGrid->setFixedHeight(tab.statusGrid->horizontalHeader()->sizeHint().height() +
+                                       tab.statusGrid->verticalHeader()->defaultSectionSize() +
+                                       tab.statusGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                       2 * tab.statusGrid->frameWidth() + 2);
     }
-    connect(tab.query, &DbQuery::currentRowChanged, this, [this, &tab] { showLongTexts(tab); });
+    bindGrids(tab);
+    connect(tab.model->Query(), &DbQuery::currentRowChanged, this, [this, &tab] { showLongTexts(tab); });
+    connect(tab.model, &RecordListModel::countChanged, tab.countLabel,
+            [&tab](qint64 count) { tab.countLabel->setText(QString::number(count)); });
     connectViewControls(tab);
 
     auto *top = new QHBoxLayout;
@@ -339,9 +295,11 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const QString &prefix, const QStri
     if (colour) {
         Image1 = new TPictureBox(page);
         Image1->setObjectName(QStringLiteral("Image1"));
-        Image1->setAutoSize(true);
-        Image1->setFixedSize(273, 379);
-        pageLayout->addWidget(Image1, 0, Qt::AlignTop);
+        // The picture grows with the window, keeping its proportions.
+        Image1->setProportional(true);
+        Image1->setMinimumSize(273, 379);
+        Image1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        pageLayout->addWidget(Image1, 0);
     }
     for (QPlainTextEdit *memo : std::as_const(tab.memos))
         memo->setMaximumHeight(90);
@@ -350,107 +308,158 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const QString &prefix, const QStri
     return page;
 }
 
-void TInfoListFrm::addColumns(ListTab &tab)
+void TInfoListFrm::connectKeys()
 {
-    const RecordKind &kind = *tab.kind;
-    tab.model = new QueryModel(tab.query, this);
-    const auto addComputed = [this, &tab](QueryModel *model, const QString &name, const QString &title, int width,
-                                          std::function<QString(const DbRow &)> compute) {
-        const int at = int(tab.computers.size());
-        tab.computers << std::move(compute);
-        model->AddComputed(name, title, width,
-                           [this, &tab, at](const DbRow &row) { return computedTexts(tab, row).value(at); });
+    // Ctrl+Tab and Ctrl+PgDn show the next tab, Ctrl+Shift+Tab and Ctrl+PgUp the one before, round.
+    const auto step = [this](int by) {
+        const int count = PageControl1->count();
+        PageControl1->setCurrentIndex((PageControl1->currentIndex() + by + count) % count);
+        currentTab().grid->setFocus();
     };
-    const auto field = [&kind](const char *ending) { return kind.table + u'_' + QLatin1String(ending); };
-    const auto dateText = [&kind](const DbRow &row) { return DateText(kind, row); };
-
-    QList<int> widths; // id, date, name, phone, colour, plate, chassis
-    QString nameTitle = QStringLiteral("نام");
-    if (kind.hasPicture) {
-        widths = {63, 143, 117, 110, 110, 88, 95};
-        nameTitle = QStringLiteral("آقای/خانم");
-    } else if (kind.statusScale == StatusScale::Condition) {
-        widths = {66, 156, 150, 147, 175, 123, 145};
-    } else {
-        widths = {66, 156, 150, 125, 150, 127, 119};
-    }
-    tab.model->AddField(kind.idColumn, QStringLiteral("شناسه"), widths[0]);
-    addComputed(tab.model, DateTextField, QStringLiteral("تاریخ"), widths[1], dateText);
-    tab.model->AddField(kind.nameColumn, nameTitle, widths[2]);
-    tab.model->AddField(kind.phoneColumn, QStringLiteral("شماره تلفن"), widths[3]);
-    tab.model->AddField(field("colorinfo"), QStringLiteral("نوع رنگ و خودرو"), widths[4]);
-    tab.model->AddField(kind.plaqueColumn, QStringLiteral("پلاک خودرو"), widths[5]);
-    tab.model->AddField(kind.chassisColumn, QStringLiteral("شماره شاسی"), widths[6]);
-    if (kind.hasPicture) {
-        addComputed(tab.model, QStringLiteral("colorDesc"), QStringLiteral("رنگ تغییر"), 58, [](const DbRow &row) {
-            const QString number = row.Text(QStringLiteral("information_colornumber"));
-            return number.isEmpty() ? QString() : ColourChangeText(number.toInt());
-        });
-        return;
-    }
-
-    tab.statusModel = new QueryModel(tab.query, this);
-    for (const StatusColumn &status : kind.statusColumns) {
-        const StatusScale scale = kind.statusScale;
-        const QString column = status.column;
-        addComputed(tab.statusModel, status.textField, status.listCaption, status.listWidth,
-                    [scale, column](const DbRow &row) { return StatusListText(scale, row.Integer(column)); });
-    }
-    if (kind.statusScale == StatusScale::Condition)
-        tab.statusModel->AddField(field("functionstatus"), QStringLiteral("وضعیت عملکرد خودرو"), 116);
-}
-
-void TInfoListFrm::clearComputedTexts(ListTab &tab)
-{
-    // The texts of a row are worked out when the grid first asks for it: a page of ten thousand rows
-    // shows a few dozen, and scrolling fills in the rest once each.
-    tab.computed = QList<QStringList>(tab.query->RecordCount());
-}
-
-const QStringList &TInfoListFrm::computedTexts(ListTab &tab, const DbRow &row)
-{
-    static const QStringList none;
-    const qsizetype at = row.RecNo() - 1;
-    if (at < 0 || at >= tab.computed.size())
-        return none;
-    QStringList &texts = tab.computed[at];
-    if (!texts.isEmpty() || tab.computers.isEmpty())
-        return texts;
-    texts.reserve(tab.computers.size());
-    for (const auto &compute : std::as_const(tab.computers)) {
-        try {
-            texts << compute(row);
-        } catch (const AppError &) {
-            texts << QString(); // a value that is not a number shows as an empty cell
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(1); });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
+    // Enter or a double-click on a row opens its edit window.
+    for (ListTab *tab : {&info, &tech, &inj}) {
+        QPushButton *edit = tab->editButton;
+        for (QTableView *grid : {tab->grid, tab->statusGrid}) {
+            if (!grid)
+                continue;
+            connect(grid, &QAbstractItemView::doubleClicked, edit, [edit] { edit->click(); });
+            grid->installEventFilter(this);
         }
     }
-    return texts;
+}
+
+bool TInfoListFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            for (const ListTab *tab : {&info, &tech, &inj}) {
+                if (watched == tab->grid || (tab->statusGrid && watched == tab->statusGrid)) {
+                    tab->editButton->click();
+                    return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TInfoListFrm::ListTab &TInfoListFrm::currentTab()
+{
+    ListTab *tabs[] = {&info, &tech, &inj};
+    return *tabs[qBound(0, PageControl1->currentIndex(), 2)];
+}
+
+// A column's width: the model's, and at least what its title needs (and, for the chassis number and the
+// plate, a standard 17-character chassis number and a whole plate).
+int TInfoListFrm::columnWidth(const QTableView *grid, int column) const
+{
+    const RecordListModel *model = static_cast<const RecordListModel *>(grid->model());
+    QFont bold = grid->horizontalHeader()->font();
+    bold.setBold(true);
+    int width = QFontMetrics(bold).horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()) + 20;
+    const QFontMetrics cells(grid->font());
+    switch (model->Columns().at(column).what) {
+    case ListColumn::Chassis:
+        width = std::max(width, cells.horizontalAdvance(QStringLiteral("NAAM01CA9KE123456")) + 16);
+        break;
+    case ListColumn::Plaque:
+        width = std::max(width, cells.horizontalAdvance(QStringLiteral("۱۲ ب ۳۴۵ - ایران ۶۷")) + 16);
+        break;
+    default:
+        break;
+    }
+    return std::max(width, model->ColumnWidth(column));
+}
+
+void TInfoListFrm::bindGrids(ListTab &tab)
+{
+    RecordListModel *model = tab.model;
+    tab.grid->setModel(model);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        tab.grid->setColumnWidth(column, columnWidth(tab.grid, column));
+        tab.grid->setColumnHidden(column, model->IsStatusColumn(column));
+    }
+    // A click on the id or date title sorts by it (again: the other way round); the sort lists follow.
+    QHeaderView *header = tab.grid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this, &tab](int column) { sortByColumn(tab, column); });
+    FollowQueryRow(tab.grid, model->Query());
+    if (!tab.statusGrid)
+        return;
+    // The status grid shows the other columns of the same rows, on the same current row.
+    tab.statusGrid->setModel(model);
+    tab.statusGrid->setSelectionModel(tab.grid->selectionModel());
+    for (int column = 0; column < model->columnCount(); ++column) {
+        tab.statusGrid->setColumnWidth(column, columnWidth(tab.statusGrid, column));
+        tab.statusGrid->setColumnHidden(column, !model->IsStatusColumn(column));
+    }
+}
+
+void TInfoListFrm::sortByColumn(ListTab &tab, int column)
+{
+    const std::optional<SortBy> sortBy = tab.model->SortByOfColumn(column);
+    if (!sortBy) {
+        showSortIndicator(tab);
+        return;
+    }
+    const ListView view = ViewOf(tab);
+    SortOrder order = SortOrder::Descending;
+    if (view.sortBy == *sortBy)
+        order = view.order == SortOrder::Descending ? SortOrder::Ascending : SortOrder::Descending;
+    {
+        const QSignalBlocker quiet(tab.sortList);
+        tab.sortList->setCurrentIndex(tab.sortList->findData(int(*sortBy)));
+    }
+    tab.orderList->setCurrentIndex(tab.orderList->findData(int(order)));
+    if (view.sortBy != *sortBy && view.order == order)
+        showPage(tab); // the order list did not change, so it did not refresh
+}
+
+void TInfoListFrm::showSortIndicator(ListTab &tab)
+{
+    const ListView view = ViewOf(tab);
+    const int column = tab.model->ColumnOf(view.sortBy == SortBy::Date ? ListColumn::Date : ListColumn::Id);
+    tab.grid->horizontalHeader()->setSortIndicator(column, view.order == SortOrder::Ascending ? Qt::AscendingOrder
+                                                                                              : Qt::DescendingOrder);
 }
 
 void TInfoListFrm::showLongTexts(ListTab &tab)
 {
-    for (QPlainTextEdit *memo : std::as_const(tab.memos)) {
-        const QString field = memo->property("field").toString();
-        memo->setPlainText(tab.query->HasField(field) ? tab.query->FieldText(field) : QString());
-    }
+    const QStringList texts = tab.model->CurrentLongTexts();
+    for (int i = 0; i < tab.memos.size(); ++i)
+        tab.memos.at(i)->setPlainText(texts.value(i));
 }
 
 void TInfoListFrm::connectViewControls(ListTab &tab)
 {
     const auto refresh = [this, &tab] {
         if (isVisible())
-            showPage(tab, tab.filter);
+            showPage(tab);
     };
     connect(tab.sortList, &QComboBox::currentIndexChanged, this, refresh);
     connect(tab.orderList, &QComboBox::currentIndexChanged, this, refresh);
-    // The limit counts as typed, at every change of the text (the box's own signal skips numbers out of
-    // its range); stepping and leaving the box, which brings the text into range, change it too.
-    const auto limitChanged = [this, &tab, refresh] {
-        if (RowLimitOf(tab) != tab.shownLimit)
+    // The limit counts as typed, once the typing pauses (the box's own signal skips numbers out of its
+    // range); leaving the box, which brings the text into range, refreshes at once.
+    auto *pause = new QTimer(this);
+    pause->setSingleShot(true);
+    pause->setInterval(RowLimitPauseMs);
+    const auto limitChanged = [this, &tab, refresh, pause] {
+        pause->stop();
+        if (RowLimitOf(tab) != tab.model->ShownLimit())
             refresh();
     };
-    connect(tab.rowLimitBox->findChild<QLineEdit *>(), &QLineEdit::textChanged, this, limitChanged);
-    connect(tab.rowLimitBox, &QSpinBox::textChanged, this, limitChanged);
+    connect(pause, &QTimer::timeout, this, limitChanged);
+    const auto typed = [pause] { pause->start(); };
+    connect(tab.rowLimitBox->findChild<QLineEdit *>(), &QLineEdit::textChanged, this, typed);
+    connect(tab.rowLimitBox, &QSpinBox::textChanged, this, typed);
     connect(tab.rowLimitBox, &QSpinBox::editingFinished, this, limitChanged);
 }
 
@@ -468,53 +477,35 @@ ListView TInfoListFrm::ViewOf(const ListTab &tab) const
     return view;
 }
 
-bool TInfoListFrm::showPage(ListTab &tab, const QString &filter)
+bool TInfoListFrm::run(const std::function<void()> &step)
 {
     BusyCursor busy;
-    const ListView view = ViewOf(tab);
-    QString count;
     try {
-        RunSql(CountStatement(*tab.kind, filter), true);
-        count = SharedQuery().FieldText(CountField);
+        step();
+        return true;
     } catch (const AppError &error) {
-        ShowError(error);
-        return false;
-    }
-    const QString shownSql = tab.query->Sql();
-    const bool wasOpen = tab.query->IsOpen();
-    const QString shownId = wasOpen ? tab.query->FieldText(tab.kind->idColumn) : QString();
-    try {
-        RunSqlOn(*tab.query, ListStatement(*tab.kind, filter, view), true);
-    } catch (const AppError &error) {
-        ShowError(error);
-        // Back to the rows shown before, on the same record.
-        try {
-            tab.query->SetSql(shownSql);
-            if (wasOpen) {
-                tab.query->Open();
-                tab.query->Locate(tab.kind->idColumn, shownId);
-            }
-        } catch (const AppError &) {
-            // The server is gone: the tab stays empty until the next refresh.
+        if (m_oneConnectionReport && ErrorKindOf(error) == ErrorKind::DatabaseConnection) {
+            if (m_connectionReported)
+                return false;
+            m_connectionReported = true;
         }
+        ShowError(error);
         return false;
     }
-    tab.filter = filter;
-    tab.shownLimit = view.rowLimit;
-    tab.countLabel->setText(count);
-    return true;
+}
+
+bool TInfoListFrm::showPage(ListTab &tab)
+{
+    showSortIndicator(tab);
+    tab.model->SetView(ViewOf(tab));
+    return run([&tab] { tab.model->Refresh(); });
 }
 
 void TInfoListFrm::searchTab(ListTab &tab, const SearchCriteria &criteria)
 {
-    QString filter;
-    try {
-        filter = SearchFilter(*tab.kind, criteria);
-    } catch (const AppError &error) {
-        ShowError(error);
-        return;
-    }
-    showPage(tab, filter);
+    showSortIndicator(tab);
+    tab.model->SetView(ViewOf(tab));
+    run([&tab, &criteria] { tab.model->Search(criteria); });
     tab.grid->setFocus();
 }
 
@@ -535,30 +526,30 @@ void TInfoListFrm::InjSearch(const SearchCriteria &criteria)
 
 void TInfoListFrm::refreshInfoList()
 {
-    showPage(info, info.filter);
+    showPage(info);
 }
 
 void TInfoListFrm::refreshTechList()
 {
-    showPage(tech, tech.filter);
+    showPage(tech);
 }
 
 void TInfoListFrm::refreshInjList()
 {
-    showPage(inj, inj.filter);
+    showPage(inj);
 }
 
 void TInfoListFrm::loadCurrentPicture()
 {
     m_pictureTimer.stop();
-    if (listZQuery.RecNo() <= 0) {
+    if (!info.model->HasCurrent()) {
         Image1->clearPicture();
         return;
     }
     // A picture that cannot be read shows as none: moving through the list never stops at a box.
     try {
         BodyPicture picture;
-        if (LoadInfoImage(picture, listZQuery.FieldInteger(QStringLiteral("info-image_id"))) == PictureLoad::Loaded) {
+        if (LoadInfoImage(picture, info.model->CurrentPictureId()) == PictureLoad::Loaded) {
             Image1->setPicture(picture.image);
             return;
         }
@@ -577,6 +568,9 @@ void TInfoListFrm::showEvent(QShowEvent *event)
 
 void TInfoListFrm::FormShow()
 {
+    m_oneConnectionReport = true;
+    m_connectionReported = false;
+    const auto reportEach = qScopeGuard([this] { m_oneConnectionReport = false; });
     Search(SearchCriteria());
     TechSearch(SearchCriteria());
     InjSearch(SearchCriteria());
@@ -600,41 +594,28 @@ void TInfoListFrm::Button4Click()
 
 void TInfoListFrm::Button5Click()
 {
-    if (listZQuery.IsOpen() && !listZQuery.IsEmpty()) {
-        try {
-            if (DeleteInfo(listZQuery.FieldInteger(info.kind->idColumn),
-                           listZQuery.FieldInteger(QStringLiteral("info-image_id")),
-                           listZQuery.FieldText(info.kind->chassisColumn)))
-                RefreshKeepRow(listZQuery);
-        } catch (const AppError &error) {
-            ShowError(error);
-        }
-    }
-    listDBGrid->setFocus();
+    RecordListModel *model = info.model;
+    if (model->HasCurrent())
+        run([model] {
+            if (DeleteInfo(model->CurrentId(), model->CurrentPictureId(), model->CurrentChassis(),
+                           model->DeleteQuestion()))
+                model->RefreshAfterDelete();
+        });
+    info.grid->setFocus();
 }
 
 void TInfoListFrm::deleteRecord(ListTab &tab)
 {
-    if (tab.query->IsOpen() && !tab.query->IsEmpty() && Confirmed(QStringLiteral("مطمئنید؟"))) {
-        try {
-            RunSql(DeleteCall(*tab.kind, tab.query->FieldInteger(tab.kind->idColumn)), false);
-            RefreshKeepRow(*tab.query);
-        } catch (const AppError &error) {
-            ShowError(error);
-        }
-    }
+    if (tab.model->HasCurrent() && Confirmed(tab.model->DeleteQuestion()))
+        run([&tab] { tab.model->DeleteCurrent(); });
     tab.grid->setFocus();
 }
 
 void TInfoListFrm::editRecord(ListTab &tab, const std::function<void(qint64 id)> &showEditWindow)
 {
-    if (tab.query->IsOpen() && !tab.query->IsEmpty()) {
-        showEditWindow(tab.query->FieldInteger(tab.kind->idColumn));
-        try {
-            RefreshLocateByKey(*tab.query, tab.kind->idColumn);
-        } catch (const AppError &error) {
-            ShowError(error);
-        }
+    if (tab.model->HasCurrent()) {
+        showEditWindow(tab.model->CurrentId());
+        run([&tab] { tab.model->RefreshAfterEdit(); });
     }
     tab.grid->setFocus();
 }

@@ -1,11 +1,14 @@
 #include "records_app/records/ReportPreviewForm.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/windowsetup.h"
+#include "records_app/core/RecordPrinting.h"
 
 TReportPreviewFrm::TReportPreviewFrm(QWidget *parent) : QDialog(parent)
 {
@@ -19,6 +22,11 @@ TReportPreviewFrm::TReportPreviewFrm(QWidget *parent) : QDialog(parent)
     closeBtn->setAutoDefault(false);
     preview->toolbar->addWidget(closeBtn);
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(preview, &ReportPreviewWidget::pdfWritten, this, [](const QString &path) {
+        RememberPdfFolder(path);
+        // The path reads left to right as one unit inside the right-to-left message.
+        ShowAdInfo(QStringLiteral("برگه در این فایل ذخیره شد:\n\u2066%1\u2069").arg(QDir::toNativeSeparators(path)));
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(preview);
 
@@ -44,7 +52,13 @@ void TReportPreviewFrm::SetReport(const LaidOutReport &report, bool printDialog,
         setWindowTitle(QStringLiteral("پیش‌نمایش چاپ - ") + title);
     preview->setDocumentTitle(title);
     preview->setPrinterDialogFirst(printDialog);
+    preview->setPdfSuggestion(PdfFolder(), PdfFileName(title, QString()));
     preview->setReport(report);
+}
+
+void TReportPreviewFrm::SetPdfFileName(const QString &fileName)
+{
+    preview->setPdfSuggestion(PdfFolder(), fileName);
 }
 
 void TReportPreviewFrm::keyPressEvent(QKeyEvent *event)

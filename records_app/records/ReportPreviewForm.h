@@ -21,6 +21,9 @@ public:
     // The sheets to show; printDialog: the print button shows the printer dialog first. title names the
     // window and the suggested PDF file.
     void SetReport(const LaidOutReport &report, bool printDialog, const QString &title);
+    // The file name the PDF dialog proposes (in the last folder a sheet was saved in, else the documents
+    // folder); the title's name when none is set.
+    void SetPdfFileName(const QString &fileName);
 
     using Zoom = ReportPreviewWidget::Zoom;
     static constexpr Zoom FitWidth = ReportPreviewWidget::FitWidth;

@@ -16,6 +16,8 @@ TStatusEditForm::TStatusEditForm(const RecordKind &kind, const QString &objectNa
 
     connect(updateBtn, &QPushButton::clicked, this, &TStatusEditForm::updateBtnClick);
     connect(printBtn, &QPushButton::clicked, this, &TStatusEditForm::printBtnClick);
+    addReprintButton();
+    connect(reprintBtn, &QPushButton::clicked, this, &TStatusEditForm::reprintBtnClick);
 }
 
 void TStatusEditForm::FormShow()
@@ -42,6 +44,7 @@ void TStatusEditForm::FormShow()
             showRecord(*record);
             openRecordsGrid(recordID);
             nameEdt->setFocus();
+            markUnchanged();
         },
         true);
 }
@@ -58,7 +61,7 @@ bool TStatusEditForm::updateData()
 void TStatusEditForm::updateBtnClick()
 {
     if (updateData())
-        close();
+        closeWithoutAsking();
 }
 
 void TStatusEditForm::printBtnClick()
@@ -67,7 +70,24 @@ void TStatusEditForm::printBtnClick()
     if (!updateData())
         return;
     insertWindow()->printData(printValues(recordID));
-    close();
+    closeWithoutAsking();
+}
+
+void TStatusEditForm::reprintBtnClick()
+{
+    std::optional<StatusRecordPrint> stored;
+    bool read = false;
+    runStep([&] {
+        stored = StoredStatusRecordPrint(kind, recordID);
+        read = true;
+    });
+    if (!read)
+        return;
+    if (!stored) {
+        ShowAdMessage(RecordGoneText, amError, AdOK, 1);
+        return;
+    }
+    insertWindow()->printData(*stored);
 }
 
 void TStatusEditForm::FormClose()
