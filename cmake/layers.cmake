@@ -27,7 +27,7 @@ function(darvak_forbid_links target)
 endfunction()
 
 darvak_forbid_links(foundation_core Qt6::Widgets Qt6::Gui Qt6::PrintSupport Qt6::Svg)
-foreach(core IN ITEMS records_core setup_core admin_core report)
+foreach(core IN ITEMS records_core setup_core admin_core report report_designer_model)
     if(TARGET ${core})
         darvak_forbid_links(${core} Qt6::Widgets Qt6::PrintSupport Qt6::SvgWidgets)
     endif()

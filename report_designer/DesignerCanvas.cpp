@@ -12,8 +12,8 @@
 #include "report/attrcodec.h"
 #include "report/layout.h"
 #include "report/pagepainter.h"
-#include "report_designer/designerdocument.h"
-#include "report_designer/designergeometry.h"
+#include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designergeometry.h"
 
 namespace
 {
@@ -397,12 +397,7 @@ TemplateNode *DesignerCanvas::objectAt(const QPointF &point) const
 
 TemplateNode *DesignerCanvas::bandAt(const QPointF &point) const
 {
-    const PageRef page = m_document->page();
-    for (TemplateNode *band : page.bands()) {
-        if (bandRectOf(page, band).contains(point))
-            return band;
-    }
-    return nullptr;
+    return ::bandAt(m_document->page(), point);
 }
 
 int DesignerCanvas::handleAt(const QPointF &view) const
@@ -606,26 +601,10 @@ void DesignerCanvas::cancelDrag()
 void DesignerCanvas::commitRects(const QString &text, const std::vector<TemplateNode *> &nodes,
                                  const std::vector<QRectF> &rects, bool allowBandChange)
 {
-    const PageRef page = m_document->page();
-    QUndoStack *undo = m_document->undoStack();
-    undo->beginMacro(text);
-    if (allowBandChange) {
-        // An object whose corner lands in another band joins that band.
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            TemplateNode *band = bandAt(rects[i].topLeft() + QPointF(0.01, 0.01));
-            if (band && band != nodes[i]->parent() &&
-                BandRef::kindOf(nodes[i]->parent()->className()) != BandKind::NotABand)
-                m_document->moveNode(text, nodes[i]->id(), band->id());
-        }
-    }
     std::vector<int> ids;
     for (TemplateNode *node : nodes)
         ids.push_back(node->id());
-    m_document->editAttributes(text, ids, [&] {
-        for (size_t i = 0; i < nodes.size(); ++i)
-            ObjectRef(nodes[i]).setRect(rects[i].translated(-originOf(page, nodes[i])));
-    });
-    undo->endMacro();
+    m_document->placeObjects(text, ids, rects, allowBandChange);
 }
 
 TemplateNode *DesignerCanvas::bandEdgeAt(const QPointF &view) const
@@ -642,24 +621,7 @@ TemplateNode *DesignerCanvas::bandEdgeAt(const QPointF &view) const
 
 void DesignerCanvas::commitBandHeight(TemplateNode *band, double height)
 {
-    const PageRef page = m_document->page();
-    const QRectF before = bandRectOf(page, band);
-    const double shift = height - before.height();
-    std::vector<int> ids{band->id()};
-    std::vector<TemplateNode *> below;
-    for (TemplateNode *other : page.bands()) {
-        if (other != band && bandRectOf(page, other).top() >= before.bottom() - 0.01) {
-            below.push_back(other);
-            ids.push_back(other->id());
-        }
-    }
-    m_document->editAttributes(QStringLiteral("بلندی نوار"), ids, [&] {
-        band->setAttribute(QStringLiteral("Height"), formatReportNumber(height));
-        for (TemplateNode *other : below) {
-            const double top = ObjectRef(other).rect().top() + shift;
-            other->setAttribute(QStringLiteral("Top"), formatReportNumber(top));
-        }
-    });
+    m_document->setBandHeight(band->id(), height);
 }
 
 void DesignerCanvas::nudge(const QPointF &deltaMm)
@@ -676,7 +638,7 @@ void DesignerCanvas::nudge(const QPointF &deltaMm)
                 object.setRect(object.rect().translated(delta));
             }
         },
-        1);
+        MergeId::Nudge);
 }
 
 void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent *event)

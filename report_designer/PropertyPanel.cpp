@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -16,8 +18,8 @@
 
 #include "report/attrcodec.h"
 #include "report_designer/MmSpinBox.h"
-#include "report_designer/designerdocument.h"
-#include "report_designer/designeredits.h"
+#include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designeredits.h"
 
 namespace
 {
@@ -25,24 +27,90 @@ namespace
 void showColor(QPushButton *button, const QColor &color)
 {
     button->setProperty("color", color);
-    button->setText(color.isValid() ? color.name() : QStringLiteral("بدون رنگ"));
+    button->setText(color.isValid() ? color.name().toUpper() : QStringLiteral("بدون رنگ"));
     QPixmap swatch(14, 14);
     swatch.fill(color.isValid() ? color : QColor(Qt::transparent));
     button->setIcon(QIcon(swatch));
 }
 
+// The objects' values of one attribute: whether they are all the same, and the first one's.
+template <class Value, class Read> std::pair<bool, Value> common(const std::vector<TemplateNode *> &nodes, Read read)
+{
+    const Value first = read(nodes.front());
+    for (TemplateNode *node : nodes) {
+        if (!(read(node) == first))
+            return {false, first};
+    }
+    return {true, first};
+}
+
+// A number field stays blank when the selected objects differ in it: its lowest value, shown as a blank,
+// stands for "several".
+template <class Box, class Value> void showNumber(Box *box, const std::pair<bool, Value> &value)
+{
+    box->setSpecialValueText(value.first ? QString() : QStringLiteral(" "));
+    box->setValue(value.first ? value.second : box->minimum());
+}
+
+// A check box shows a third state when the objects differ; a click leaves it for a plain state.
+void showFlag(QCheckBox *box, const std::pair<bool, bool> &value)
+{
+    box->setTristate(!value.first);
+    box->setCheckState(!value.first ? Qt::PartiallyChecked : (value.second ? Qt::Checked : Qt::Unchecked));
+}
+
+void showColors(QPushButton *button, const std::pair<bool, QColor> &value)
+{
+    showColor(button, value.second);
+    if (!value.first) {
+        button->setText(QStringLiteral("چند رنگ"));
+        button->setIcon(QIcon());
+    }
+}
+
+// The installed families, those that write Persian first.
 QStringList fontFamilies()
 {
-    // The families of Windows templates first (drawn here with Persian-capable fonts), then those installed.
-    QStringList families = {QStringLiteral("Arial"),     QStringLiteral("Tahoma"), QStringLiteral("Times New Roman"),
-                            QStringLiteral("B Nazanin"), QStringLiteral("B Titr"), QStringLiteral("B Yekan"),
-                            QStringLiteral("B Mitra"),   QStringLiteral("B Lotus")};
+    QStringList families = QFontDatabase::families(QFontDatabase::Arabic);
     for (const QString &family : QFontDatabase::families()) {
         if (!families.contains(family))
             families << family;
     }
     return families;
 }
+
+// Each family of the font list with a Persian sample in its own letters beside its name.
+class FontSampleDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QString sample() { return QStringLiteral("نمونه متن فارسی ۱۲۳"); }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        QFont font(index.data().toString(), option.font.pointSize());
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(
+            option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect room = option.rect.adjusted(4, 0, -4, 0);
+        // The name stands at the reading side (the delegate's own paint), the sample at the other.
+        painter->drawText(
+            room, Qt::AlignVCenter | (option.direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight), sample());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics metrics(QFont(index.data().toString(), option.font.pointSize()));
+        size.setWidth(size.width() + metrics.horizontalAdvance(sample()) + 24);
+        size.setHeight(std::max(size.height(), metrics.height() + 4));
+        return size;
+    }
+};
 
 } // namespace
 
@@ -68,6 +136,7 @@ PropertyPanel::PropertyPanel(DesignerDocument *document, QWidget *parent) : QWid
     fontFamilyBox = new QComboBox(this);
     fontFamilyBox->setObjectName(QStringLiteral("fontFamilyBox"));
     fontFamilyBox->addItems(fontFamilies());
+    fontFamilyBox->setItemDelegate(new FontSampleDelegate(fontFamilyBox));
     fontSizeBox = new QSpinBox(this);
     fontSizeBox->setObjectName(QStringLiteral("fontSizeBox"));
     fontSizeBox->setRange(4, 96);
@@ -163,7 +232,7 @@ PropertyPanel::PropertyPanel(DesignerDocument *document, QWidget *parent) : QWid
     const std::pair<QCheckBox *, int> styleBits[] = {
         {boldBox, FontBold}, {italicBox, FontItalic}, {underlineBox, FontUnderline}};
     for (const auto &[box, bit] : styleBits) {
-        connect(box, &QCheckBox::toggled, this, [this, bit = bit](bool on) {
+        onFlag(box, [this, bit = bit](bool on) {
             applyFont([&](FontSpec &font) { font.style = on ? (font.style | bit) : (font.style & ~bit); });
         });
     }
@@ -180,8 +249,10 @@ PropertyPanel::PropertyPanel(DesignerDocument *document, QWidget *parent) : QWid
         apply(QStringLiteral("رنگ زمینه"), [&](TemplateNode *node) { setFillColor(node, color); });
     });
     connect(frameColorBtn, &QPushButton::clicked, this, [this] {
-        if (chooseColor(frameColorBtn))
-            applyFrame();
+        if (!chooseColor(frameColorBtn))
+            return;
+        const QColor color = frameColorBtn->property("color").value<QColor>();
+        applyFrame([&](FrameSpec &frame) { frame.color = color; });
     });
     connect(hAlignBox, &QComboBox::activated, this, [this](int index) {
         apply(QStringLiteral("تراز افقی"), [index](TemplateNode *node) { setHAlign(node, HAlign(index)); });
@@ -189,17 +260,23 @@ PropertyPanel::PropertyPanel(DesignerDocument *document, QWidget *parent) : QWid
     connect(vAlignBox, &QComboBox::activated, this, [this](int index) {
         apply(QStringLiteral("تراز عمودی"), [index](TemplateNode *node) { setVAlign(node, VAlign(index)); });
     });
-    connect(rtlBox, &QCheckBox::toggled, this, [this](bool on) {
+    onFlag(rtlBox, [this](bool on) {
         apply(QStringLiteral("جهت متن"),
               [on](TemplateNode *node) { setFlag(node, QStringLiteral("RTLReading"), on, false); });
     });
-    connect(wordWrapBox, &QCheckBox::toggled, this, [this](bool on) {
+    onFlag(wordWrapBox, [this](bool on) {
         apply(QStringLiteral("شکستن خط"),
               [on](TemplateNode *node) { setFlag(node, QStringLiteral("WordWrap"), on, true); });
     });
-    for (QCheckBox *side : {frameLeftBox, frameRightBox, frameTopBox, frameBottomBox})
-        connect(side, &QCheckBox::toggled, this, &PropertyPanel::applyFrame);
-    connect(frameWidthBox, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::applyFrame);
+    const std::pair<QCheckBox *, int> sideBits[] = {
+        {frameLeftBox, FrameLeft}, {frameRightBox, FrameRight}, {frameTopBox, FrameTop}, {frameBottomBox, FrameBottom}};
+    for (const auto &[side, bit] : sideBits) {
+        onFlag(side, [this, bit = bit](bool on) {
+            applyFrame([&](FrameSpec &frame) { frame.sides = on ? (frame.sides | bit) : (frame.sides & ~bit); });
+        });
+    }
+    connect(frameWidthBox, &QDoubleSpinBox::valueChanged, this,
+            [this](double width) { applyFrame([&](FrameSpec &frame) { frame.width = width; }); });
 
     // Ctrl+Z and Ctrl+Y in a number or list field undo the template's last step, not the field's typing.
     for (QWidget *field : std::initializer_list<QWidget *>{leftBox, topBox, widthBox, heightBox, fontSizeBox,
@@ -231,40 +308,60 @@ void PropertyPanel::refresh()
     setEnabled(!nodes.empty());
     if (!nodes.empty()) {
         TemplateNode *node = nodes.front();
-        const ObjectRef object(node);
-        const bool memo = object.kind() == ObjectKind::Memo;
+        const bool memo = ObjectRef(node).kind() == ObjectKind::Memo;
+        const auto rect = [](TemplateNode *n) { return ObjectRef(n).rect(); };
+        const auto font = [](TemplateNode *n) { return ObjectRef(n).font(); };
+        const auto frame = [](TemplateNode *n) { return ObjectRef(n).frame(); };
+        const auto isMemo = [](TemplateNode *n) { return ObjectRef(n).kind() == ObjectKind::Memo; };
+        const auto textOf = [&](TemplateNode *n) { return isMemo(n) ? MemoRef(n).text() : QString(); };
         nameLbl->setText(nodes.size() == 1 ? node->name() : QStringLiteral("%1 شیء").arg(nodes.size()));
-        const QRectF r = object.rect();
-        leftBox->setValue(pxToMm(r.left()));
-        topBox->setValue(pxToMm(r.top()));
-        widthBox->setValue(pxToMm(r.width()));
-        heightBox->setValue(pxToMm(r.height()));
-        const QString text = memo ? MemoRef(node).text() : QString();
+        showNumber(leftBox, common<double>(nodes, [&](TemplateNode *n) { return pxToMm(rect(n).left()); }));
+        showNumber(topBox, common<double>(nodes, [&](TemplateNode *n) { return pxToMm(rect(n).top()); }));
+        showNumber(widthBox, common<double>(nodes, [&](TemplateNode *n) { return pxToMm(rect(n).width()); }));
+        showNumber(heightBox, common<double>(nodes, [&](TemplateNode *n) { return pxToMm(rect(n).height()); }));
+        const auto [sameText, text] = common<QString>(nodes, textOf);
         const bool severalLines = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-        textEdit->setText(severalLines ? QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ⏎ ")) : text);
-        textEdit->setReadOnly(severalLines || !memo);
+        textEdit->setText(!sameText      ? QString()
+                          : severalLines ? QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ⏎ "))
+                                         : text);
+        textEdit->setPlaceholderText(sameText ? QString() : QStringLiteral("چند متن"));
+        textEdit->setReadOnly((sameText && severalLines) || !memo);
         textEdit->setModified(false);
-        const FontSpec font = object.font();
-        if (fontFamilyBox->findText(font.name) < 0)
-            fontFamilyBox->addItem(font.name);
-        fontFamilyBox->setCurrentText(font.name);
-        fontSizeBox->setValue(int(std::lround(pointsForFontHeight(font.height))));
-        boldBox->setChecked(font.style & FontBold);
-        italicBox->setChecked(font.style & FontItalic);
-        underlineBox->setChecked(font.style & FontUnderline);
-        showColor(fontColorBtn, font.color);
-        showColor(fillColorBtn, object.fillColor());
-        hAlignBox->setCurrentIndex(memo ? int(MemoRef(node).hAlign()) : 0);
-        vAlignBox->setCurrentIndex(memo ? int(MemoRef(node).vAlign()) : 0);
-        rtlBox->setChecked(memo && MemoRef(node).rtlReading());
-        wordWrapBox->setChecked(memo && MemoRef(node).wordWrap());
-        const FrameSpec frame = object.frame();
-        frameLeftBox->setChecked(frame.sides & FrameLeft);
-        frameRightBox->setChecked(frame.sides & FrameRight);
-        frameTopBox->setChecked(frame.sides & FrameTop);
-        frameBottomBox->setChecked(frame.sides & FrameBottom);
-        frameWidthBox->setValue(frame.width);
-        showColor(frameColorBtn, frame.color);
+        const auto [sameFamily, family] = common<QString>(nodes, [&](TemplateNode *n) { return font(n).name; });
+        if (fontFamilyBox->findText(family) < 0) {
+            // The template's own font, not installed here: listed so it shows, and said so.
+            fontFamilyBox->addItem(family);
+            fontFamilyBox->setItemData(fontFamilyBox->count() - 1,
+                                       QStringLiteral("این قلم روی این رایانه نصب نیست؛ برگه با قلم دیگری چاپ "
+                                                      "می‌شود."),
+                                       Qt::ToolTipRole);
+        }
+        fontFamilyBox->setCurrentIndex(sameFamily ? fontFamilyBox->findText(family) : -1);
+        showNumber(fontSizeBox, common<int>(nodes, [&](TemplateNode *n) {
+                       return int(std::lround(pointsForFontHeight(font(n).height)));
+                   }));
+        showFlag(boldBox, common<bool>(nodes, [&](TemplateNode *n) { return bool(font(n).style & FontBold); }));
+        showFlag(italicBox, common<bool>(nodes, [&](TemplateNode *n) { return bool(font(n).style & FontItalic); }));
+        showFlag(underlineBox,
+                 common<bool>(nodes, [&](TemplateNode *n) { return bool(font(n).style & FontUnderline); }));
+        showColors(fontColorBtn, common<QColor>(nodes, [&](TemplateNode *n) { return font(n).color; }));
+        showColors(fillColorBtn, common<QColor>(nodes, [](TemplateNode *n) { return ObjectRef(n).fillColor(); }));
+        const auto hAlign =
+            common<int>(nodes, [&](TemplateNode *n) { return isMemo(n) ? int(MemoRef(n).hAlign()) : 0; });
+        hAlignBox->setCurrentIndex(hAlign.first ? hAlign.second : -1);
+        const auto vAlign =
+            common<int>(nodes, [&](TemplateNode *n) { return isMemo(n) ? int(MemoRef(n).vAlign()) : 0; });
+        vAlignBox->setCurrentIndex(vAlign.first ? vAlign.second : -1);
+        showFlag(rtlBox, common<bool>(nodes, [&](TemplateNode *n) { return isMemo(n) && MemoRef(n).rtlReading(); }));
+        showFlag(wordWrapBox, common<bool>(nodes, [&](TemplateNode *n) { return isMemo(n) && MemoRef(n).wordWrap(); }));
+        const std::pair<QCheckBox *, int> sides[] = {{frameLeftBox, FrameLeft},
+                                                     {frameRightBox, FrameRight},
+                                                     {frameTopBox, FrameTop},
+                                                     {frameBottomBox, FrameBottom}};
+        for (const auto &[box, bit] : sides)
+            showFlag(box, common<bool>(nodes, [&, bit = bit](TemplateNode *n) { return bool(frame(n).sides & bit); }));
+        showNumber(frameWidthBox, common<double>(nodes, [&](TemplateNode *n) { return frame(n).width; }));
+        showColors(frameColorBtn, common<QColor>(nodes, [&](TemplateNode *n) { return frame(n).color; }));
         for (QWidget *textOnly :
              std::initializer_list<QWidget *>{textMoreBtn, fontFamilyBox, fontSizeBox, boldBox, italicBox, underlineBox,
                                               fontColorBtn, hAlignBox, vAlignBox, rtlBox, wordWrapBox})
@@ -274,6 +371,16 @@ void PropertyPanel::refresh()
         textEdit->clear();
     }
     m_refreshing = false;
+}
+
+void PropertyPanel::onFlag(QCheckBox *box, const std::function<void(bool)> &changed)
+{
+    connect(box, &QCheckBox::stateChanged, this, [box, changed](int state) {
+        if (state == Qt::PartiallyChecked)
+            return;
+        box->setTristate(false);
+        changed(state == Qt::Checked);
+    });
 }
 
 void PropertyPanel::apply(const QString &text, const std::function<void(TemplateNode *)> &edit)
@@ -320,20 +427,15 @@ void PropertyPanel::applyFont(const std::function<void(FontSpec &)> &change)
     });
 }
 
-void PropertyPanel::applyFrame()
+void PropertyPanel::applyFrame(const std::function<void(FrameSpec &)> &change)
 {
-    if (m_refreshing)
-        return;
-    FrameSpec frame;
-    frame.sides = (frameLeftBox->isChecked() ? FrameLeft : 0) | (frameRightBox->isChecked() ? FrameRight : 0) |
-                  (frameTopBox->isChecked() ? FrameTop : 0) | (frameBottomBox->isChecked() ? FrameBottom : 0);
-    frame.width = frameWidthBox->value();
-    frame.color = frameColorBtn->property("color").value<QColor>();
     apply(QStringLiteral("کادر"), [&](TemplateNode *node) {
-        FrameSpec own = frame;
+        FrameSpec frame = ObjectRef(node).frame();
+        const int sides = frame.sides;
+        change(frame);
         if (ObjectRef(node).kind() == ObjectKind::Line)
-            own.sides = ObjectRef(node).frame().sides; // a line is drawn by its pen alone
-        setFrame(node, own);
+            frame.sides = sides; // a line is drawn by its pen alone
+        setFrame(node, frame);
     });
 }
 

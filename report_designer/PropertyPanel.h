@@ -18,8 +18,9 @@ class QSpinBox;
 class QToolButton;
 
 // The properties of the selected objects: position and size in millimetres (relative to the band, as
-// stored), text, font, colours, alignment, reading direction, word wrap and frame lines. Shows the first
-// selected object's values; an edit applies to every selected object as one undo step.
+// stored), text, font, colours, alignment, reading direction, word wrap and frame lines. With several
+// objects selected a field whose values differ stays blank (a check box shows its third state); an edit
+// applies the one attribute edited to every selected object, as one undo step.
 class PropertyPanel : public QWidget
 {
     Q_OBJECT
@@ -68,7 +69,10 @@ private:
     void applyGeometry();
     // Changes one part of the font of every selected text.
     void applyFont(const std::function<void(FontSpec &)> &change);
-    void applyFrame();
+    // Changes one part of the frame of every selected object; the rest stays as stored.
+    void applyFrame(const std::function<void(FrameSpec &)> &change);
+    // Connects a check box that the user sets: `changed` runs with its new state (never the third one).
+    void onFlag(QCheckBox *box, const std::function<void(bool)> &changed);
     // Lets the user pick a colour for the button; false when cancelled.
     bool chooseColor(QPushButton *button);
 

@@ -6,13 +6,13 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDataStream>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -25,68 +25,27 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "foundation/core/clock.h"
+#include "foundation/core/shamsi.h"
 #include "foundation/ui/BusyCursor.h"
 #include "foundation/ui/admsgdlg.h"
 #include "report/attrcodec.h"
 #include "report/layout.h"
 #include "report_designer/DesignerCanvas.h"
 #include "report_designer/MmSpinBox.h"
+#include "report_designer/PageSetupDialog.h"
 #include "report_designer/PropertyPanel.h"
 #include "report_designer/ReportPreviewDialog.h"
-#include "report_designer/designerdocument.h"
-#include "report_designer/designeredits.h"
-#include "report_designer/designergeometry.h"
+#include "report_designer/model/designerclipboard.h"
+#include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designerfiles.h"
+#include "report_designer/model/designeredits.h"
+#include "report_designer/model/designergeometry.h"
 
 namespace
 {
 
-const QString ClipboardMime = QStringLiteral("application/x-darvak-report-objects");
 const int ZoomSteps[] = {50, 75, 100, 125, 150, 200, 300};
-
-// A copy of nodes in the clipboard: each one's class, attributes (as values), children, and its
-// rectangle on the paper.
-void writeNode(QDataStream &stream, const TemplateNode *node)
-{
-    stream << node->className() << quint32(node->attributes().size());
-    for (const TemplateAttribute &attribute : node->attributes())
-        stream << attribute.name << attribute.value;
-    stream << quint32(node->childCount());
-    for (int i = 0; i < node->childCount(); ++i)
-        writeNode(stream, node->child(i));
-}
-
-std::unique_ptr<TemplateNode> readNode(QDataStream &stream, int depth = 0)
-{
-    QString className;
-    quint32 count = 0;
-    stream >> className >> count;
-    if (stream.status() != QDataStream::Ok || depth > 50 || count > 10000)
-        return nullptr;
-    auto node = std::make_unique<TemplateNode>(className);
-    for (quint32 i = 0; i < count; ++i) {
-        QString name, value;
-        stream >> name >> value;
-        node->setAttribute(name, value);
-    }
-    quint32 children = 0;
-    stream >> children;
-    for (quint32 i = 0; i < children && stream.status() == QDataStream::Ok; ++i) {
-        if (auto child = readNode(stream, depth + 1))
-            node->insertChild(-1, std::move(child));
-    }
-    return stream.status() == QDataStream::Ok ? std::move(node) : nullptr;
-}
-
-// The base of a new object's name: Memo, Picture, Line, Shape as the engine names them.
-QString nameBase(const QString &className)
-{
-    QString base = className;
-    if (base.startsWith(QLatin1String("Tfrx")))
-        base = base.mid(4);
-    if (base.endsWith(QLatin1String("View")))
-        base.chop(4);
-    return base;
-}
 
 QAction *newAction(QWidget *parent, const QString &name, const QString &text, const QKeySequence &key = {})
 {
@@ -167,6 +126,9 @@ void ReportDesignerWindow::createActions()
 {
     saveAct = newAction(this, QStringLiteral("saveAct"), QStringLiteral("ذخیره"), QKeySequence::Save);
     saveAsAct = newAction(this, QStringLiteral("saveAsAct"), QStringLiteral("ذخیره با نام..."));
+    restoreShippedAct =
+        newAction(this, QStringLiteral("restoreShippedAct"), QStringLiteral("بازگرداندن قالب اصلی برنامه..."));
+    restoreShippedAct->setEnabled(false);
     previewAct = newAction(this, QStringLiteral("previewAct"), QStringLiteral("پیش نمایش"), QKeySequence(Qt::Key_F9));
     pageSetupAct = newAction(this, QStringLiteral("pageSetupAct"), QStringLiteral("تنظیم صفحه..."));
     closeAct = newAction(this, QStringLiteral("closeAct"), QStringLiteral("بستن"));
@@ -209,6 +171,7 @@ void ReportDesignerWindow::createActions()
 
     connect(saveAct, &QAction::triggered, this, [this] { save(); });
     connect(saveAsAct, &QAction::triggered, this, [this] { saveAs(); });
+    connect(restoreShippedAct, &QAction::triggered, this, &ReportDesignerWindow::restoreShipped);
     connect(previewAct, &QAction::triggered, this, &ReportDesignerWindow::preview);
     connect(pageSetupAct, &QAction::triggered, this, &ReportDesignerWindow::pageSetup);
     connect(closeAct, &QAction::triggered, this, &ReportDesignerWindow::reject);
@@ -273,13 +236,17 @@ void ReportDesignerWindow::createActions()
 void ReportDesignerWindow::createMenus()
 {
     QMenu *file = menuBar->addMenu(QStringLiteral("پرونده"));
-    file->addActions({saveAct, saveAsAct});
+    file->addActions({saveAct, saveAsAct, restoreShippedAct});
     file->addSeparator();
     file->addActions({previewAct, pageSetupAct});
     file->addSeparator();
     file->addAction(closeAct);
     QMenu *edit = menuBar->addMenu(QStringLiteral("ویرایش"));
-    edit->addActions({undoAct, redoAct});
+    // The menu's entries name the step; they do what the toolbar's buttons do (which carry the keys).
+    undoMenuAct = edit->addAction(QStringLiteral("برگرداندن"), undoAct, &QAction::trigger);
+    undoMenuAct->setObjectName(QStringLiteral("undoMenuAct"));
+    redoMenuAct = edit->addAction(QStringLiteral("انجام دوباره"), redoAct, &QAction::trigger);
+    redoMenuAct->setObjectName(QStringLiteral("redoMenuAct"));
     edit->addSeparator();
     edit->addActions({cutAct, copyAct, pasteAct, duplicateAct, deleteAct, selectAllAct});
     QMenu *insert = menuBar->addMenu(QStringLiteral("درج"));
@@ -466,6 +433,74 @@ bool ReportDesignerWindow::openFile(const QString &path, QString *error)
     return true;
 }
 
+void ReportDesignerWindow::setShippedTemplate(const QString &path)
+{
+    m_shippedPath = path;
+    restoreShippedAct->setEnabled(!path.isEmpty() && QFileInfo::exists(path));
+}
+
+QString ReportDesignerWindow::copyDateText()
+{
+    const ShamsiYmd today = DateToShamsi(CurrentDate());
+    return QStringLiteral("%1-%2-%3")
+        .arg(today.year)
+        .arg(today.month, 2, 10, QLatin1Char('0'))
+        .arg(today.day, 2, 10, QLatin1Char('0'));
+}
+
+void ReportDesignerWindow::setPrintingTemplate(const QString &path, const QString &sheet)
+{
+    m_printingPath = path;
+    m_printingSheet = sheet;
+}
+
+void ReportDesignerWindow::offerForPrinting(const QString &savedPath)
+{
+    if (m_printingPath.isEmpty() ||
+        QFileInfo(savedPath).absoluteFilePath() == QFileInfo(m_printingPath).absoluteFilePath())
+        return;
+    const QString kept = datedCopyPath(m_printingPath, copyDateText());
+    constexpr quint8 NoIsDefault = 2;
+    const QString question =
+        QStringLiteral("قالب در «%1» ذخیره شد، اما برنامه برگه‌های %2 را با «%3» چاپ می‌کند، نه با این فایل. از "
+                       "این پس برگه‌های %2 با همین طرح چاپ شوند؟ (قالب کنونی چاپ با نام «%4» نگه داشته می‌شود.)")
+            .arg(QFileInfo(savedPath).fileName(), m_printingSheet, QFileInfo(m_printingPath).fileName(),
+                 QFileInfo(kept).fileName());
+    if (ShowAdMessage(question, amQuestion, AdYesNo, NoIsDefault) != abYes + 1)
+        return;
+    QString error;
+    if (!useForPrinting(m_document->document(), m_printingPath, kept, &error)) {
+        ShowAdMessage(error, amError, AdOK, 1);
+        return;
+    }
+    m_document->setPath(m_printingPath);
+    updateTitle();
+}
+
+void ReportDesignerWindow::restoreShipped()
+{
+    const QString path = m_document->path();
+    if (path.isEmpty() || m_shippedPath.isEmpty())
+        return;
+    const QString kept = datedCopyPath(path, copyDateText());
+    constexpr quint8 NoIsDefault = 2;
+    if (ShowAdMessage(QStringLiteral("قالب اصلی برنامه جای این قالب را می‌گیرد و برگه‌ها از این پس با آن "
+                                     "چاپ "
+                                     "می‌شوند. طرح کنونی (با تغییرات ذخیره نشده) با نام «%1» کنار آن نگه "
+                                     "داشته "
+                                     "می‌شود. ادامه می‌دهید؟")
+                          .arg(QFileInfo(kept).fileName()),
+                      amQuestion, AdYesNo, NoIsDefault) != abYes + 1)
+        return;
+    QString error;
+    if (!restoreShippedTemplate(m_document->document(), path, m_shippedPath, kept, &error)) {
+        ShowAdMessage(error, amError, AdOK, 1);
+        return;
+    }
+    if (!openFile(path, &error))
+        ShowAdMessage(QStringLiteral("قالب اصلی برنامه خوانده نشد.") + QLatin1Char('\n') + error, amError, AdOK, 1);
+}
+
 void ReportDesignerWindow::newTemplate(const QString &path)
 {
     setDocument(DesignerDocument::newTemplate(), path);
@@ -485,9 +520,18 @@ void ReportDesignerWindow::updateActions()
     QUndoStack *undo = m_document->undoStack();
     undoAct->setEnabled(undo->canUndo());
     redoAct->setEnabled(undo->canRedo());
-    undoAct->setText(undo->canUndo() ? QStringLiteral("برگرداندن ") + undo->undoText() : QStringLiteral("برگرداندن"));
-    redoAct->setText(undo->canRedo() ? QStringLiteral("انجام دوباره ") + undo->redoText()
-                                     : QStringLiteral("انجام دوباره"));
+    // The step's name goes into the hint and the menu, never into the toolbar's buttons, so that they keep
+    // their places as the name changes.
+    undoAct->setToolTip(undo->canUndo() ? QStringLiteral("برگرداندن «%1» (Ctrl+Z)").arg(undo->undoText())
+                                        : QStringLiteral("برگرداندن (Ctrl+Z)"));
+    redoAct->setToolTip(undo->canRedo() ? QStringLiteral("انجام دوباره «%1» (Ctrl+Y)").arg(undo->redoText())
+                                        : QStringLiteral("انجام دوباره (Ctrl+Y)"));
+    undoMenuAct->setText(undo->canUndo() ? QStringLiteral("برگرداندن «%1»").arg(undo->undoText())
+                                         : QStringLiteral("برگرداندن"));
+    redoMenuAct->setText(undo->canRedo() ? QStringLiteral("انجام دوباره «%1»").arg(undo->redoText())
+                                         : QStringLiteral("انجام دوباره"));
+    undoMenuAct->setEnabled(undo->canUndo());
+    redoMenuAct->setEnabled(undo->canRedo());
     for (QAction *action : {cutAct, copyAct, duplicateAct, deleteAct, bringToFrontAct, sendToBackAct})
         action->setEnabled(selected > 0);
     for (QAction *action : {alignLeftAct, alignRightAct, alignTopAct, alignBottomAct, alignHCenterAct, alignVCenterAct,
@@ -530,6 +574,7 @@ bool ReportDesignerWindow::saveAs()
         return false;
     }
     updateTitle();
+    offerForPrinting(path);
     return true;
 }
 
@@ -543,96 +588,44 @@ void ReportDesignerWindow::preview()
             layouter.values().setLiteral(field.name, field.sample);
         report = layouter.layout();
     }
-    ReportPreviewDialog dialog(std::move(report), this);
+    ReportPreviewDialog dialog(report, QFileInfo(m_document->path()).completeBaseName(), this);
     dialog.exec();
 }
 
 void ReportDesignerWindow::pageSetup()
 {
     const PageRef page = m_document->page();
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("pageSetupDialog"));
-    dialog.setWindowTitle(QStringLiteral("تنظیم صفحه"));
-    auto *paper = new QComboBox(&dialog);
-    paper->setObjectName(QStringLiteral("paperBox"));
-    for (const PaperChoice &choice : paperChoices())
-        paper->addItem(choice.name, choice.code);
-    auto *portrait = new QRadioButton(QStringLiteral("عمودی"), &dialog);
-    portrait->setObjectName(QStringLiteral("portraitBtn"));
-    auto *landscape = new QRadioButton(QStringLiteral("افقی"), &dialog);
-    landscape->setObjectName(QStringLiteral("landscapeBtn"));
-    MmSpinBox *width = new MmSpinBox(&dialog), *height = new MmSpinBox(&dialog);
-    width->setObjectName(QStringLiteral("paperWidthBox"));
-    height->setObjectName(QStringLiteral("paperHeightBox"));
-    MmSpinBox *margins[4];
-    const char *marginNames[] = {"leftMarginBox", "topMarginBox", "rightMarginBox", "bottomMarginBox"};
-    for (int i = 0; i < 4; ++i) {
-        margins[i] = new MmSpinBox(&dialog);
-        margins[i]->setObjectName(QLatin1String(marginNames[i]));
-        margins[i]->setRange(0, 100);
-    }
-    width->setRange(10, 2000);
-    height->setRange(10, 2000);
-
-    const QSizeF size = page.paperSizeMm();
-    const bool isLandscape = page.landscape();
-    const int index = paper->findData(page.paperSizeCode());
-    paper->setCurrentIndex(index >= 0 ? index : paper->count() - 1);
-    (isLandscape ? landscape : portrait)->setChecked(true);
-    const QSizeF portraitSize = isLandscape ? size.transposed() : size;
-    width->setValue(portraitSize.width());
-    height->setValue(portraitSize.height());
-    const QMarginsF m = page.marginsMm();
-    margins[0]->setValue(m.left());
-    margins[1]->setValue(m.top());
-    margins[2]->setValue(m.right());
-    margins[3]->setValue(m.bottom());
-    const auto followPaper = [&] {
-        const int code = paper->currentData().toInt();
-        for (const PaperChoice &choice : paperChoices()) {
-            if (choice.code == code && code != 256) {
-                width->setValue(choice.portraitMm.width());
-                height->setValue(choice.portraitMm.height());
-            }
-        }
-        width->setEnabled(code == 256);
-        height->setEnabled(code == 256);
-    };
-    connect(paper, &QComboBox::activated, &dialog, followPaper);
-    width->setEnabled(paper->currentData().toInt() == 256);
-    height->setEnabled(paper->currentData().toInt() == 256);
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("اندازه کاغذ:"), paper);
-    auto *orientation = new QHBoxLayout;
-    orientation->addWidget(portrait);
-    orientation->addWidget(landscape);
-    form->addRow(QStringLiteral("جهت:"), orientation);
-    form->addRow(QStringLiteral("پهنای کاغذ (میلی‌متر):"), width);
-    form->addRow(QStringLiteral("بلندی کاغذ (میلی‌متر):"), height);
-    form->addRow(QStringLiteral("حاشیه چپ (میلی‌متر):"), margins[0]);
-    form->addRow(QStringLiteral("حاشیه بالا (میلی‌متر):"), margins[1]);
-    form->addRow(QStringLiteral("حاشیه راست (میلی‌متر):"), margins[2]);
-    form->addRow(QStringLiteral("حاشیه پایین (میلی‌متر):"), margins[3]);
-    auto *buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("تأیید"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("انصراف"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    PageSetupDialog dialog(page, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QMarginsF chosen(margins[0]->value(), margins[1]->value(), margins[2]->value(), margins[3]->value());
-    const QSizeF paperSize(width->value(), height->value());
-    const int code = paper->currentData().toInt();
-    const bool toLandscape = landscape->isChecked();
+    const PageSetupChoice chosen = dialog.choice();
+    const QSizeF before = printableSize(page);
+    const QSizeF paper = chosen.landscape ? chosen.portraitMm.transposed() : chosen.portraitMm;
+    const QSizeF after(mmToPx(paper.width() - chosen.marginsMm.left() - chosen.marginsMm.right()),
+                       mmToPx(paper.height() - chosen.marginsMm.top() - chosen.marginsMm.bottom()));
+    bool scale = false;
+    if (!pageObjects(page).empty() && (std::abs(after.width() - before.width()) > 0.5 ||
+                                       std::abs(after.height() - before.height()) > 0.5)) {
+        const int answer = ShowAdMessage(
+            QStringLiteral("جای چاپ برگه تغییر می‌کند. نوارها و شیءها به اندازه جای تازه بزرگ یا کوچک و جابجا "
+                           "شوند؟ (اندازه قلم‌ها تغییر نمی‌کند.)"),
+            amQuestion, AdYesNo | AdBtn(abCancel), 1);
+        if (answer != abYes + 1 && answer != abNo + 1)
+            return;
+        scale = answer == abYes + 1;
+    }
     std::vector<int> ids{page.node()->id()};
     for (TemplateNode *band : page.bands())
         ids.push_back(band->id());
-    m_document->editAttributes(QStringLiteral("تنظیم صفحه"), ids,
-                               [&] { setPageSetup(page, code, paperSize, toLandscape, chosen); });
+    if (scale) {
+        for (TemplateNode *object : pageObjects(page))
+            ids.push_back(object->id());
+    }
+    m_document->editAttributes(QStringLiteral("تنظیم صفحه"), ids, [&] {
+        setPageSetup(page, chosen.code, chosen.portraitMm, chosen.landscape, chosen.marginsMm);
+        if (scale)
+            scaleLayout(page, before, after);
+    });
 }
 
 TemplateNode *ReportDesignerWindow::insertionParent() const
@@ -646,9 +639,18 @@ TemplateNode *ReportDesignerWindow::insertionParent() const
 
 QRectF ReportDesignerWindow::insertionRect(const QSizeF &sizeMm)
 {
-    // New objects come in near the band's corner, each a little lower and to the side, so none hides another.
+    // New objects come in at the reading side of the band (the right, on these right-to-left sheets), each
+    // a little lower and further in, so none hides another.
     const double step = 3.0 * (m_insertCount++ % 8);
-    return QRectF(mmToPx(5 + step), mmToPx(2 + step), mmToPx(sizeMm.width()), mmToPx(sizeMm.height()));
+    const PageRef page = m_document->page();
+    TemplateNode *parent = insertionParent();
+    const QSizeF paper = page.paperSizeMm();
+    const QMarginsF margins = page.marginsMm();
+    const double room = BandRef::kindOf(parent->className()) != BandKind::NotABand
+                            ? bandRectOf(page, parent).width()
+                            : mmToPx(paper.width() - margins.left() - margins.right());
+    const double width = mmToPx(sizeMm.width());
+    return QRectF(std::max(0.0, room - width - mmToPx(5 + step)), mmToPx(2 + step), width, mmToPx(sizeMm.height()));
 }
 
 void ReportDesignerWindow::insertObject(const QString &text, std::unique_ptr<TemplateNode> node)
@@ -748,6 +750,11 @@ void ReportDesignerWindow::arrange(const QString &text,
     for (TemplateNode *node : nodes)
         rects.push_back(pageRectOf(page, node));
     const std::vector<QRectF> arranged = how(rects);
+    constexpr quint8 NoIsDefault = 2;
+    if (onPaper(page, rects) && !onPaper(page, arranged) &&
+        ShowAdMessage(QStringLiteral("با این کار بخشی از شیءها بیرون از کاغذ می‌رود و چاپ نمی‌شود. ادامه می‌دهید؟"),
+                      amWarning, AdYesNo, NoIsDefault) != abYes + 1)
+        return;
     m_document->editAttributes(text, m_document->selection(), [&] {
         for (size_t i = 0; i < nodes.size(); ++i)
             ObjectRef(nodes[i]).setRect(arranged[i].translated(-originOf(page, nodes[i])));
@@ -756,15 +763,7 @@ void ReportDesignerWindow::arrange(const QString &text,
 
 QByteArray ReportDesignerWindow::selectionData() const
 {
-    QByteArray data;
-    QDataStream stream(&data, QIODevice::WriteOnly);
-    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
-    stream << quint32(nodes.size());
-    for (TemplateNode *node : nodes) {
-        stream << pageRectOf(m_document->page(), node);
-        writeNode(stream, node);
-    }
-    return data;
+    return clipboardData(m_document->page(), m_document->selectedNodes());
 }
 
 void ReportDesignerWindow::copy()
@@ -778,7 +777,7 @@ void ReportDesignerWindow::copy()
             texts << MemoRef(node).text();
     }
     auto *mime = new QMimeData;
-    mime->setData(ClipboardMime, selectionData());
+    mime->setData(DesignerClipboardMime, selectionData());
     mime->setText(texts.join(QStringLiteral("\n")));
     QApplication::clipboard()->setMimeData(mime);
 }
@@ -792,9 +791,9 @@ void ReportDesignerWindow::cut()
 void ReportDesignerWindow::paste()
 {
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasFormat(ClipboardMime))
+    if (!mime || !mime->hasFormat(DesignerClipboardMime))
         return;
-    pasteNodes(mime->data(ClipboardMime), QPointF(mmToPx(5), mmToPx(5)));
+    pasteNodes(mime->data(DesignerClipboardMime), QPointF(mmToPx(5), mmToPx(5)));
 }
 
 void ReportDesignerWindow::duplicate()
@@ -805,38 +804,7 @@ void ReportDesignerWindow::duplicate()
 
 void ReportDesignerWindow::pasteNodes(const QByteArray &data, const QPointF &offset)
 {
-    const PageRef page = m_document->page();
-    QDataStream stream(data);
-    quint32 count = 0;
-    stream >> count;
-    std::vector<std::pair<int, std::unique_ptr<TemplateNode>>> nodes;
-    QStringList taken;
-    for (quint32 i = 0; i < count && i < 10000; ++i) {
-        QRectF rect;
-        stream >> rect;
-        std::unique_ptr<TemplateNode> node = readNode(stream);
-        if (!node)
-            break;
-        // Each copy gets a name of its own; it joins the band where it lands, else the first band.
-        QString name;
-        for (int n = 1;; ++n) {
-            name = nameBase(node->className()) + QString::number(n);
-            if (!m_document->document().findByName(name) && !taken.contains(name, Qt::CaseInsensitive))
-                break;
-        }
-        taken << name;
-        node->setAttribute(QStringLiteral("Name"), name);
-        rect.translate(offset);
-        TemplateNode *band = canvas->bandAt(rect.topLeft() + QPointF(0.01, 0.01));
-        TemplateNode *parent = band ? band : insertionParent();
-        const QPointF origin = BandRef::kindOf(parent->className()) != BandKind::NotABand
-                                   ? bandRectOf(page, parent).topLeft()
-                                   : originOf(page, page.node()->childCount() ? page.node()->child(0) : page.node());
-        ObjectRef(node.get()).setRect(rect.translated(-origin));
-        nodes.emplace_back(parent->id(), std::move(node));
-    }
-    if (!nodes.empty())
-        m_document->insertNodes(QStringLiteral("چسباندن"), std::move(nodes));
+    m_document->pasteObjects(QStringLiteral("چسباندن"), data, offset, insertionParent()->id());
 }
 
 void ReportDesignerWindow::deleteSelection()
@@ -848,8 +816,11 @@ bool ReportDesignerWindow::maySaveAndLeave()
 {
     if (!m_document->isModified())
         return true;
+    // Cancel is the default: an Enter pressed without reading neither writes over the template nor
+    // throws the changes away.
+    constexpr quint8 CancelIsDefault = 3;
     const int answer = ShowAdMessage(QStringLiteral("تغییرات قالب ذخیره نشده است. ذخیره شود؟"), amQuestion,
-                                     AdYesNo | AdBtn(abCancel), 1);
+                                     AdYesNo | AdBtn(abCancel), CancelIsDefault);
     if (answer == abYes + 1)
         return save();
     return answer == abNo + 1;
@@ -861,10 +832,21 @@ void ReportDesignerWindow::reject()
         QDialog::reject();
 }
 
+void ReportDesignerWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Esc ends a drag (the canvas takes it then) or clears the selection; it never closes the designer.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_document->setSelection({});
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void ReportDesignerWindow::closeEvent(QCloseEvent *event)
 {
-    if (maySaveAndLeave())
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
+    // The close box leaves the way the close command does (QDialog's own closeEvent would reject again
+    // and ask a second time).
+    event->ignore();
+    reject();
 }

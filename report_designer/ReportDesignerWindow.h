@@ -43,6 +43,11 @@ public:
     void setFields(std::vector<DesignerField> fields);
     // Opens a template file; false with a Persian reason when it cannot be read.
     bool openFile(const QString &path, QString *error);
+    // The file the program prints `sheet` with (for example "تشخیص رنگ"): a template saved under another
+    // name is offered for printing in its place (empty: no such file).
+    void setPrintingTemplate(const QString &path, const QString &sheet);
+    // The template as the program ships it, for "restore the shipped template" (empty: none).
+    void setShippedTemplate(const QString &path);
     // Starts a new template (A4 portrait, 10 mm margins, a 10-point font) that is saved to path.
     void newTemplate(const QString &path);
 
@@ -59,6 +64,9 @@ public:
 
     QAction *saveAct = nullptr;
     QAction *saveAsAct = nullptr;
+    QAction *undoMenuAct = nullptr; // the edit menu's undo and redo, named after the step
+    QAction *redoMenuAct = nullptr;
+    QAction *restoreShippedAct = nullptr;
     QAction *previewAct = nullptr;
     QAction *pageSetupAct = nullptr;
     QAction *closeAct = nullptr;
@@ -95,6 +103,9 @@ public:
     // The handlers of the actions.
     bool save();
     bool saveAs();
+    // Puts the shipped template in place of this one, after a confirmation; the design as it stands is
+    // kept beside it under a dated name.
+    void restoreShipped();
     void preview();
     void pageSetup();
     void copy();
@@ -116,8 +127,18 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QString m_shippedPath;
+    QString m_printingPath;
+    QString m_printingSheet;
+
+    // Today's Solar Hijri date as the name of a kept copy has it: 1405-09-23.
+    static QString copyDateText();
+    // After a save under another name: says the program does not print with it and offers to.
+    void offerForPrinting(const QString &savedPath);
+
     void createActions();
     void createMenus();
     void setDocument(std::unique_ptr<TemplateDocument> document, const QString &path);

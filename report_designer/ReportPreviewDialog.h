@@ -2,32 +2,33 @@
 
 #include <QDialog>
 
-#include "report/layout.h"
+#include "report_preview/ReportPreviewWidget.h"
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
-// The laid-out sheets of a template, one at a time, as they will print; page buttons and zoom.
+// The laid-out sheets of a template with sample values, as they will print: the shared preview (pages,
+// zoom, printing after the printer dialog, saving as PDF, the warnings of the layout) and a close button.
 class ReportPreviewDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    ReportPreviewDialog(LaidOutReport report, QWidget *parent = nullptr);
+    // title: the template's name, for the window and the proposed PDF file.
+    explicit ReportPreviewDialog(const LaidOutReport &report, const QString &title = QString(),
+                                 QWidget *parent = nullptr);
 
-    int pageCount() const { return int(m_report.pages.size()); }
-    int currentPage() const { return m_page; }
-    void showPage(int page);
+    int pageCount() const { return preview->pageCount(); }
+    int currentPage() const { return preview->pageIndex(); }
+    void showPage(int page) { preview->showPage(page); }
 
+    ReportPreviewWidget *preview = nullptr;
     QPushButton *previousBtn = nullptr;
     QPushButton *nextBtn = nullptr;
     QLabel *pageLbl = nullptr;
-    QLabel *sheetLbl = nullptr;
     QLabel *warningsLbl = nullptr;
+    QPushButton *closeBtn = nullptr;
 
-private:
-    LaidOutReport m_report;
-    int m_page = 0;
-    double m_zoom = 1;
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

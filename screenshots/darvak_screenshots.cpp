@@ -21,8 +21,8 @@
 #include "report/reportviews.h"
 #include "report_designer/DesignerCanvas.h"
 #include "report_designer/ReportDesignerWindow.h"
-#include "report_designer/designerdocument.h"
-#include "report_designer/designergeometry.h"
+#include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designergeometry.h"
 
 namespace
 {

@@ -1,5 +1,6 @@
 #include "records_app/core/ReportFields.h"
 
+#include "foundation/core/appdir.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/RecordPrinting.h"
 
@@ -45,6 +46,11 @@ QString ReportTemplateFileName(ReportKind kind)
         break;
     }
     return InjectorTemplateFile;
+}
+
+QString ShippedTemplatePath(ReportKind kind)
+{
+    return AppDir() + QStringLiteral("source/reports/") + ReportTemplateFileName(kind);
 }
 
 std::vector<ReportField> ReportFieldsOf(ReportKind kind)

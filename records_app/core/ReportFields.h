@@ -18,6 +18,9 @@ struct ReportField {
 
 // The template file of the kind, beside the program: "report.fr3", "report1.fr3", "report2.fr3".
 QString ReportTemplateFileName(ReportKind kind);
+// The kind's template as the installation shipped it: "source/reports/" + the file name, in the program's
+// folder.
+QString ShippedTemplatePath(ReportKind kind);
 
 // The common variables first, then the kind's own, in the order the print sets them.
 std::vector<ReportField> ReportFieldsOf(ReportKind kind);

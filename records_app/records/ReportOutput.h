@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "records_app/core/RecordPrinting.h"
+#include "report_preview/ReportPrinter.h"
 
 class QWidget;
 
@@ -23,11 +24,3 @@ void PrintRecord(const std::function<PreparedReport()> &prepare, const QString &
 // a sheet that could not be sent gives a message that the record is saved and offers the preview.
 void ShowPreparedReport(const PreparedReport &prepared, const PrinterOptions &options, const QString &title,
                         QWidget *parent, const QString &date = QString());
-
-// Sends the sheets to the printer, after the printer dialog when showDialog is set. Returns false with a
-// Persian reason when nothing could be printed; a dialog the user cancelled is no error (cancelled set).
-bool PrintSheets(const LaidOutReport &report, bool showDialog, QWidget *parent, QString *error,
-                 bool *cancelled = nullptr);
-
-// Tests: the printer writes PDF into this file instead of printing (empty: the real printer).
-void SetPrinterOutputFileForTests(const QString &pdfPath);

@@ -2,16 +2,15 @@
 
 #include <QDialog>
 
-#include "report/layout.h"
+#include "report_preview/ReportPreviewWidget.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 
-// The preview of a printed record: one sheet at a time, with page navigation, zoom (page width, whole
-// page, percentages), printing (the printer dialog first when the options ask for it) and saving as PDF.
-// Esc closes it. A template whose script was not run shows a one-line notice above the sheet.
+// The preview of a printed record: the shared preview (pages, zoom, printing with the printer dialog first
+// when the options ask for it, saving as PDF, the sheet's warnings) and a close button. Esc closes it.
 class TReportPreviewFrm : public QDialog
 {
     Q_OBJECT
@@ -24,17 +23,25 @@ public:
     void SetReport(const LaidOutReport &report, bool printDialog, const QString &title);
     // The file name the PDF dialog proposes (in the last folder a sheet was saved in, else the documents
     // folder); the title's name when none is set.
-    void SetPdfFileName(const QString &fileName) { m_pdfFileName = fileName; }
+    void SetPdfFileName(const QString &fileName);
 
-    // The zoom choices in the order of zoomCmb.
-    enum Zoom { FitWidth, FitPage, Percent50, Percent75, Percent100, Percent150, Percent200 };
+    using Zoom = ReportPreviewWidget::Zoom;
+    static constexpr Zoom FitWidth = ReportPreviewWidget::FitWidth;
+    static constexpr Zoom FitPage = ReportPreviewWidget::FitPage;
+    static constexpr Zoom Percent50 = ReportPreviewWidget::Percent50;
+    static constexpr Zoom Percent75 = ReportPreviewWidget::Percent75;
+    static constexpr Zoom Percent100 = ReportPreviewWidget::Percent100;
+    static constexpr Zoom Percent150 = ReportPreviewWidget::Percent150;
+    static constexpr Zoom Percent200 = ReportPreviewWidget::Percent200;
 
-    int PageIndex() const { return m_page; }
-    int PageCount() const { return int(m_report.pages.size()); }
+    int PageIndex() const { return preview->pageIndex(); }
+    int PageCount() const { return preview->pageCount(); }
     // Screen pixels per report unit (1/96 inch) at the present zoom.
-    double Scale() const { return m_scale; }
-    const LaidOutReport &Report() const { return m_report; }
+    double Scale() const { return preview->scale(); }
+    const LaidOutReport &Report() const { return preview->report(); }
 
+    ReportPreviewWidget *preview = nullptr;
+    // The preview's controls under the window's names.
     QPushButton *firstBtn = nullptr;
     QPushButton *priorBtn = nullptr;
     QLabel *pageLbl = nullptr;
@@ -48,24 +55,10 @@ public:
     QScrollArea *pageArea = nullptr;
     QWidget *pageView = nullptr;
 
-    void ShowPage(int index);
-    void printBtnClick();
-    void pdfBtnClick();
+    void ShowPage(int index) { preview->showPage(index); }
+    void printBtnClick() { preview->print(); }
+    void pdfBtnClick() { preview->exportToPdf(); }
 
 protected:
-    // The fitting zooms follow the size of the sheet's view.
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void buildToolbar();
-    void applyZoom();
-    void updateNavigation();
-
-    LaidOutReport m_report;
-    bool m_printDialog = false;
-    QString m_title;
-    QString m_pdfFileName;
-    int m_page = 0;
-    double m_scale = 1;
 };

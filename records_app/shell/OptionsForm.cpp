@@ -48,6 +48,20 @@ QPushButton *newTemplateButton(QWidget *parent, const QString &name, const QStri
     return button;
 }
 
+// The kind's sheets as a sentence names them: "برگه‌های %1".
+QString SheetNameOf(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::Colour:
+        return QStringLiteral("تشخیص رنگ");
+    case ReportKind::Technical:
+        return QStringLiteral("معاینه فنی");
+    case ReportKind::Injector:
+        break;
+    }
+    return QStringLiteral("انژکتور");
+}
+
 std::vector<DesignerField> designerFields(ReportKind kind)
 {
     std::vector<DesignerField> fields;
@@ -220,6 +234,8 @@ void TOptionsFrm::openDesigner(ReportKind kind)
     }
     ReportDesignerWindow designer(this);
     designer.setFields(designerFields(kind));
+    designer.setShippedTemplate(ShippedTemplatePath(kind));
+    designer.setPrintingTemplate(path, SheetNameOf(kind));
     QString problem;
     if (!designer.openFile(path, &problem)) {
         ShowAdMessage(QStringLiteral("فایل اطلاعات چاپ خوانده نشد.") + QLatin1Char('\n') + problem, amError, AdOK, 1);

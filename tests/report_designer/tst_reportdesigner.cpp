@@ -3,16 +3,24 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTest>
 
+#include "foundation/core/clock.h"
 #include "report/attrcodec.h"
 #include "report/layout.h"
 #include "report/pagepainter.h"
@@ -21,8 +29,10 @@
 #include "report_designer/PropertyPanel.h"
 #include "report_designer/ReportPreviewDialog.h"
 #include "report_designer/ReportDesignerWindow.h"
-#include "report_designer/designerdocument.h"
-#include "report_designer/designergeometry.h"
+#include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designergeometry.h"
+#include "report_preview/ReportPrinter.h"
+#include "tests/report/pdftext.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/tinydisk.h"
 #include "tests/support/uiprogramstate.h"
@@ -324,6 +334,226 @@ private slots:
         QCOMPARE(attributeNumber(node("memName"), "Left"), 219.21274);
     }
 
+    // Esc clears the selection and never closes the designer, changed or not; nothing is asked.
+    void escapeNeverCloses()
+    {
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        QVERIFY(document()->isModified());
+        QCOMPARE(document()->selection().size(), size_t(1));
+        for (QWidget *target : std::initializer_list<QWidget *>{m_window->canvas, m_window.get()}) {
+            QTest::keyClick(target, Qt::Key_Escape);
+            QTest::keyClick(target, Qt::Key_Escape);
+            QTest::keyClick(target, Qt::Key_Return);
+        }
+        QVERIFY(m_window->isVisible());
+        QVERIFY(document()->selection().empty());
+        QVERIFY(document()->isModified());
+        QCOMPARE(fileBytes(m_path), fileBytes(fixturePath()));
+    }
+
+    // Leaving with changes asks; Enter (the default) and Esc neither save nor leave; "بله" saves and
+    // leaves, "خیر" leaves without saving. The same for the close box and the close command.
+    void answeringTheLeaveQuestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("byCommand");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("left");
+        for (bool command : {false, true}) {
+            const char *how = command ? "close command" : "close box";
+            QTest::addRow("%s, Enter", how) << QStringLiteral("Enter") << command << false << false;
+            QTest::addRow("%s, Esc", how) << QStringLiteral("Esc") << command << false << false;
+            QTest::addRow("%s, yes", how) << QStringLiteral("بله") << command << true << true;
+            QTest::addRow("%s, no", how) << QStringLiteral("خیر") << command << false << true;
+            QTest::addRow("%s, cancel", how) << QStringLiteral("لغو") << command << false << false;
+        }
+    }
+
+    void answeringTheLeaveQuestion()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, byCommand);
+        QFETCH(bool, saved);
+        QFETCH(bool, left);
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        ModalAction action = answer == QLatin1String("Enter")
+                                 ? Act(QStringLiteral("press Enter"),
+                                       [](QWidget *dialog) {
+                                           QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                                           QTest::keyClick(target, Qt::Key_Return);
+                                       })
+                             : answer == QLatin1String("Esc") ? PressEscape()
+                                                              : ClickButton(answer);
+        {
+            ModalAnswer asked(action);
+            if (byCommand)
+                m_window->closeAct->trigger();
+            else
+                m_window->close();
+            QVERIFY2(asked.answered(), qPrintable(asked.problem()));
+            QCOMPARE(asked.message(), QStringLiteral("تغییرات قالب ذخیره نشده است. ذخیره شود؟"));
+        }
+        QCOMPARE(m_window->isVisible(), !left);
+        QCOMPARE(fileBytes(m_path) != fileBytes(fixturePath()), saved);
+        QCOMPARE(document()->isModified(), !saved);
+    }
+
+    // "Restore the shipped template": after "بله" the shipped bytes replace the template and show, and the
+    // design as it stood (its unsaved change included) is kept beside it under today's date; after "خیر"
+    // nothing changes. Without a shipped template the command is off.
+    void restoreTheShippedTemplate_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("yes") << QStringLiteral("بله") << true;
+        QTest::newRow("no") << QStringLiteral("خیر") << false;
+    }
+
+    void restoreTheShippedTemplate()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, restored);
+        QVERIFY(!m_window->restoreShippedAct->isEnabled());
+        SetClockForTests(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        const QString shipped = m_dir.filePath(QStringLiteral("shipped.fr3"));
+        QFile::remove(shipped);
+        QByteArray shippedBytes = fileBytes(fixturePath());
+        shippedBytes.replace("memName", "memShipped");
+        QFile file(shipped);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(shippedBytes);
+        file.close();
+        m_window->setShippedTemplate(shipped);
+        QVERIFY(m_window->restoreShippedAct->isEnabled());
+
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        const QByteArray designed = document()->document().write();
+        const QString kept = m_dir.filePath(QStringLiteral("report 1405-09-23.fr3"));
+        QFile::remove(kept);
+        {
+            ModalAnswer asked(ClickButton(answer));
+            m_window->restoreShippedAct->trigger();
+            QVERIFY2(asked.answered(), qPrintable(asked.problem()));
+            QVERIFY2(asked.message().contains(QStringLiteral("report 1405-09-23.fr3")), qPrintable(asked.message()));
+        }
+        ResetClockForTests();
+        QCOMPARE(fileBytes(m_path), restored ? shippedBytes : fileBytes(fixturePath()));
+        QCOMPARE(QFile::exists(kept), restored);
+        if (restored) {
+            QCOMPARE(fileBytes(kept), designed);
+            QVERIFY(node("memShipped"));
+            QVERIFY(!document()->isModified());
+            QCOMPARE(document()->path(), m_path);
+        } else {
+            QVERIFY(node("memName"));
+            QVERIFY(document()->isModified());
+        }
+    }
+
+    // A save under another name says that the program prints with another file and offers this one: "بله"
+    // puts the design in the printing file (the old one kept under today's date) and further saves go
+    // there; "خیر" leaves the printing file alone. Saving as the printing file itself asks nothing.
+    void saveAsOffersTheFileForPrinting_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("use it") << QStringLiteral("بله") << true;
+        QTest::newRow("keep printing the old one") << QStringLiteral("خیر") << false;
+    }
+
+    void saveAsOffersTheFileForPrinting()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, used);
+        SetClockForTests(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        m_window->setPrintingTemplate(m_path, QStringLiteral("تشخیص رنگ"));
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        const QByteArray designed = document()->document().write();
+        const QString other = m_dir.filePath(QStringLiteral("my sheet.fr3"));
+        const QString kept = m_dir.filePath(QStringLiteral("report 1405-09-23.fr3"));
+        QFile::remove(other);
+        QFile::remove(kept);
+        {
+            ModalAnswers answers({ChooseFile(other), ClickButton(answer)});
+            m_window->saveAsAct->trigger();
+            QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+            const QString question = answers.messages().value(1);
+            QVERIFY2(question.contains(QStringLiteral("my sheet.fr3")) &&
+                         question.contains(QStringLiteral("report.fr3")) &&
+                         question.contains(QStringLiteral("تشخیص رنگ")),
+                     qPrintable(question));
+        }
+        ResetClockForTests();
+        QCOMPARE(fileBytes(other), designed);
+        QCOMPARE(fileBytes(m_path), used ? designed : fileBytes(fixturePath()));
+        QCOMPARE(QFile::exists(kept), used);
+        if (used)
+            QCOMPARE(fileBytes(kept), fileBytes(fixturePath()));
+        QCOMPARE(document()->path(), used ? m_path : other);
+
+        // Saving as the printing file asks nothing more than the file dialog (and its overwrite question).
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        {
+            ModalAnswers onlyTheFile({ChooseFile(m_path), ClickButton(QStringLiteral("Yes"))});
+            m_window->saveAsAct->trigger();
+            QVERIFY2(onlyTheFile.answeredAll(), qPrintable(onlyTheFile.problems()));
+        }
+        QCOMPARE(fileBytes(m_path), document()->document().write());
+    }
+
+    // Two objects selected: a field where they differ is blank (a check box in its third state), a field
+    // where they agree shows the value; a typed value changes that one attribute of both, nothing else.
+    void severalObjectsInThePanel()
+    {
+        click(centreOf("memName"));
+        click(centreOf("lblName"), Qt::ShiftModifier);
+        QCOMPARE(document()->selection().size(), size_t(2));
+        PropertyPanel *panel = m_window->properties;
+        QCOMPARE(panel->nameLbl->text(), QStringLiteral("2 شیء"));
+        QCOMPARE(panel->leftBox->text().trimmed(), QString());
+        QCOMPARE(panel->widthBox->text().trimmed(), QString());
+        QCOMPARE(panel->topBox->value(), 15.0);
+        QCOMPARE(panel->heightBox->value(), 8.0);
+        QCOMPARE(panel->textEdit->text(), QString());
+        const QByteArray before = document()->document().write();
+
+        typeInto(panel->widthBox, QStringLiteral("50"));
+        QCOMPARE(attributeNumber(node("memName"), "Width"), mmToPx(50));
+        QCOMPARE(attributeNumber(node("lblName"), "Width"), mmToPx(50));
+        QCOMPARE(attributeNumber(node("memName"), "Left"), 219.21274);
+        QCOMPARE(attributeNumber(node("lblName"), "Left"), 566.9295);
+        QCOMPARE(panel->leftBox->text().trimmed(), QString());
+        QCOMPARE(panel->widthBox->value(), 50.0);
+        QCOMPARE(document()->undoStack()->count(), 1);
+        // Only Width changed: the saved lines differ in that attribute alone.
+        const QList<QByteArray> was = linesOf(before), now = linesOf(document()->document().write());
+        QCOMPARE(now.size(), was.size());
+        const QRegularExpression width(QStringLiteral(" Width=\"[^\"]*\""));
+        int changed = 0;
+        for (int i = 0; i < was.size(); ++i) {
+            if (was[i] == now[i])
+                continue;
+            ++changed;
+            QCOMPARE(QString::fromUtf8(now[i]).remove(width), QString::fromUtf8(was[i]).remove(width));
+        }
+        QCOMPARE(changed, 2);
+
+        // A frame side set on both: the other sides and the frame's width stay each object's own.
+        const FrameSpec memFrame = ObjectRef(node("memName")).frame();
+        const FrameSpec lblFrame = ObjectRef(node("lblName")).frame();
+        panel->frameTopBox->click();
+        QVERIFY(ObjectRef(node("memName")).frame().sides & FrameTop);
+        QVERIFY(ObjectRef(node("lblName")).frame().sides & FrameTop);
+        QCOMPARE(ObjectRef(node("memName")).frame().sides & ~FrameTop, memFrame.sides & ~FrameTop);
+        QCOMPARE(ObjectRef(node("lblName")).frame().sides & ~FrameTop, lblFrame.sides & ~FrameTop);
+        QCOMPARE(ObjectRef(node("memName")).frame().width, memFrame.width);
+        QCOMPARE(ObjectRef(node("lblName")).frame().width, lblFrame.width);
+    }
+
     void arrowKeysNudgeInOneStep()
     {
         click(centreOf("memName"));
@@ -398,6 +628,72 @@ private slots:
         QCOMPARE(document()->undoStack()->count(), 2);
     }
 
+    // Alignment takes the edge of the selection's bounding box, whichever object was clicked first.
+    void alignToTheSelectionsBounds_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<double>("memLeft");
+        QTest::addColumn<double>("lblLeft");
+        // memName 219.21..559.37, lblName 566.93..718.11 (band coordinates).
+        QTest::newRow("right") << QStringLiteral("alignRightAct") << 718.1107 - 340.1577 << 566.9295;
+        QTest::newRow("left") << QStringLiteral("alignLeftAct") << 219.21274 << 219.21274;
+        QTest::newRow("centre") << QStringLiteral("alignHCenterAct") << (219.21274 + 718.1107) / 2 - 340.1577 / 2
+                                << (219.21274 + 718.1107) / 2 - 151.1812 / 2;
+    }
+
+    void alignToTheSelectionsBounds()
+    {
+        QFETCH(QString, action);
+        QFETCH(double, memLeft);
+        QFETCH(double, lblLeft);
+        click(centreOf("memName"));
+        click(centreOf("lblName"), Qt::ShiftModifier);
+        m_window->findChild<QAction *>(action)->trigger();
+        QVERIFY(qAbs(attributeNumber(node("memName"), "Left") - memLeft) < 0.001);
+        QVERIFY(qAbs(attributeNumber(node("lblName"), "Left") - lblLeft) < 0.001);
+        QCOMPARE(document()->undoStack()->count(), 1);
+    }
+
+    // An arrangement that would put an object off the paper asks first; "خیر" (the default) leaves all as
+    // it was.
+    void arrangingOffThePaperAsks_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("yes") << QStringLiteral("بله") << true;
+        QTest::newRow("no") << QStringLiteral("خیر") << false;
+    }
+
+    void arrangingOffThePaperAsks()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, done);
+        click(centreOf("memTitle"));
+        click(centreOf("lblName"), Qt::ShiftModifier);
+        {
+            ModalAnswer asked(ClickButton(answer));
+            m_window->sameWidthAct->trigger();
+            QVERIFY2(asked.answered(), qPrintable(asked.problem()));
+            QVERIFY2(asked.message().contains(QStringLiteral("بیرون از کاغذ")), qPrintable(asked.message()));
+        }
+        QCOMPARE(attributeNumber(node("lblName"), "Width"), done ? 718.1107 : 151.1812);
+        QCOMPARE(document()->undoStack()->count(), done ? 1 : 0);
+    }
+
+    // A new object comes in at the right of its band, the reading side of these sheets.
+    void newObjectsAtTheReadingSide()
+    {
+        m_window->addTextAct->trigger();
+        TemplateNode *added = document()->selectedNodes().front();
+        const QRectF band = bandRectOf(document()->page(), node("ReportTitle1"));
+        const QRectF placed = pageRectOf(document()->page(), added);
+        QVERIFY(qAbs(placed.right() - (band.right() - mmToPx(5))) < 0.01);
+        QVERIFY(band.contains(placed));
+        m_window->addLineAct->trigger();
+        const QRectF next = pageRectOf(document()->page(), document()->selectedNodes().front());
+        QVERIFY(next.right() < placed.right() && next.top() > placed.top());
+    }
+
     void bandBottomDragsItsHeight()
     {
         const QRectF band = bandRectOf(document()->page(), node("ReportTitle1"));
@@ -437,18 +733,65 @@ private slots:
         QCOMPARE(PictureRef(reopened->findByName(u"Picture1")).embeddedImage().size(), QSize(60, 30));
     }
 
+    // A5 portrait → A4 portrait with scaling: bands and objects grow with the printable area, in one step;
+    // "لغو" changes nothing.
+    void paperChangeScalesTheLayout_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("scale") << QStringLiteral("بله") << true << true;
+        QTest::newRow("keep places") << QStringLiteral("خیر") << true << false;
+        QTest::newRow("cancel") << QStringLiteral("لغو") << false << false;
+    }
+
+    void paperChangeScalesTheLayout()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, changed);
+        QFETCH(bool, scaled);
+        const QByteArray original = document()->document().write();
+        const double sx = (297.0 - 20) / (210 - 20); // A4 landscape printable width over A4 portrait's
+        const double sy = (210.0 - 20) / (297 - 20);
+        ModalAnswers answers(
+            {ActOn<QDialog>(QStringLiteral("landscape"),
+                            [](QDialog *dialog) {
+                                dialog->findChild<QRadioButton *>(QStringLiteral("landscapeBtn"))->setChecked(true);
+                                ClickButtonOf(dialog, QStringLiteral("تأیید"));
+                            }),
+             ClickButton(answer)});
+        m_window->pageSetupAct->trigger();
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(document()->page().landscape(), changed);
+        const double memLeft = attributeNumber(node("memName"), "Left");
+        const double memWidth = attributeNumber(node("memName"), "Width");
+        const double bandHeight = attributeNumber(node("ReportTitle1"), "Height");
+        QVERIFY(qAbs(memLeft - 219.21274 * (scaled ? sx : 1)) < 0.01);
+        QVERIFY(qAbs(memWidth - 340.1577 * (scaled ? sx : 1)) < 0.01);
+        QVERIFY(qAbs(bandHeight - 491.3389 * (scaled ? sy : 1)) < 0.01);
+        QCOMPARE(document()->undoStack()->count(), changed ? 1 : 0);
+        if (changed) {
+            m_window->undoAct->trigger();
+            QCOMPARE(document()->document().write(), original);
+        }
+    }
+
     void pageSetupChangesPaperAndMargins()
     {
-        ModalAnswer answer(ActOn<QDialog>(QStringLiteral("A5 landscape, 15 mm left"), [](QDialog *dialog) {
-            auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
-            paper->setCurrentIndex(paper->findText(QStringLiteral("A5")));
-            emit paper->activated(paper->currentIndex());
-            dialog->findChild<QRadioButton *>(QStringLiteral("landscapeBtn"))->setChecked(true);
-            dialog->findChild<MmSpinBox *>(QStringLiteral("leftMarginBox"))->setValue(15);
-            ClickButtonOf(dialog, QStringLiteral("تأیید"));
-        }));
+        // The objects stay where they are ("خیر" to scaling them).
+        ModalAnswers answer(
+            {ActOn<QDialog>(QStringLiteral("A5 landscape, 15 mm left"),
+                            [](QDialog *dialog) {
+                                auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
+                                paper->setCurrentIndex(paper->findText(QStringLiteral("A5")));
+                                emit paper->activated(paper->currentIndex());
+                                dialog->findChild<QRadioButton *>(QStringLiteral("landscapeBtn"))->setChecked(true);
+                                dialog->findChild<MmSpinBox *>(QStringLiteral("leftMarginBox"))->setValue(15);
+                                ClickButtonOf(dialog, QStringLiteral("تأیید"));
+                            }),
+             ClickButton(QStringLiteral("خیر"))});
         m_window->pageSetupAct->trigger();
-        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY2(answer.answeredAll(), qPrintable(answer.problems()));
         const PageRef page = document()->page();
         QCOMPARE(page.paperSizeCode(), 11);
         QVERIFY(page.landscape());
@@ -472,6 +815,39 @@ private slots:
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QCOMPARE(pages, 1);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    }
+
+    // The designer's preview prints (after the printer dialog) and saves a PDF named after the template;
+    // both hold the sample values.
+    void previewPrintsAndSavesPdf()
+    {
+        const QString printed = m_dir.filePath(QStringLiteral("printed.pdf"));
+        const QString exported = m_dir.filePath(QStringLiteral("exported.pdf"));
+        QFile::remove(printed);
+        QFile::remove(exported);
+        SetPrinterOutputFileForTests(printed);
+        QString offered;
+        ModalAnswers answers({ActOn<ReportPreviewDialog>(QStringLiteral("PDF, print, close"),
+                                                         [](ReportPreviewDialog *preview) {
+                                                             preview->preview->pdfBtn->click();
+                                                             preview->preview->printBtn->click();
+                                                             QTest::keyClick(preview, Qt::Key_Escape);
+                                                         }),
+                              ChooseFile(exported, &offered), Act(QStringLiteral("print"), [](QWidget *dialog) {
+                                  static_cast<QDialog *>(dialog)->accept();
+                              })});
+        m_window->previewAct->trigger();
+        SetPrinterOutputFileForTests(QString());
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(answers.classNames().value(1), QStringLiteral("QFileDialog"));
+        QVERIFY2(answers.classNames().value(2).contains(QLatin1String("PrintDialog")),
+                 qPrintable(answers.classNames().value(2)));
+        QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("report.pdf"));
+        for (const QString &pdf : {printed, exported}) {
+            const QString text =
+                normalisedPdfText(runForOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+            QVERIFY2(text.contains(QStringLiteral("علی رضایی")), qPrintable(pdf + QLatin1Char(' ') + text));
+        }
     }
 
     void undoKeyInAFieldUndoesTheTemplate()
@@ -560,6 +936,49 @@ private slots:
         QVERIFY2(m_window->statusLbl->text().startsWith(
                      QStringLiteral("memName: از لبه کاغذ 68.0 × 30.0، اندازه 90.0 × 8.0")),
                  qPrintable(m_window->statusLbl->text()));
+    }
+
+    // The toolbar's undo and redo keep their size and place whatever the step; its name shows in the hint
+    // and in the edit menu.
+    void toolbarStaysPutAsStepsChange()
+    {
+        QWidget *undoButton = m_window->toolBar->widgetForAction(m_window->undoAct);
+        QWidget *deleteButton = m_window->toolBar->widgetForAction(m_window->deleteAct);
+        QVERIFY(undoButton && deleteButton);
+        const QRect undoPlace = undoButton->geometry(), deletePlace = deleteButton->geometry();
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        m_window->deleteAct->trigger();
+        QVERIFY(m_window->undoAct->isEnabled());
+        QCOMPARE(undoButton->geometry(), undoPlace);
+        QCOMPARE(deleteButton->geometry(), deletePlace);
+        QCOMPARE(m_window->undoAct->toolTip(), QStringLiteral("برگرداندن «حذف» (Ctrl+Z)"));
+        QCOMPARE(m_window->undoMenuAct->text(), QStringLiteral("برگرداندن «حذف»"));
+        m_window->undoMenuAct->trigger();
+        QVERIFY(node("memName"));
+        QCOMPARE(m_window->redoMenuAct->text(), QStringLiteral("انجام دوباره «حذف»"));
+        QCOMPARE(undoButton->geometry(), undoPlace);
+    }
+
+    // The font list offers the installed fonts, those that write Persian first; the template's own font,
+    // when it is not installed, is listed with a note that says so.
+    void fontListOffersInstalledFonts()
+    {
+        click(centreOf("lblName"));
+        QComboBox *fonts = m_window->properties->fontFamilyBox;
+        const QStringList installed = QFontDatabase::families();
+        const QString own = fonts->currentText();
+        QVERIFY(fonts->count() > 1);
+        QVERIFY2(QFontDatabase::writingSystems(fonts->itemText(0)).contains(QFontDatabase::Arabic),
+                 qPrintable(fonts->itemText(0)));
+        for (int i = 0; i < fonts->count(); ++i) {
+            const QString family = fonts->itemText(i);
+            if (installed.contains(family))
+                continue;
+            QCOMPARE(family, own);
+            QVERIFY(fonts->itemData(i, Qt::ToolTipRole).toString().contains(QStringLiteral("نصب نیست")));
+        }
+        QVERIFY(fonts->findText(QStringLiteral("B Nazanin")) < 0 || installed.contains(QStringLiteral("B Nazanin")));
     }
 
     void frontAndBackChangeThePaintingOrder()

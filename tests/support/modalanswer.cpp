@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -168,6 +170,23 @@ ModalAction CloseWindow()
 {
     return {QStringLiteral("close the window"), [](QWidget *dialog) {
                 dialog->close();
+                return QString();
+            }};
+}
+
+ModalAction ChooseFile(const QString &path, QString *offered)
+{
+    return {QStringLiteral("choose %1").arg(path), [path, offered](QWidget *dialog) {
+                auto *files = qobject_cast<QFileDialog *>(dialog);
+                if (!files)
+                    return QStringLiteral("expected a file dialog");
+                if (offered)
+                    *offered = files->selectedFiles().value(0);
+                files->selectFile(path);
+                // selectFile leaves the name box alone while it has the focus, as it may have by now.
+                if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(QFileInfo(path).fileName());
+                QMetaObject::invokeMethod(files, "accept");
                 return QString();
             }};
 }

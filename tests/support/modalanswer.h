@@ -42,6 +42,9 @@ ModalAction TypeAndClick(const QString &text, const QString &caption);
 ModalAction PressEscape();
 // Closes the dialog by its window's close box.
 ModalAction CloseWindow();
+// Names `path` in a file dialog (its folder, and its name in the name box) and accepts it; the name
+// offered before, when given, receives the dialog's proposal. Any other dialog is a problem.
+ModalAction ChooseFile(const QString &path, QString *offered = nullptr);
 // Runs `action` on the dialog. It must not assert: a failed assertion inside it is recorded as the
 // answer's problem and the dialog is closed. Its result counts as answered.
 ModalAction Act(const QString &description, std::function<void(QWidget *dialog)> action);

@@ -425,15 +425,7 @@ private slots:
                                                            w->printBtn->click();
                                                            w->closeBtn->click();
                                                        }),
-                              Act(QStringLiteral("name the file"),
-                                  [exported](QWidget *dialog) {
-                                      auto *files = qobject_cast<QFileDialog *>(dialog);
-                                      if (!files)
-                                          return;
-                                      files->selectFile(exported);
-                                      QMetaObject::invokeMethod(files, "accept");
-                                  }),
-                              ClickButton(QStringLiteral("قبول"))});
+                              ChooseFile(exported), ClickButton(QStringLiteral("قبول"))});
         InfoInsertFrm->printBtn->click();
         QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
         QCOMPARE(answers.classNames().value(1), QStringLiteral("QFileDialog"));

@@ -12,6 +12,10 @@
 #include "report/reportviews.h"
 #include "report/templatedocument.h"
 
+// Undo steps that join the step before them when they change the same nodes the same way (a run of
+// arrow-key nudges is one step).
+enum class MergeId { None = 0, Nudge = 1 };
+
 // The template being designed: the document, its file, the undo stack through which every change goes,
 // and the selection (node ids). Views redraw on changed(); the panel follows selectionChanged().
 class DesignerDocument : public QObject
@@ -45,12 +49,22 @@ public:
     void setSelection(std::vector<int> ids);
 
     // Changes attributes of the given nodes through `edit` as one undoable step named `text`; nothing is
-    // pushed when no attribute changed. mergeKey other than 0 joins consecutive steps with the same key
-    // and the same nodes (arrow nudges).
+    // pushed when no attribute changed. A merge id other than None joins consecutive steps with the same
+    // id and the same nodes.
     void editAttributes(const QString &text, const std::vector<int> &ids, const std::function<void()> &edit,
-                        int mergeKey = 0);
+                        MergeId merge = MergeId::None);
+    // Puts the objects at the given rectangles on the paper as one step; with joinBands an object of a band
+    // whose corner lands in another band becomes that band's object (last in its order).
+    void placeObjects(const QString &text, const std::vector<int> &ids, const std::vector<QRectF> &pageRects,
+                      bool joinBands);
+    // Gives the band a new height as one step; the bands below it move by the change.
+    void setBandHeight(int bandId, double height);
     // Puts new nodes under parents (one step); they become the selection.
     void insertNodes(const QString &text, std::vector<std::pair<int, std::unique_ptr<TemplateNode>>> nodes);
+    // Puts the objects of clipboard data on the page, moved by offset, as one step: each gets a name of its
+    // own and joins the band where its corner lands, else the node fallbackParentId. They become the
+    // selection.
+    void pasteObjects(const QString &text, const QByteArray &data, const QPointF &offset, int fallbackParentId);
     // Removes the nodes (one step).
     void removeNodes(const QString &text, const std::vector<int> &ids);
     // Moves each node to a new index under the same parent (front/back), one step.

@@ -1,4 +1,4 @@
-#include "report_designer/designergeometry.h"
+#include "report_designer/model/designergeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +63,22 @@ QRectF bandRectOf(const PageRef &page, const TemplateNode *band)
     const double printableWidth = mmToPx(paper.width() - margins.left() - margins.right());
     const double width = stored.width() > 0 ? stored.width() : printableWidth;
     return QRectF(printableCorner(page) + stored.topLeft(), QSizeF(width, std::max(stored.height(), 0.0)));
+}
+
+bool onPaper(const PageRef &page, const std::vector<QRectF> &rects)
+{
+    const QSizeF paper = page.paperSizeMm();
+    const QRectF sheet(0, 0, mmToPx(paper.width()) + 0.01, mmToPx(paper.height()) + 0.01);
+    return std::all_of(rects.begin(), rects.end(), [&](const QRectF &r) { return sheet.contains(r); });
+}
+
+TemplateNode *bandAt(const PageRef &page, const QPointF &point)
+{
+    for (TemplateNode *band : page.bands()) {
+        if (bandRectOf(page, band).contains(point))
+            return band;
+    }
+    return nullptr;
 }
 
 std::vector<TemplateNode *> pageObjects(const PageRef &page)
@@ -135,7 +151,10 @@ std::vector<QRectF> alignRects(const std::vector<QRectF> &rects, AlignEdge edge)
     std::vector<QRectF> result = rects;
     if (rects.empty())
         return result;
-    const QRectF first = rects.front();
+    // The selection's bounding box is the reference: nothing goes beyond what the objects already cover.
+    QRectF first = rects.front();
+    for (const QRectF &r : rects)
+        first = first.united(r);
     for (QRectF &r : result) {
         switch (edge) {
         case AlignEdge::Left:
@@ -180,24 +199,36 @@ std::vector<QRectF> distributeRects(const std::vector<QRectF> &rects, bool horiz
     std::vector<QRectF> result = rects;
     if (rects.size() < 3)
         return result;
-    std::vector<size_t> order(rects.size());
-    std::iota(order.begin(), order.end(), 0);
     const auto start = [&](size_t i) { return horizontal ? rects[i].left() : rects[i].top(); };
     const auto length = [&](size_t i) { return horizontal ? rects[i].width() : rects[i].height(); };
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return start(a) < start(b); });
-    const double begin = start(order.front());
-    const double end = start(order.back()) + length(order.back());
-    double total = 0;
-    for (size_t i : order)
-        total += length(i);
-    const double gap = (end - begin - total) / double(order.size() - 1);
-    double position = begin;
-    for (size_t i : order) {
+    const auto centre = [&](size_t i) { return start(i) + length(i) / 2; };
+    std::vector<size_t> order(rects.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return centre(a) < centre(b); });
+    const size_t first = order.front();
+    const size_t last = order.back();
+    const auto place = [&](size_t i, double at) {
         if (horizontal)
-            result[i].moveLeft(position);
+            result[i].moveLeft(at);
         else
-            result[i].moveTop(position);
-        position += length(i) + gap;
+            result[i].moveTop(at);
+    };
+    double inner = 0;
+    for (size_t k = 1; k + 1 < order.size(); ++k)
+        inner += length(order[k]);
+    const double room = start(last) - (start(first) + length(first));
+    const double steps = double(order.size() - 1);
+    if (room >= inner) {
+        const double gap = (room - inner) / steps;
+        double position = start(first) + length(first) + gap;
+        for (size_t k = 1; k + 1 < order.size(); ++k) {
+            place(order[k], position);
+            position += length(order[k]) + gap;
+        }
+    } else {
+        const double step = (centre(last) - centre(first)) / steps;
+        for (size_t k = 1; k + 1 < order.size(); ++k)
+            place(order[k], centre(first) + step * double(k) - length(order[k]) / 2);
     }
     return result;
 }

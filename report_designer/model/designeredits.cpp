@@ -1,4 +1,4 @@
-#include "report_designer/designeredits.h"
+#include "report_designer/model/designeredits.h"
 
 #include <cmath>
 
@@ -188,4 +188,32 @@ void setPageSetup(const PageRef &page, int code, const QSizeF &portraitMm, bool 
         if (parseReportNumber(band->attribute(u"Width")) != printable)
             band->setAttribute(QStringLiteral("Width"), formatReportNumber(printable));
     }
+}
+
+QSizeF printableSize(const PageRef &page)
+{
+    const QSizeF paper = page.paperSizeMm();
+    const QMarginsF margins = page.marginsMm();
+    return QSizeF(mmToPx(paper.width() - margins.left() - margins.right()),
+                  mmToPx(paper.height() - margins.top() - margins.bottom()));
+}
+
+void scaleLayout(const PageRef &page, const QSizeF &from, const QSizeF &to)
+{
+    if (from.width() <= 0 || from.height() <= 0)
+        return;
+    const double sx = to.width() / from.width();
+    const double sy = to.height() / from.height();
+    const auto scale = [&](TemplateNode *node, bool keepWidth) {
+        const ObjectRef object(node);
+        const QRectF r = object.rect();
+        object.setRect(QRectF(r.left() * sx, r.top() * sy, keepWidth ? r.width() : r.width() * sx, r.height() * sy));
+    };
+    for (TemplateNode *band : page.bands()) {
+        scale(band, true); // a band's width is the printable width, set with the page
+        for (int i = 0; i < band->childCount(); ++i)
+            scale(band->child(i), false);
+    }
+    for (TemplateNode *object : page.freeObjects())
+        scale(object, false);
 }

@@ -41,3 +41,9 @@ const std::vector<PaperChoice> &paperChoices();
 // Sets paper code, size (in the page's orientation), orientation and margins, as the engine writes them,
 // and stretches the bands to the new printable width.
 void setPageSetup(const PageRef &page, int code, const QSizeF &portraitMm, bool landscape, const QMarginsF &marginsMm);
+
+// The printable area of the page (paper less margins), in report units.
+QSizeF printableSize(const PageRef &page);
+// Scales the bands (top and height) and every object of the page (position and size, fonts kept) from a
+// printable area of size `from` to one of size `to`, so the layout fills the new paper as it filled the old.
+void scaleLayout(const PageRef &page, const QSizeF &from, const QSizeF &to);

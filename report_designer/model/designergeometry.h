@@ -18,6 +18,8 @@ QPointF originOf(const PageRef &page, const TemplateNode *object);
 QRectF pageRectOf(const PageRef &page, const TemplateNode *object);
 // A band's rectangle on the paper (Top is where the designer shows it).
 QRectF bandRectOf(const PageRef &page, const TemplateNode *band);
+// The band under a point of the paper, or none.
+TemplateNode *bandAt(const PageRef &page, const QPointF &point);
 // Every object of the page (on the page and in its bands), in painting order.
 std::vector<TemplateNode *> pageObjects(const PageRef &page);
 
@@ -52,9 +54,13 @@ double snapEdge(double value, bool horizontal, const SnapTargets &targets, const
                 const QRectF &span, std::vector<QLineF> *guides);
 
 enum class AlignEdge { Left, Right, Top, Bottom, HCenter, VCenter };
-// The rectangles aligned to the first one's edge (the first stays).
+// The rectangles aligned to an edge or a centre line of their bounding box.
 std::vector<QRectF> alignRects(const std::vector<QRectF> &rects, AlignEdge edge);
 // The rectangles given the first one's width and/or height.
 std::vector<QRectF> sameSizeRects(const std::vector<QRectF> &rects, bool width, bool height);
-// The rectangles spread so the gaps between them are equal, the outermost staying (horizontal: by x).
+// True when every rectangle lies on the paper.
+bool onPaper(const PageRef &page, const std::vector<QRectF> &rects);
+// The rectangles spread evenly along an axis (horizontal: by x), in the order of their centres, the first
+// and the last staying: equal gaps between them when the others fit between those two, otherwise equal
+// steps between centres (so an object wider than the rest never passes the last one).
 std::vector<QRectF> distributeRects(const std::vector<QRectF> &rects, bool horizontal);

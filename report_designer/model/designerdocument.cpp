@@ -1,4 +1,4 @@
-#include "report_designer/designerdocument.h"
+#include "report_designer/model/designerdocument.h"
 
 #include <algorithm>
 #include <set>
@@ -7,6 +7,8 @@
 
 #include "foundation/core/diskerrors.h"
 #include "report/attrcodec.h"
+#include "report_designer/model/designerclipboard.h"
+#include "report_designer/model/designergeometry.h"
 
 namespace
 {
@@ -50,13 +52,13 @@ class AttributeCommand : public QUndoCommand
 {
 public:
     AttributeCommand(DesignerDocument *document, const QString &text, std::vector<AttributeChange> changes,
-                     std::vector<int> ids, int mergeKey)
-        : QUndoCommand(text), m_document(document), m_changes(std::move(changes)), m_ids(std::move(ids)),
-          m_mergeKey(mergeKey)
+                     std::vector<int> ids, MergeId merge, QUndoCommand *parent = nullptr)
+        : QUndoCommand(text, parent), m_document(document), m_changes(std::move(changes)), m_ids(std::move(ids)),
+          m_merge(merge)
     {
     }
 
-    int id() const override { return m_mergeKey == 0 ? -1 : m_mergeKey; }
+    int id() const override { return m_merge == MergeId::None ? -1 : int(m_merge); }
 
     bool mergeWith(const QUndoCommand *other) override
     {
@@ -107,7 +109,7 @@ private:
     DesignerDocument *m_document;
     std::vector<AttributeChange> m_changes;
     std::vector<int> m_ids;
-    int m_mergeKey;
+    MergeId m_merge;
 };
 
 // Holds a node while it is out of the tree; puts it in (redo) or takes it out (undo), or the reverse.
@@ -233,6 +235,34 @@ std::unique_ptr<TemplateNode> newNode(const QString &className,
     return node;
 }
 
+// Runs the edit and tells which attributes of the nodes it changed.
+std::vector<AttributeChange> runEdit(const DesignerDocument &document, const std::vector<int> &ids,
+                                     const std::function<void()> &edit)
+{
+    std::vector<std::pair<int, AttributeValues>> before;
+    for (int id : ids) {
+        if (const TemplateNode *found = document.node(id))
+            before.emplace_back(id, attributesOf(found));
+    }
+    edit();
+    std::vector<AttributeChange> changes;
+    for (const auto &[id, old] : before) {
+        const AttributeValues now = attributesOf(document.node(id));
+        std::set<QString> names;
+        for (const auto &[name, value] : old)
+            names.insert(name);
+        for (const auto &[name, value] : now)
+            names.insert(name);
+        for (const QString &name : names) {
+            const std::optional<QString> was = valueIn(old, name);
+            const std::optional<QString> is = valueIn(now, name);
+            if (was != is)
+                changes.push_back({id, name, was, is});
+        }
+    }
+    return changes;
+}
+
 } // namespace
 
 DesignerDocument::DesignerDocument(std::unique_ptr<TemplateDocument> document, const QString &path, QObject *parent)
@@ -305,33 +335,70 @@ void DesignerDocument::setSelection(std::vector<int> ids)
 }
 
 void DesignerDocument::editAttributes(const QString &text, const std::vector<int> &ids,
-                                      const std::function<void()> &edit, int mergeKey)
+                                      const std::function<void()> &edit, MergeId merge)
 {
-    std::vector<std::pair<int, AttributeValues>> before;
-    for (int id : ids) {
-        if (const TemplateNode *found = node(id))
-            before.emplace_back(id, attributesOf(found));
-    }
-    edit();
-    std::vector<AttributeChange> changes;
-    for (const auto &[id, old] : before) {
-        const AttributeValues now = attributesOf(node(id));
-        std::set<QString> names;
-        for (const auto &[name, value] : old)
-            names.insert(name);
-        for (const auto &[name, value] : now)
-            names.insert(name);
-        for (const QString &name : names) {
-            const std::optional<QString> was = valueIn(old, name);
-            const std::optional<QString> is = valueIn(now, name);
-            if (was != is)
-                changes.push_back({id, name, was, is});
-        }
-    }
+    std::vector<AttributeChange> changes = runEdit(*this, ids, edit);
     if (changes.empty())
         return;
     // The edit already ran; push() runs redo, which sets the same values again.
-    m_undo.push(new AttributeCommand(this, text, std::move(changes), ids, mergeKey));
+    m_undo.push(new AttributeCommand(this, text, std::move(changes), ids, merge));
+}
+
+void DesignerDocument::placeObjects(const QString &text, const std::vector<int> &ids,
+                                    const std::vector<QRectF> &pageRects, bool joinBands)
+{
+    const PageRef paper = page();
+    std::vector<std::pair<int, int>> moves; // node, band
+    std::vector<QPointF> origins;
+    for (size_t i = 0; i < ids.size() && i < pageRects.size(); ++i) {
+        TemplateNode *object = node(ids[i]);
+        if (!object || !object->parent())
+            return;
+        QPointF origin = originOf(paper, object);
+        TemplateNode *band = joinBands ? bandAt(paper, pageRects[i].topLeft() + QPointF(0.01, 0.01)) : nullptr;
+        if (band && band != object->parent() && BandRef::kindOf(object->parent()->className()) != BandKind::NotABand) {
+            moves.emplace_back(ids[i], band->id());
+            origin = bandRectOf(paper, band).topLeft();
+        }
+        origins.push_back(origin);
+    }
+    std::vector<AttributeChange> changes = runEdit(*this, ids, [&] {
+        for (size_t i = 0; i < origins.size(); ++i)
+            ObjectRef(node(ids[i])).setRect(pageRects[i].translated(-origins[i]));
+    });
+    if (changes.empty() && moves.empty())
+        return;
+    // The values go back as they were; the step below sets them again, after the moves.
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+        applyValue(node(change->id), change->name, change->before);
+    auto *command = new StructureCommand(this, text, ids);
+    for (const auto &[id, band] : moves)
+        new MoveNodeCommand(this, id, band, -1, command);
+    new AttributeCommand(this, text, std::move(changes), ids, MergeId::None, command);
+    m_undo.push(command);
+}
+
+void DesignerDocument::setBandHeight(int bandId, double height)
+{
+    const PageRef paper = page();
+    TemplateNode *band = node(bandId);
+    if (!band)
+        return;
+    const QRectF before = bandRectOf(paper, band);
+    const double shift = height - before.height();
+    std::vector<int> ids{bandId};
+    std::vector<TemplateNode *> below;
+    for (TemplateNode *other : paper.bands()) {
+        if (other != band && bandRectOf(paper, other).top() >= before.bottom() - 0.01) {
+            below.push_back(other);
+            ids.push_back(other->id());
+        }
+    }
+    editAttributes(QStringLiteral("بلندی نوار"), ids, [&] {
+        band->setAttribute(QStringLiteral("Height"), formatReportNumber(height));
+        for (TemplateNode *other : below)
+            other->setAttribute(QStringLiteral("Top"), formatReportNumber(ObjectRef(other).rect().top() + shift));
+    });
 }
 
 void DesignerDocument::insertNodes(const QString &text,
@@ -346,6 +413,38 @@ void DesignerDocument::insertNodes(const QString &text,
         new PlaceNodeCommand(this, parentId, -1, std::move(held), id, true, command);
     }
     m_undo.push(command);
+}
+
+void DesignerDocument::pasteObjects(const QString &text, const QByteArray &data, const QPointF &offset,
+                                    int fallbackParentId)
+{
+    const PageRef paper = page();
+    TemplateNode *fallback = node(fallbackParentId);
+    if (!fallback)
+        return;
+    std::vector<std::pair<int, std::unique_ptr<TemplateNode>>> nodes;
+    QStringList taken;
+    for (ClipboardObject &object : readClipboardData(data)) {
+        QString name;
+        for (int n = 1;; ++n) {
+            name = nameBase(object.node->className()) + QString::number(n);
+            if (!m_document->findByName(name) && !taken.contains(name, Qt::CaseInsensitive))
+                break;
+        }
+        taken << name;
+        object.node->setAttribute(QStringLiteral("Name"), name);
+        const QRectF rect = object.pageRect.translated(offset);
+        TemplateNode *band = bandAt(paper, rect.topLeft() + QPointF(0.01, 0.01));
+        TemplateNode *parent = band ? band : fallback;
+        const QPointF origin =
+            BandRef::kindOf(parent->className()) != BandKind::NotABand
+                ? bandRectOf(paper, parent).topLeft()
+                : originOf(paper, paper.node()->childCount() ? paper.node()->child(0) : paper.node());
+        ObjectRef(object.node.get()).setRect(rect.translated(-origin));
+        nodes.emplace_back(parent->id(), std::move(object.node));
+    }
+    if (!nodes.empty())
+        insertNodes(text, std::move(nodes));
 }
 
 void DesignerDocument::removeNodes(const QString &text, const std::vector<int> &ids)

@@ -1,0 +1,378 @@
+// The designer's model without a window: align, same size and distribute of rectangles, snapping, band
+// heights that move the bands below, merged undo steps, a move into another band as one step, and the
+// clipboard's form of objects.
+#include <numeric>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "report/attrcodec.h"
+#include "report_designer/model/designerclipboard.h"
+#include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designeredits.h"
+#include "report_designer/model/designerfiles.h"
+#include "report_designer/model/designergeometry.h"
+
+using Rects = std::vector<QRectF>;
+Q_DECLARE_METATYPE(Rects)
+Q_DECLARE_METATYPE(AlignEdge)
+
+namespace
+{
+
+std::unique_ptr<TemplateNode> bandNode(const QString &className, const QString &name, double top, double height)
+{
+    auto band = std::make_unique<TemplateNode>(className);
+    band->setAttribute(QStringLiteral("Name"), name);
+    band->setAttribute(QStringLiteral("Left"), QStringLiteral("0"));
+    band->setAttribute(QStringLiteral("Top"), formatReportNumber(top));
+    band->setAttribute(QStringLiteral("Width"), formatReportNumber(mmToPx(190)));
+    band->setAttribute(QStringLiteral("Height"), formatReportNumber(height));
+    return band;
+}
+
+// A4 with three bands one under the other (title 18.9–396.8, header from 420, footer from 600) and
+// two memos in the title.
+std::unique_ptr<DesignerDocument> threeBands()
+{
+    auto designed = std::make_unique<DesignerDocument>(DesignerDocument::newTemplate());
+    TemplateNode *page = designed->page().node();
+    page->insertChild(-1, bandNode(QStringLiteral("TfrxPageHeader"), QStringLiteral("PageHeader1"), 420, 100));
+    page->insertChild(-1, bandNode(QStringLiteral("TfrxPageFooter"), QStringLiteral("PageFooter1"), 600, 50));
+    TemplateNode *title = designed->page().bands().front();
+    title->insertChild(-1, newMemo(QStringLiteral("Memo1"), QRectF(10, 10, 100, 20), QStringLiteral("یک")));
+    title->insertChild(-1, newMemo(QStringLiteral("Memo2"), QRectF(200, 50, 80, 20), QStringLiteral("دو")));
+    return designed;
+}
+
+TemplateNode *named(const DesignerDocument &document, const char *name)
+{
+    return document.document().findByName(QString::fromLatin1(name));
+}
+
+QStringList valuesOf(const TemplateNode *node)
+{
+    QStringList values;
+    for (const TemplateAttribute &attribute : node->attributes())
+        values << attribute.name + QLatin1Char('=') + attribute.value;
+    return values;
+}
+
+double number(const TemplateNode *node, const char *attribute)
+{
+    return parseReportNumber(node->attribute(QString::fromLatin1(attribute))).value_or(-1);
+}
+
+} // namespace
+
+class TestDesignerModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The rectangles take an edge or a centre line of their bounding box (0..380 × 10..240).
+    void align_data()
+    {
+        QTest::addColumn<AlignEdge>("edge");
+        QTest::addColumn<Rects>("expected");
+        QTest::newRow("left") << AlignEdge::Left
+                              << Rects{QRectF(0, 100, 50, 20), QRectF(0, 200, 80, 40), QRectF(0, 10, 10, 10)};
+        QTest::newRow("right") << AlignEdge::Right
+                               << Rects{QRectF(330, 100, 50, 20), QRectF(300, 200, 80, 40), QRectF(370, 10, 10, 10)};
+        QTest::newRow("top") << AlignEdge::Top
+                             << Rects{QRectF(100, 10, 50, 20), QRectF(300, 10, 80, 40), QRectF(0, 10, 10, 10)};
+        QTest::newRow("bottom") << AlignEdge::Bottom
+                                << Rects{QRectF(100, 220, 50, 20), QRectF(300, 200, 80, 40), QRectF(0, 230, 10, 10)};
+        QTest::newRow("centre") << AlignEdge::HCenter
+                                << Rects{QRectF(165, 100, 50, 20), QRectF(150, 200, 80, 40), QRectF(185, 10, 10, 10)};
+        QTest::newRow("middle") << AlignEdge::VCenter
+                                << Rects{QRectF(100, 115, 50, 20), QRectF(300, 105, 80, 40), QRectF(0, 120, 10, 10)};
+    }
+
+    void align()
+    {
+        QFETCH(AlignEdge, edge);
+        QFETCH(Rects, expected);
+        const Rects rects{QRectF(100, 100, 50, 20), QRectF(300, 200, 80, 40), QRectF(0, 10, 10, 10)};
+        QCOMPARE(alignRects(rects, edge), expected);
+    }
+
+    void sameSize_data()
+    {
+        QTest::addColumn<bool>("width");
+        QTest::addColumn<bool>("height");
+        QTest::addColumn<Rects>("expected");
+        QTest::newRow("width") << true << false << Rects{QRectF(0, 0, 50, 20), QRectF(100, 100, 50, 40)};
+        QTest::newRow("height") << false << true << Rects{QRectF(0, 0, 50, 20), QRectF(100, 100, 80, 20)};
+        QTest::newRow("both") << true << true << Rects{QRectF(0, 0, 50, 20), QRectF(100, 100, 50, 20)};
+    }
+
+    void sameSize()
+    {
+        QFETCH(bool, width);
+        QFETCH(bool, height);
+        QFETCH(Rects, expected);
+        QCOMPARE(sameSizeRects({QRectF(0, 0, 50, 20), QRectF(100, 100, 80, 40)}, width, height), expected);
+    }
+
+    // The outermost stay; the gaps (or, when the objects do not fit, the centre steps) come out equal; no
+    // object passes the last one.
+    void distribute_data()
+    {
+        QTest::addColumn<Rects>("rects");
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<Rects>("expected");
+        QTest::newRow("equal gaps") << Rects{QRectF(0, 0, 10, 5), QRectF(15, 0, 20, 5), QRectF(90, 0, 10, 5)} << true
+                                    << Rects{QRectF(0, 0, 10, 5), QRectF(40, 0, 20, 5), QRectF(90, 0, 10, 5)};
+        QTest::newRow("given in any order")
+            << Rects{QRectF(90, 0, 10, 5), QRectF(0, 0, 10, 5), QRectF(15, 0, 20, 5)} << true
+            << Rects{QRectF(90, 0, 10, 5), QRectF(0, 0, 10, 5), QRectF(40, 0, 20, 5)};
+        QTest::newRow("vertical") << Rects{QRectF(0, 0, 5, 10), QRectF(0, 70, 5, 10), QRectF(0, 100, 5, 20)} << false
+                                  << Rects{QRectF(0, 0, 5, 10), QRectF(0, 50, 5, 10), QRectF(0, 100, 5, 20)};
+        // A wide object spanning the others: it cannot fit between them, so the centres step evenly.
+        QTest::newRow("a wide object spanning the others")
+            << Rects{QRectF(0, 0, 300, 5), QRectF(10, 0, 20, 5), QRectF(100, 0, 20, 5), QRectF(250, 0, 20, 5)} << true
+            << Rects{QRectF(30, 0, 300, 5), QRectF(10, 0, 20, 5), QRectF(90, 0, 20, 5), QRectF(250, 0, 20, 5)};
+        QTest::newRow("two stay as they are") << Rects{QRectF(0, 0, 10, 5), QRectF(50, 0, 10, 5)} << true
+                                              << Rects{QRectF(0, 0, 10, 5), QRectF(50, 0, 10, 5)};
+    }
+
+    void distribute()
+    {
+        QFETCH(Rects, rects);
+        QFETCH(bool, horizontal);
+        QFETCH(Rects, expected);
+        const Rects result = distributeRects(rects, horizontal);
+        QCOMPARE(result, expected);
+        // Whatever the case, the order of the centres is kept.
+        std::vector<size_t> before(rects.size()), after(rects.size());
+        std::iota(before.begin(), before.end(), 0);
+        std::iota(after.begin(), after.end(), 0);
+        const auto byCentre = [](const Rects &list) {
+            return [&list](size_t a, size_t b) {
+                return list[a].center().x() + list[a].center().y() < list[b].center().x() + list[b].center().y();
+            };
+        };
+        std::stable_sort(before.begin(), before.end(), byCentre(rects));
+        std::stable_sort(after.begin(), after.end(), byCentre(result));
+        QCOMPARE(after, before);
+    }
+
+    // Per axis the nearest edge within reach joins a target (a guide shows); otherwise the grid.
+    void snapping_data()
+    {
+        QTest::addColumn<QPointF>("proposed");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QPointF>("expected");
+        QTest::addColumn<int>("guides");
+        QTest::newRow("left edge to a target's right edge") << QPointF(198, 33) << true << QPointF(200, 36) << 1;
+        QTest::newRow("right edge to a target's left edge") << QPointF(98, 0) << true << QPointF(100, 0) << 1;
+        QTest::newRow("centre to a target's centre") << QPointF(172, 0) << true << QPointF(175, 0) << 1;
+        QTest::newRow("both axes") << QPointF(199, 151) << true << QPointF(200, 150) << 2;
+        QTest::newRow("out of reach: the grid") << QPointF(52, 20) << true << QPointF(54, 18) << 0;
+        QTest::newRow("snapping off (Alt)") << QPointF(198, 33) << false << QPointF(198, 33) << 0;
+    }
+
+    void snapping()
+    {
+        QFETCH(QPointF, proposed);
+        QFETCH(bool, enabled);
+        QFETCH(QPointF, expected);
+        QFETCH(int, guides);
+        SnapSettings settings;
+        settings.enabled = enabled;
+        settings.gridPx = 6;
+        settings.threshold = 4;
+        // The moved object: 0,0 50×20; a target at 200..250 × 150..170 (centre 225, 160).
+        const SnapTargets targets = targetsFrom({QRectF(150, 150, 50, 20)});
+        const SnapResult result = snapMove(QRectF(0, 0, 50, 20), proposed, targets, settings);
+        QCOMPARE(result.delta, expected);
+        QCOMPARE(int(result.guides.size()), guides);
+    }
+
+    // A band's new height moves the bands below it by the change, the ones above stay; one undo step.
+    void bandHeightMovesTheBandsBelow_data()
+    {
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("headerTop");
+        QTest::addColumn<double>("footerTop");
+        const double titleHeight = mmToPx(100);
+        QTest::newRow("title taller") << QStringLiteral("ReportTitle1") << titleHeight + 30 << 450.0 << 630.0;
+        QTest::newRow("title shorter") << QStringLiteral("ReportTitle1") << titleHeight - 40 << 380.0 << 560.0;
+        QTest::newRow("header taller") << QStringLiteral("PageHeader1") << 150.0 << 420.0 << 650.0;
+        QTest::newRow("the last band") << QStringLiteral("PageFooter1") << 80.0 << 420.0 << 600.0;
+    }
+
+    void bandHeightMovesTheBandsBelow()
+    {
+        QFETCH(QString, band);
+        QFETCH(double, height);
+        QFETCH(double, headerTop);
+        QFETCH(double, footerTop);
+        auto document = threeBands();
+        const QByteArray before = document->document().write();
+        TemplateNode *changed = document->document().findByName(band);
+        document->setBandHeight(changed->id(), height);
+        QCOMPARE(number(changed, "Height"), height);
+        QCOMPARE(number(named(*document, "ReportTitle1"), "Top"), mmToPx(5));
+        QCOMPARE(number(named(*document, "PageHeader1"), "Top"), headerTop);
+        QCOMPARE(number(named(*document, "PageFooter1"), "Top"), footerTop);
+        QCOMPARE(document->undoStack()->count(), 1);
+        document->undoStack()->undo();
+        QCOMPARE(document->document().write(), before);
+    }
+
+    // Steps with a merge id join while they touch the same nodes; others stay steps of their own.
+    void undoStepsMerge_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("sameNodes");
+        QTest::addColumn<int>("steps");
+        const int nudge = int(MergeId::Nudge), none = int(MergeId::None);
+        QTest::newRow("two nudges") << nudge << nudge << true << 1;
+        QTest::newRow("nudges of other objects") << nudge << nudge << false << 2;
+        QTest::newRow("plain edits") << none << none << true << 2;
+        QTest::newRow("a nudge after an edit") << none << nudge << true << 2;
+    }
+
+    void undoStepsMerge()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, sameNodes);
+        QFETCH(int, steps);
+        auto document = threeBands();
+        TemplateNode *one = named(*document, "Memo1");
+        TemplateNode *two = named(*document, "Memo2");
+        const auto shift = [&](TemplateNode *node, MergeId merge) {
+            document->editAttributes(
+                QStringLiteral("جابجایی"), {node->id()},
+                [&] { node->setAttribute(QStringLiteral("Left"), formatReportNumber(number(node, "Left") + 5)); },
+                merge);
+        };
+        shift(one, MergeId(first));
+        shift(sameNodes ? one : two, MergeId(second));
+        QCOMPARE(document->undoStack()->count(), steps);
+        while (document->undoStack()->canUndo())
+            document->undoStack()->undo();
+        QCOMPARE(number(one, "Left"), 10.0);
+        QCOMPARE(number(two, "Left"), 200.0);
+    }
+
+    // An object dropped with its corner in another band joins it: one step, undone in one.
+    void moveIntoAnotherBandIsOneStep()
+    {
+        auto document = threeBands();
+        const QByteArray before = document->document().write();
+        TemplateNode *memo = named(*document, "Memo1");
+        TemplateNode *header = named(*document, "PageHeader1");
+        const QPointF headerCorner = bandRectOf(document->page(), header).topLeft();
+        const QRectF target(headerCorner + QPointF(30, 12), QSizeF(100, 20));
+        document->placeObjects(QStringLiteral("جابجایی"), {memo->id()}, {target}, true);
+        QCOMPARE(memo->parent(), header);
+        QCOMPARE(pageRectOf(document->page(), memo), target);
+        QCOMPARE(number(memo, "Left"), 30.0);
+        QCOMPARE(number(memo, "Top"), 12.0);
+        QCOMPARE(document->undoStack()->count(), 1);
+        document->undoStack()->undo();
+        QCOMPARE(memo->parent(), named(*document, "ReportTitle1"));
+        QCOMPARE(document->document().write(), before);
+        document->undoStack()->redo();
+        QCOMPARE(memo->parent(), header);
+        QCOMPARE(number(memo, "Top"), 12.0);
+
+        // Without joining, the object stays in its band wherever it lands.
+        document->placeObjects(QStringLiteral("جابجایی"), {memo->id()}, {target.translated(0, -200)}, false);
+        QCOMPARE(memo->parent(), header);
+    }
+
+    // A kept copy is named with the date beside the template, numbered while the name is taken.
+    void datedCopyName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << QStringLiteral("report.fr3") << 0 << QStringLiteral("report 1405-09-23.fr3");
+        QTest::newRow("taken") << QStringLiteral("report.fr3") << 1 << QStringLiteral("report 1405-09-23 (2).fr3");
+        QTest::newRow("taken twice") << QStringLiteral("report1.fr3") << 2
+                                     << QStringLiteral("report1 1405-09-23 (3).fr3");
+        QTest::newRow("no suffix") << QStringLiteral("sheet") << 0 << QStringLiteral("sheet 1405-09-23");
+    }
+
+    void datedCopyName()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, taken);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(file);
+        for (int i = 0; i < taken; ++i) {
+            QFile made(datedCopyPath(path, QStringLiteral("1405-09-23")));
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(datedCopyPath(path, QStringLiteral("1405-09-23")), folder.filePath(expected));
+    }
+
+    // The design is kept first; a shipped template that cannot be read replaces nothing and keeps nothing.
+    void restoreKeepsTheDesign()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        auto designed = threeBands();
+        const QString live = folder.filePath(QStringLiteral("report.fr3"));
+        const QString kept = folder.filePath(QStringLiteral("kept.fr3"));
+        QString error;
+        QVERIFY(designed->document().writeFile(live, &error));
+        const QByteArray before = designed->document().write();
+        QVERIFY(!restoreShippedTemplate(designed->document(), live, folder.filePath(QStringLiteral("absent.fr3")), kept,
+                                        &error));
+        QVERIFY2(error.contains(QStringLiteral("قالب اصلی")), qPrintable(error));
+        QVERIFY(!QFile::exists(kept));
+
+        const QString shipped = folder.filePath(QStringLiteral("shipped.fr3"));
+        QFile shippedFile(shipped);
+        QVERIFY(shippedFile.open(QIODevice::WriteOnly));
+        shippedFile.write("shipped bytes");
+        shippedFile.close();
+        QVERIFY2(restoreShippedTemplate(designed->document(), live, shipped, kept, &error), qPrintable(error));
+        QFile keptFile(kept), liveFile(live);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly) && liveFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), before);
+        QCOMPARE(liveFile.readAll(), QByteArray("shipped bytes"));
+    }
+
+    // Copies carry their objects whole; pasting names them anew and puts them in the band they land in.
+    void clipboardRoundTrip()
+    {
+        auto document = threeBands();
+        TemplateNode *memo = named(*document, "Memo1");
+        const QByteArray data = clipboardData(document->page(), {memo});
+        const std::vector<ClipboardObject> read = readClipboardData(data);
+        QCOMPARE(read.size(), size_t(1));
+        QCOMPARE(read.front().pageRect, pageRectOf(document->page(), memo));
+        QCOMPARE(valuesOf(read.front().node.get()), valuesOf(memo));
+        QVERIFY(readClipboardData(data.left(data.size() / 2)).empty());
+        QVERIFY(readClipboardData(QByteArray("\xff\xff\xff\xff", 4)).empty());
+
+        const TemplateNode *title = named(*document, "ReportTitle1");
+        const double intoHeader = bandRectOf(document->page(), named(*document, "PageHeader1")).top() -
+                                  pageRectOf(document->page(), memo).top() + 5;
+        const QByteArray both = clipboardData(document->page(), {memo, named(*document, "Memo2")});
+        document->pasteObjects(QStringLiteral("چسباندن"), both, QPointF(0, intoHeader), title->id());
+        const std::vector<TemplateNode *> pasted = document->selectedNodes();
+        QCOMPARE(pasted.size(), size_t(2));
+        QCOMPARE(pasted[0]->name(), QStringLiteral("Memo3"));
+        QCOMPARE(pasted[1]->name(), QStringLiteral("Memo4"));
+        QCOMPARE(pasted[0]->parent(), named(*document, "PageHeader1"));
+        QCOMPARE(pasted[1]->parent(), named(*document, "PageHeader1"));
+        QCOMPARE(MemoRef(pasted[0]).text(), QStringLiteral("یک"));
+        QCOMPARE(document->undoStack()->count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesignerModel)
+#include "tst_designermodel.moc"
