@@ -25,6 +25,7 @@
 #include "foundation/ui/querymodel.h"
 #include "foundation/ui/windowsetup.h"
 #include "records_app/core/RecordListModel.h"
+#include "records_app/core/RecordKind.h"
 #include "records_app/records/BodyImage.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
@@ -289,7 +290,8 @@ void TColourVisitForm::loadPictureOrTemplate()
     // The car's diagram is never replaced by the empty template.
     m_keepStoredPicture = true;
     Image1->setEnabled(false);
-    ShowAdInfo(QStringLiteral("تصویر این شاسی بزرگ‌تر از اندازهٔ مجاز است و در این فرم نمایش داده "
+    ShowAdInfo(QStringLiteral("تصویر این شاسی بزرگ‌تر از اندازهٔ مجاز است و در این فرم نمایش "
+                              "داده "
                               "نمی‌شود؛ "
                               "تصویر ذخیره‌شده دست نخورده باقی می‌ماند."));
 }
@@ -356,4 +358,9 @@ void TColourVisitForm::clearFields()
         edit->clear();
     colorInspectionMemo->clear();
     descMemo->clear();
+}
+
+const RecordKind &TColourVisitForm::recordKind() const
+{
+    return ColourKind();
 }
