@@ -38,6 +38,7 @@ public:
     QPushButton *saveBtn = nullptr; // insertBtn or updateBtn
     QPushButton *printBtn = nullptr;
     QPushButton *closeBtn = nullptr;
+    QPushButton *reprintBtn = nullptr; // the edit windows: prints the stored record without saving
     // Under the list: how many records of the other kinds the car has, and the car's file.
     QLabel *carFileLbl = nullptr;
     QPushButton *carFileBtn = nullptr; // "پرونده خودرو"
@@ -54,6 +55,8 @@ protected:
     void buildListGroup(QGroupBox *group, QWidget *grid);
     // Creates the print, save and close buttons; the row they stand in, from the right.
     QHBoxLayout *buildBottomButtons();
+    // Adds reprintBtn "چاپ دوباره" beside the save-and-print button (the edit windows).
+    void addReprintButton();
 
     // Closes the window once the event that runs now has ended.
     void postClose();
@@ -82,6 +85,7 @@ protected:
     void done(int result) override;
 
 private:
+    QHBoxLayout *m_bottomButtons = nullptr;
     // The field values at opening; none while the window is not open on a record.
     std::optional<QStringList> m_openedValues;
 };

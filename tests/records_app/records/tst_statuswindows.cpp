@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "foundation/core/clock.h"
@@ -1175,6 +1176,7 @@ private slots:
         QCOMPARE(printed.statusCodes, codes);
         QCOMPARE(printed.date, StoredToShamsiText(0, DayToStored(QDate(2024, 8, 1))));
         QCOMPARE(printed.hour, QStringLiteral("9:5"));
+        QCOMPARE(printed.paddedHour, QStringLiteral("۰۹:۰۵"));
 
         // The edit window prints through the insert window.
         const qint64 id = lastId(kind);
@@ -1249,6 +1251,42 @@ private slots:
         insertWindow(kind)->exec();
         QVERIFY2(flow.answeredAll(), qPrintable(flow.problems()));
         QCOMPARE(records(kind, QuoteName(recordKind(kind).nameColumn) + QStringLiteral("='مدال'")), 1);
+    }
+
+    // F5 and Ctrl+F5 take the focus to their button before they press it, so the box left behind has
+    // finished its edit when the button reads the fields.
+    void saveKeysMoveTheFocusToTheirButton_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("withPrint");
+        QTest::newRow("technical, F5") << Kind::Technical << false;
+        QTest::newRow("technical, Ctrl+F5") << Kind::Technical << true;
+        QTest::newRow("injector, F5") << Kind::Injector << false;
+        QTest::newRow("injector, Ctrl+F5") << Kind::Injector << true;
+    }
+
+    void saveKeysMoveTheFocusToTheirButton()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, withPrint);
+        TStatusInsertForm *w = insertWindow(kind);
+        QVERIFY(openInsert(kind, QStringLiteral("FOCUS")));
+        QVERIFY(activeWithFocusOnName(w));
+        w->nameEdt->setText(QStringLiteral("کانون"));
+        QPushButton *button = withPrint ? w->printBtn : w->saveBtn;
+        QWidget *focusAtPress = nullptr;
+        const QMetaObject::Connection watch =
+            connect(button, &QPushButton::pressed, this, [&] { focusAtPress = QApplication::focusWidget(); });
+        const auto unwatch = qScopeGuard([&] { disconnect(watch); });
+        {
+            // No template lies in this installation: the print says so, the record stays saved.
+            ModalAnswers missing(withPrint ? QList<ModalAction>{ClickButton(InfoOk)} : QList<ModalAction>{});
+            QTest::keyClick(w->nameEdt, Qt::Key_F5, withPrint ? Qt::ControlModifier : Qt::NoModifier);
+            QVERIFY2(missing.answeredAll(), qPrintable(missing.problems()));
+        }
+        QCOMPARE(focusAtPress, static_cast<QWidget *>(button));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(records(kind, QuoteName(recordKind(kind).nameColumn) + QStringLiteral("='کانون'")), 1);
     }
 };
 
