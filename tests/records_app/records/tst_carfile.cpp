@@ -29,6 +29,7 @@
 #include "records_app/records/TechnicalEditForm.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/recordsprogram.h"
+#include "tests/support/windowscreens.h"
 
 namespace
 {
@@ -312,6 +313,17 @@ private slots:
             const bool other = tech.model->CurrentId() == m_otherCar;
             QTRY_COMPARE(tech.carCountLabel->text(), other ? ofTheOther : ofTheCar);
         }
+    }
+
+    // Every control inside the window and every caption whole, in the file and in a record window's line.
+    void screensLookFinished()
+    {
+        CarFileFrm->SetChassis(Car);
+        CarFileFrm->show();
+        QTRY_COMPARE(CarFileFrm->timelineGrid->rowCount(), 4);
+        const QString problems = SaveWindowScreen(CarFileFrm, QStringLiteral("car-file.png"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QVERIFY(CarFileFrm->width() <= 1366 && CarFileFrm->height() <= 768 - 40);
     }
 
     // The same car in every spelling the rule allows, and only that car.
