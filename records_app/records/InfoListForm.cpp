@@ -356,10 +356,13 @@ bool TInfoListFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // Enter opens the record, Shift+Enter its car's file.
+        if (enter && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
             for (const ListTab *tab : {&info, &tech, &inj}) {
                 if (watched == tab->grid || (tab->statusGrid && watched == tab->statusGrid)) {
-                    tab->editButton->click();
+                    (modifiers == Qt::ShiftModifier ? tab->carFileButton : tab->editButton)->click();
                     return true;
                 }
             }
@@ -580,8 +583,7 @@ void TInfoListFrm::loadCurrentPicture()
 void TInfoListFrm::countCurrentCar()
 {
     m_carCountTimer.stop();
-    ListTab *shown[] = {&info, &tech, &inj};
-    ListTab &tab = *shown[qBound(0, PageControl1->currentIndex(), 2)];
+    ListTab &tab = currentTab();
     tab.carCountLabel->clear();
     if (!tab.model->HasCurrent())
         return;

@@ -198,16 +198,18 @@ private slots:
     void openedFromEveryTabOfTheLists_data()
     {
         QTest::addColumn<int>("tab");
-        QTest::addColumn<bool>("byMenu");
-        QTest::newRow("colour, button") << 0 << false;
-        QTest::newRow("technical (Arabic letters), menu") << 1 << true;
-        QTest::newRow("injector (blanks), button") << 2 << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("colour, button") << 0 << "button";
+        QTest::newRow("technical (Arabic letters), menu") << 1 << "menu";
+        QTest::newRow("injector (blanks), button") << 2 << "button";
+        QTest::newRow("colour, Shift+Enter") << 0 << "shift+enter";
+        QTest::newRow("injector, keypad Shift+Enter") << 2 << "keypad shift+enter";
     }
 
     void openedFromEveryTabOfTheLists()
     {
         QFETCH(int, tab);
-        QFETCH(bool, byMenu);
+        QFETCH(QString, how);
         InfoListFrm->show();
         InfoListFrm->PageControl1->setCurrentIndex(tab);
         TInfoListFrm::ListTab *tabs[] = {&InfoListFrm->info, &InfoListFrm->tech, &InfoListFrm->inj};
@@ -224,8 +226,12 @@ private slots:
 
         SeenFile seen;
         ModalAnswer answer(ReadFileAndClose(seen));
-        if (byMenu)
+        if (how == QLatin1String("menu"))
             shown.grid->actions().value(0)->trigger();
+        else if (how == QLatin1String("shift+enter"))
+            QTest::keyClick(shown.grid, Qt::Key_Return, Qt::ShiftModifier);
+        else if (how == QLatin1String("keypad shift+enter"))
+            QTest::keyClick(shown.grid, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
         else
             shown.carFileButton->click();
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
