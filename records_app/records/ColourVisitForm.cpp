@@ -25,6 +25,7 @@
 #include "foundation/ui/querymodel.h"
 #include "foundation/ui/windowsetup.h"
 #include "records_app/core/RecordListModel.h"
+#include "records_app/core/RecordKind.h"
 #include "records_app/records/BodyImage.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
@@ -358,4 +359,9 @@ void TColourVisitForm::clearFields()
         edit->clear();
     colorInspectionMemo->clear();
     descMemo->clear();
+}
+
+const RecordKind &TColourVisitForm::recordKind() const
+{
+    return ColourKind();
 }

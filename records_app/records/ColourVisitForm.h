@@ -91,6 +91,8 @@ protected:
     qint64 chosenDate() const;
 
     QStringList fieldValues() const override;
+    const RecordKind &recordKind() const override;
+    QString carChassis() const override { return chassisID; }
     // This visit drew, or the picture differs from its start snapshot.
     bool drawingChanged() const override;
 

@@ -15,6 +15,7 @@
 #include "foundation/ui/errorreport.h"
 #include "foundation/ui/multiInputBox.h"
 #include "foundation/ui/windowsetup.h"
+#include "records_app/core/CarFile.h"
 #include "records_app/core/RecordPrinting.h"
 
 QLineEdit *NewFieldEdit(QWidget *parent, const QString &name, int maxLength)
@@ -125,4 +126,16 @@ bool ShownUnlessEmpty(const QString &problem)
         return true;
     ShowAdInfo(problem);
     return false;
+}
+
+void FillFromLatestRecord(const QString &chassis, QLineEdit *name, QLineEdit *phoneNumber, QLineEdit *carInfo,
+                          QLineEdit *plaque)
+{
+    const std::optional<CarRecord> latest = LatestCarRecord(chassis);
+    if (!latest)
+        return;
+    name->setText(latest->name);
+    phoneNumber->setText(latest->phoneNumber);
+    carInfo->setText(latest->carInfo);
+    plaque->setText(latest->plaque);
 }

@@ -43,6 +43,11 @@ void CaptionSaveButtons(QPushButton *saveButton, QPushButton *printButton, bool 
 // confirmed, and `chassis` then holds what was typed. A cancelled prompt leaves `chassis` alone.
 bool AskChassisNumber(QWidget *window, QString &chassis);
 
+// Fills the owner, phone, car and plate fields of a new record from the newest record of any kind of
+// the car `chassis` (CarFile); leaves them alone when the car has none. Server errors pass through.
+void FillFromLatestRecord(const QString &chassis, QLineEdit *name, QLineEdit *phoneNumber, QLineEdit *carInfo,
+                          QLineEdit *plaque);
+
 // The hour of a print in both its forms (9:5 and ۰۹:۰۵) from the present time of the clock.
 void SetPrintHourNow(RecordPrintFields &fields);
 

@@ -59,6 +59,8 @@ void TInfoInsertFrm::FormShow()
                 resetBtn->setEnabled(false);
             }
             chassisEdt->setText(chassisID);
+            // A returning car: its particulars as at its last record, counted as the window's start.
+            FillFromLatestRecord(chassisID, nameEdt, phoneNumberEdt, colorEdt, plaqueEdt);
             AddImageSnapshot(StartSnapshotName);
             nameEdt->setFocus();
             markUnchanged();

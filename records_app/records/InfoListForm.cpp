@@ -1,5 +1,6 @@
 #include "records_app/records/InfoListForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -31,6 +32,8 @@
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
 #include "records_app/records/EntryWindowParts.h"
+#include "records_app/core/CarFile.h"
+#include "records_app/records/CarFileForm.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InjectorEditForm.h"
@@ -183,6 +186,10 @@ TInfoListFrm::TInfoListFrm(QWidget *parent) : QDialog(parent)
     m_pictureTimer.setSingleShot(true);
     m_pictureTimer.setInterval(PictureDelayMs);
     connect(&m_pictureTimer, &QTimer::timeout, this, &TInfoListFrm::loadCurrentPicture);
+    m_carCountTimer.setSingleShot(true);
+    m_carCountTimer.setInterval(CarCountDelayMs);
+    connect(&m_carCountTimer, &QTimer::timeout, this, &TInfoListFrm::countCurrentCar);
+    connect(PageControl1, &QTabWidget::currentChanged, &m_carCountTimer, qOverload<>(&QTimer::start));
     connect(info.model->Query(), &DbQuery::currentRowChanged, this, [this](int recNo) {
         Image1->clearPicture();
         if (recNo > 0)
@@ -247,6 +254,14 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     tab.newButton = newButton(page, names.newButton, names.newCaption);
     tab.searchButton = newButton(page, names.searchButton, QStringLiteral("جستجو"));
     tab.closeButton = newButton(page, names.closeButton, QStringLiteral("بسته"));
+    tab.carFileButton = newButton(page, prefix + QStringLiteral("CarFileBtn"), QStringLiteral("پرونده خودرو"));
+    tab.carCountLabel = new QLabel(page);
+    tab.carCountLabel->setObjectName(prefix + QStringLiteral("CarCountLbl"));
+    connect(tab.carFileButton, &QPushButton::clicked, this, [this, &tab] { openCarFile(tab); });
+    auto *carFileAction = new QAction(QStringLiteral("پرونده خودرو"), tab.grid);
+    connect(carFileAction, &QAction::triggered, this, [this, &tab] { openCarFile(tab); });
+    tab.grid->addAction(carFileAction);
+    tab.grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     tab.memos << newMemo(page, colour ? QStringLiteral("descDBMemo") : prefix + QStringLiteral("DescDBMemo"));
     if (colour)
         tab.memos.prepend(newMemo(page, QStringLiteral("colorInspectionDBMemo")));
@@ -260,6 +275,7 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     }
     bindGrids(tab);
     connect(tab.model->Query(), &DbQuery::currentRowChanged, this, [this, &tab] { showLongTexts(tab); });
+    connect(tab.model->Query(), &DbQuery::currentRowChanged, &m_carCountTimer, qOverload<>(&QTimer::start));
     connect(tab.model, &RecordListModel::countChanged, tab.countLabel,
             [&tab](qint64 count) { tab.countLabel->setText(QString::number(count)); });
     connectViewControls(tab);
@@ -276,6 +292,8 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     count->addWidget(new QLabel(QStringLiteral("تعداد کل:"), page));
     count->addWidget(tab.countLabel);
     count->addStretch();
+    count->addWidget(tab.carCountLabel);
+    count->addWidget(tab.carFileButton);
     count->addWidget(tab.editButton);
     count->addWidget(tab.printButton);
     count->addWidget(tab.deleteButton);
@@ -309,8 +327,8 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     }
     for (QPlainTextEdit *memo : std::as_const(tab.memos))
         memo->setMaximumHeight(90);
-    SetTabOrder({tab.sortList, tab.orderList, tab.rowLimitBox, tab.grid, tab.editButton, tab.printButton,
-                 tab.deleteButton, tab.closeButton, tab.newButton, tab.searchButton});
+    SetTabOrder({tab.sortList, tab.orderList, tab.rowLimitBox, tab.grid, tab.carFileButton, tab.editButton,
+                 tab.printButton, tab.deleteButton, tab.closeButton, tab.newButton, tab.searchButton});
     return page;
 }
 
@@ -344,10 +362,13 @@ bool TInfoListFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // Enter opens the record, Shift+Enter its car's file.
+        if (enter && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
             for (const ListTab *tab : {&info, &tech, &inj}) {
                 if (watched == tab->grid || (tab->statusGrid && watched == tab->statusGrid)) {
-                    tab->editButton->click();
+                    (modifiers == Qt::ShiftModifier ? tab->carFileButton : tab->editButton)->click();
                     return true;
                 }
             }
@@ -563,6 +584,35 @@ void TInfoListFrm::loadCurrentPicture()
         qWarning("list picture: %s", qPrintable(error.message()));
     }
     Image1->clearPicture();
+}
+
+void TInfoListFrm::countCurrentCar()
+{
+    m_carCountTimer.stop();
+    ListTab &tab = currentTab();
+    tab.carCountLabel->clear();
+    if (!tab.model->HasCurrent())
+        return;
+    // A count that fails leaves the label empty: moving through the list never stops at a box.
+    try {
+        const CarRecordCounts counts = CountCarRecords(tab.model->CurrentChassis());
+        tab.carCountLabel->setText(QStringLiteral("این خودرو: %1 تشخیص رنگ، %2 معاینه فنی، %3 تنظیم انژکتور")
+                                       .arg(counts.colour)
+                                       .arg(counts.technical)
+                                       .arg(counts.injector));
+    } catch (const AppError &error) {
+        qWarning("car count: %s", qPrintable(error.message()));
+    }
+}
+
+void TInfoListFrm::openCarFile(ListTab &tab)
+{
+    if (tab.model->HasCurrent()) {
+        CarFileFrm->SetChassis(tab.model->CurrentChassis());
+        CarFileFrm->exec();
+        run([&tab] { tab.model->RefreshAfterEdit(); });
+    }
+    tab.grid->setFocus();
 }
 
 void TInfoListFrm::showEvent(QShowEvent *event)

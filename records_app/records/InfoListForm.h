@@ -46,6 +46,8 @@ public:
         QPushButton *newButton = nullptr;
         QPushButton *searchButton = nullptr;
         QPushButton *closeButton = nullptr;
+        QPushButton *carFileButton = nullptr; // "پرونده خودرو" of the current record's car
+        QLabel *carCountLabel = nullptr;      // how many records of each kind the current record's car has
     };
 
     QTabWidget *PageControl1 = nullptr;
@@ -80,6 +82,14 @@ public:
     // Loads the current row's picture now instead of after the delay (the delay's own step).
     void loadCurrentPicture();
     bool picturePending() const { return m_pictureTimer.isActive(); }
+
+    // The current record's car is counted after the cursor rests this many milliseconds.
+    static constexpr int CarCountDelayMs = 60;
+    // Counts the current record's car on the shown tab now (the delay's own step).
+    void countCurrentCar();
+    bool carCountPending() const { return m_carCountTimer.isActive(); }
+    // Shows the file of the car of the tab's current record, then reads the tab again.
+    void openCarFile(ListTab &tab);
 
 public slots:
     void Button1Click();
@@ -127,6 +137,7 @@ private:
     void openSearchWindow(QDialog *searchWindow, ListTab &tab);
 
     QTimer m_pictureTimer;
+    QTimer m_carCountTimer;
 };
 
 extern TInfoListFrm *InfoListFrm;

@@ -12,6 +12,9 @@
 #include "foundation/core/errors.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/errorreport.h"
+#include "records_app/core/CarFile.h"
+#include "records_app/core/RecordKind.h"
+#include "records_app/records/CarFileForm.h"
 #include "records_app/records/EntryWindowParts.h"
 
 void TRecordWindow::buildListGroup(QGroupBox *group, QWidget *grid)
@@ -26,9 +29,19 @@ void TRecordWindow::buildListGroup(QGroupBox *group, QWidget *grid)
     footer->addStretch();
     footer->addWidget(Button4);
     footer->addWidget(Button5);
+    carFileLbl = new QLabel(group);
+    carFileLbl->setObjectName(QStringLiteral("carFileLbl"));
+    carFileBtn = NewWindowButton(group, QStringLiteral("carFileBtn"), QStringLiteral("پرونده خودرو"),
+                                 QStringLiteral("همه رکوردهای این شاسی در یک صفحه"));
+    connect(carFileBtn, &QPushButton::clicked, this, &TRecordWindow::carFileBtnClick);
+    auto *carLine = new QHBoxLayout;
+    carLine->addWidget(carFileLbl);
+    carLine->addStretch();
+    carLine->addWidget(carFileBtn);
     auto *layout = new QVBoxLayout(group);
     layout->addWidget(grid, 1);
     layout->addLayout(footer);
+    layout->addLayout(carLine);
 }
 
 QHBoxLayout *TRecordWindow::buildBottomButtons()
@@ -101,6 +114,31 @@ void TRecordWindow::closeWithoutAsking()
 void TRecordWindow::markUnchanged()
 {
     m_openedValues = fieldValues();
+    showCarFileLine();
+}
+
+void TRecordWindow::showCarFileLine()
+{
+    // The file opens record windows itself: it is not opened again from one of them.
+    carFileBtn->setEnabled(!CarFileFrm || !CarFileFrm->isVisible());
+    carFileLbl->clear();
+    runStep([this] {
+        const CarRecordCounts counts = CountCarRecords(carChassis());
+        QStringList others;
+        for (const RecordKind *other : {&ColourKind(), &TechnicalKind(), &InjectorKind()})
+            if (other->table != recordKind().table)
+                others << QString::number(counts.Of(*other)) << KindTitle(*other);
+        carFileLbl->setText(QStringLiteral("این خودرو %1 رکورد «%2» و %3 رکورد «%4» هم دارد.")
+                                .arg(others.value(0), others.value(1), others.value(2), others.value(3)));
+    });
+}
+
+void TRecordWindow::carFileBtnClick()
+{
+    if (!CarFileFrm || CarFileFrm->isVisible())
+        return;
+    CarFileFrm->SetChassis(carChassis(), false);
+    CarFileFrm->exec();
 }
 
 void TRecordWindow::reject()

@@ -10,6 +10,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+struct RecordKind;
 
 // What every entry and edit window of records shares: the list of the chassis's other records with its
 // row count, edit and delete buttons, and the save, save-and-print and close buttons; and how it runs:
@@ -38,11 +39,19 @@ public:
     QPushButton *printBtn = nullptr;
     QPushButton *closeBtn = nullptr;
     QPushButton *reprintBtn = nullptr; // the edit windows: prints the stored record without saving
+    // Under the list: how many records of the other kinds the car has, and the car's file.
+    QLabel *carFileLbl = nullptr;
+    QPushButton *carFileBtn = nullptr; // "پرونده خودرو"
+
+public slots:
+    // Shows the file of the window's car (its records are opened from this window's own list).
+    void carFileBtnClick();
 
 protected:
     using QDialog::QDialog;
 
-    // Puts `grid` into `group` over a row with "تعداد:", numrowsLbl, Button4 "ویرایش" and Button5 "حذف".
+    // Puts `grid` into `group` over a row with "تعداد:", numrowsLbl, Button4 "ویرایش" and Button5 "حذف",
+    // and a line with carFileLbl and carFileBtn.
     void buildListGroup(QGroupBox *group, QWidget *grid);
     // Creates the print, save and close buttons; the row they stand in, from the right.
     QHBoxLayout *buildBottomButtons();
@@ -62,7 +71,14 @@ protected:
     // Whether the picture was drawn on; windows without a picture have none.
     virtual bool drawingChanged() const { return false; }
     // Takes what the window shows now as its state at opening; called once the opening steps are done.
+    // The car's line under the list is shown then too.
     void markUnchanged();
+
+    // The kind of record and the chassis number the window works on.
+    virtual const RecordKind &recordKind() const = 0;
+    virtual QString carChassis() const = 0;
+    // Counts the car's records of the other kinds into carFileLbl.
+    void showCarFileLine();
 
     // Every close by the user comes here (Esc presses "بسته", which closes, and a close asks reject).
     void reject() override;

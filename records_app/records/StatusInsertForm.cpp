@@ -52,6 +52,8 @@ void TStatusInsertForm::FormShow()
             BusyCursor busy;
             openRecordsGrid(0);
             chassisEdt->setText(chassisID);
+            // A returning car: its particulars as at its last record, counted as the window's start.
+            FillFromLatestRecord(chassisID, nameEdt, phoneNumberEdt, colorEdt, plaqueEdt);
             nameEdt->setFocus();
             markUnchanged();
         },

@@ -331,3 +331,8 @@ QStringList TStatusRecordForm::fieldValues() const
         values << QString::number(code);
     return values;
 }
+
+const RecordKind &TStatusRecordForm::recordKind() const
+{
+    return kind;
+}

@@ -86,6 +86,8 @@ protected:
     void clearFields();
 
     QStringList fieldValues() const override;
+    const RecordKind &recordKind() const override;
+    QString carChassis() const override { return chassisID; }
 
     // Runs a save with the busy pointer. A failure (the transaction is rolled back by then) is shown
     // with the server's text and gives false; the window keeps everything typed and chosen.

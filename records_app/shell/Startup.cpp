@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "foundation/core/backup.h"
+#include "records_app/records/CarFileForm.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InfoListForm.h"
@@ -189,6 +190,7 @@ void CompleteWindowSet()
     createInWindowSet(InjectorInsertFrm);      // 18
     createInWindowSet(InjectorEditFrm);        // 19
     createInWindowSet(InjectorListSearchFrm);  // 20
+    createInWindowSet(CarFileFrm);             // the car's file, opened from the lists and record windows
 }
 
 void CreateWindowSet()

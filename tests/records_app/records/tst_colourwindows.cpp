@@ -208,6 +208,8 @@ private slots:
         RunSql(QStringLiteral("DROP TRIGGER IF EXISTS `refuse_visits`"), false);
         RunSql(QStringLiteral("DELETE FROM `information`"), false);
         RunSql(QStringLiteral("DELETE FROM `info-image`"), false);
+        RunSql(QStringLiteral("DELETE FROM `technical`"), false);
+        RunSql(QStringLiteral("DELETE FROM `injector`"), false);
     }
 
     void cleanup()
@@ -575,8 +577,8 @@ private slots:
         QCOMPARE(InfoInsertFrm->chassisEdt->text(), chassis);
         QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("1"));
         QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[1]);
-        const QModelIndex cell = InfoInsertFrm->listModel->index(
-            0, InfoInsertFrm->listModel->ColumnOf(ListColumn::Chassis));
+        const QModelIndex cell =
+            InfoInsertFrm->listModel->index(0, InfoInsertFrm->listModel->ColumnOf(ListColumn::Chassis));
         QCOMPARE(cell.data().toString(), chassis);
     }
 
@@ -992,6 +994,79 @@ private slots:
     }
 
     // Enter on a focused button presses it: the save button saves, the close button closes.
+    // A returning car: a new visit starts with the owner, phone, car and plate of the car's newest record
+    // of any kind, whichever spelling of the chassis number it was stored with; nothing else is filled,
+    // and a window left as it was filled closes without a question.
+    void prefillFromTheCarsLatestRecord_data()
+    {
+        QTest::addColumn<QString>("technicalChassis"); // empty: no technical record
+        QTest::addColumn<int>("technicalAfterVisit");  // seconds from the colour visit's date
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected"); // name, phone, car, plate
+        const QStringList fromTechnical{QStringLiteral("فنی"), QStringLiteral("0912"), QStringLiteral("پژو سفید"),
+                                        QStringLiteral("۱۲ب۳۴۵")};
+        const QStringList fromVisit{QStringLiteral("رنگ"), QStringLiteral("0935"), QStringLiteral("سمند"),
+                                    QStringLiteral("۹۹ج۱۱۱")};
+        QTest::newRow("technical newer, Arabic letters, other case, blanks")
+            << QStringLiteral("  ab\u0643\u064A7 ") << 3600 << QStringLiteral(" AB\u06A9\u06CC7") << fromTechnical;
+        QTest::newRow("technical older") << QStringLiteral("AB\u06A9\u06CC7") << -86400
+                                         << QStringLiteral("AB\u06A9\u06CC7") << fromVisit;
+        QTest::newRow("another car's newer record")
+            << QStringLiteral("AB\u06A9\u06CC77") << 3600 << QStringLiteral("AB\u06A9\u06CC7") << fromVisit;
+        QTest::newRow("a car never seen")
+            << QString() << 0 << QStringLiteral("NEW7") << QStringList{QString(), QString(), QString(), QString()};
+    }
+
+    void prefillFromTheCarsLatestRecord()
+    {
+        QFETCH(QString, technicalChassis);
+        QFETCH(int, technicalAfterVisit);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        QVERIFY(openInsert(QStringLiteral("AB\u06A9\u06CC7")));
+        InfoInsertFrm->nameEdt->setText(QStringLiteral("رنگ"));
+        InfoInsertFrm->phoneNumberEdt->setText(QStringLiteral("0935"));
+        InfoInsertFrm->colorEdt->setText(QStringLiteral("سمند"));
+        InfoInsertFrm->plaqueEdt->setText(QStringLiteral("۹۹ج۱۱۱"));
+        InfoInsertFrm->descMemo->setPlainText(QStringLiteral("توضیح قبلی"));
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        const qint64 visitDate = value(QStringLiteral("SELECT `information_date` FROM `information`")).toLongLong();
+        if (!technicalChassis.isEmpty())
+            m_installation->exec(
+                QStringLiteral(
+                    "INSERT INTO `technical` (`technical_date`, `technical_name`, `technical_phonenumber`, "
+                    "`technical_colorinfo`, `technical_plaqueinfo`, `technical_chassisnumber`, "
+                    "`technical_description`) VALUES (%1, 'فنی', '0912', 'پژو سفید', '۱۲ب۳۴۵', '%2', 'شرح فنی')")
+                    .arg(visitDate + technicalAfterVisit)
+                    .arg(technicalChassis));
+
+        QVERIFY(openInsert(typed));
+        TColourVisitForm *w = InfoInsertFrm;
+        QCOMPARE(
+            (QStringList{w->nameEdt->text(), w->phoneNumberEdt->text(), w->colorEdt->text(), w->plaqueEdt->text()}),
+            expected);
+        QVERIFY(w->descMemo->toPlainText().isEmpty());
+        QVERIFY(w->colorInspectionMemo->toPlainText().isEmpty());
+        QVERIFY(!w->isChanged());
+        QVERIFY(activeWithFocusOnName(w));
+        QTest::keyClick(w->nameEdt, Qt::Key_Escape); // no question: the cleanup fails on an unanswered one
+        QTRY_VERIFY(!w->isVisible());
+
+        // The operator changes what was filled; the save keeps the rest as filled.
+        QVERIFY(openInsert(typed));
+        w->phoneNumberEdt->setText(QStringLiteral("0999"));
+        QVERIFY(w->isChanged());
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(
+            value(QStringLiteral("SELECT CONCAT_WS('|', `information_name`, `information_phonenumber`, "
+                                 "`information_colorinfo`, `information_plaqueinfo`, `information_description`) "
+                                 "FROM `information` ORDER BY `information_id` DESC LIMIT 1")),
+            (QStringList{expected.value(0), QStringLiteral("0999"), expected.value(2), expected.value(3), QString()})
+                .join(u'|'));
+    }
+
     void enterPressesTheFocusedButton()
     {
         QVERIFY(openInsert(QStringLiteral("ENTER")));

@@ -1,0 +1,258 @@
+#include "records_app/records/CarFileForm.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "foundation/core/errorkind.h"
+#include "foundation/core/errors.h"
+#include "foundation/core/shamsi.h"
+#include "foundation/ui/BusyCursor.h"
+#include "foundation/ui/PictureBox.h"
+#include "foundation/ui/errorreport.h"
+#include "foundation/ui/windowsetup.h"
+#include "records_app/core/BodyPicture.h"
+#include "records_app/core/ColourRecords.h"
+#include "records_app/core/RecordKind.h"
+#include "records_app/records/InfoEditForm.h"
+#include "records_app/records/InjectorEditForm.h"
+#include "records_app/records/TechnicalEditForm.h"
+
+TCarFileFrm *CarFileFrm = nullptr;
+
+namespace
+{
+
+enum TimelineColumn { KindColumn, IdColumn, DateColumn, SummaryColumn };
+
+QLabel *newValueLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QTableWidgetItem *newCell(const QString &text)
+{
+    auto *cell = new QTableWidgetItem(text);
+    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return cell;
+}
+
+QIcon penIcon(int colourNumber)
+{
+    QPixmap swatch(16, 16);
+    swatch.fill(colourNumber >= 0 ? QColor(PenColour(colourNumber)) : QColor(Qt::white));
+    return QIcon(swatch);
+}
+
+// The edit window of a record's kind, shown for that record.
+QDialog *editWindowFor(const CarRecord &record)
+{
+    if (record.kind->hasPicture) {
+        InfoEditFrm->SetInfoID(record.id);
+        return InfoEditFrm;
+    }
+    TStatusEditForm *window = record.kind->statusScale == StatusScale::Condition
+                                  ? static_cast<TStatusEditForm *>(TechnicalEditFrm)
+                                  : static_cast<TStatusEditForm *>(InjectorEditFrm);
+    window->SetID(record.id);
+    return window;
+}
+
+} // namespace
+
+TCarFileFrm::TCarFileFrm(QWidget *parent) : QDialog(parent)
+{
+    SetUpWindow(this, QStringLiteral("CarFileFrm"), QStringLiteral("پرونده خودرو"), WindowFrame::Dialog);
+    resize(1000, 640);
+
+    chassisLbl = newValueLabel(this, QStringLiteral("chassisLbl"));
+    nameLbl = newValueLabel(this, QStringLiteral("nameLbl"));
+    phoneLbl = newValueLabel(this, QStringLiteral("phoneLbl"));
+    carLbl = newValueLabel(this, QStringLiteral("carLbl"));
+    plaqueLbl = newValueLabel(this, QStringLiteral("plaqueLbl"));
+    countLbl = newValueLabel(this, QStringLiteral("countLbl"));
+    QFont bold = chassisLbl->font();
+    bold.setBold(true);
+    chassisLbl->setFont(bold);
+
+    timelineGrid = new QTableWidget(0, 4, this);
+    timelineGrid->setObjectName(QStringLiteral("timelineGrid"));
+    timelineGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("نوع"), QStringLiteral("شناسه"), QStringLiteral("تاریخ و ساعت"), QStringLiteral("خلاصه")});
+    timelineGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    timelineGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    timelineGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    timelineGrid->verticalHeader()->hide();
+    timelineGrid->setColumnWidth(KindColumn, 100);
+    timelineGrid->setColumnWidth(IdColumn, 60);
+    timelineGrid->setColumnWidth(DateColumn, 150);
+    timelineGrid->horizontalHeader()->setStretchLastSection(true);
+    timelineGrid->installEventFilter(this);
+
+    Image1 = new TPictureBox(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAutoSize(true);
+    Image1->setFixedSize(273, 379);
+    legendList = new QListWidget(this);
+    legendList->setObjectName(QStringLiteral("legendList"));
+    legendList->setFocusPolicy(Qt::NoFocus);
+    legendList->setFixedWidth(273);
+
+    openBtn = new QPushButton(QStringLiteral("باز کردن رکورد"), this);
+    openBtn->setObjectName(QStringLiteral("openBtn"));
+    openBtn->setToolTip(QStringLiteral("باز کردن رکورد در فرم ویرایش (Enter)"));
+    openBtn->setAutoDefault(false);
+    closeBtn = new QPushButton(QStringLiteral("بسته"), this);
+    closeBtn->setObjectName(QStringLiteral("closeBtn"));
+    closeBtn->setToolTip(QStringLiteral("بسته (Esc)"));
+    closeBtn->setAutoDefault(false);
+    connect(openBtn, &QPushButton::clicked, this, &TCarFileFrm::openBtnClick);
+    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(timelineGrid, &QTableWidget::cellDoubleClicked, this, [this] { openBtnClick(); });
+
+    auto *owner = new QVBoxLayout;
+    for (QLabel *label : {chassisLbl, nameLbl, phoneLbl, carLbl, plaqueLbl, countLbl})
+        owner->addWidget(label);
+    auto *left = new QVBoxLayout;
+    left->addLayout(owner);
+    left->addWidget(new QLabel(QStringLiteral("همه رکوردهای این خودرو (جدیدترین در بالا):"), this));
+    left->addWidget(timelineGrid, 1);
+    auto *picture = new QVBoxLayout;
+    picture->addWidget(Image1);
+    picture->addWidget(new QLabel(QStringLiteral("رنگ قلم هر بازدید:"), this));
+    picture->addWidget(legendList, 1);
+    auto *body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(picture);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(openBtn);
+    buttons->addWidget(closeBtn);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+    SetTabOrder({timelineGrid, openBtn, closeBtn});
+}
+
+void TCarFileFrm::SetChassis(const QString &chassis, bool canOpenRecords)
+{
+    m_chassis = chassis;
+    m_canOpenRecords = canOpenRecords;
+}
+
+void TCarFileFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TCarFileFrm::FormShow()
+{
+    openBtn->setVisible(m_canOpenRecords);
+    loadFile();
+    timelineGrid->setFocus();
+}
+
+bool TCarFileFrm::loadFile()
+{
+    try {
+        BusyCursor busy;
+        m_records = CarRecords(m_chassis);
+        showOwner();
+        showTimeline();
+        showPictureAndLegend();
+        return true;
+    } catch (const AppError &error) {
+        ShowErrorReport(ErrorKindOf(error), error.message());
+        return false;
+    }
+}
+
+void TCarFileFrm::showOwner()
+{
+    const CarRecord latest = m_records.value(0);
+    chassisLbl->setText(QStringLiteral("شماره شاسی: %1").arg(m_chassis.trimmed()));
+    nameLbl->setText(QStringLiteral("آقای/خانم: %1").arg(latest.name));
+    phoneLbl->setText(QStringLiteral("تلفن: %1").arg(latest.phoneNumber));
+    carLbl->setText(QStringLiteral("نوع رنگ و خودرو: %1").arg(latest.carInfo));
+    plaqueLbl->setText(QStringLiteral("پلاک: %1").arg(latest.plaque));
+    countLbl->setText(QStringLiteral("تعداد رکوردها: %1").arg(m_records.size()));
+}
+
+void TCarFileFrm::showTimeline()
+{
+    timelineGrid->setRowCount(int(m_records.size()));
+    for (int row = 0; row < m_records.size(); ++row) {
+        const CarRecord &record = m_records.at(row);
+        timelineGrid->setItem(row, KindColumn, newCell(KindTitle(*record.kind)));
+        timelineGrid->setItem(row, IdColumn, newCell(QString::number(record.id)));
+        timelineGrid->setItem(row, DateColumn, newCell(StoredToShamsiText(1, record.date)));
+        QTableWidgetItem *summary = newCell(record.summary);
+        summary->setToolTip(record.summary);
+        timelineGrid->setItem(row, SummaryColumn, summary);
+    }
+    if (!m_records.isEmpty())
+        timelineGrid->setCurrentCell(0, KindColumn);
+    openBtn->setEnabled(!m_records.isEmpty());
+}
+
+void TCarFileFrm::showPictureAndLegend()
+{
+    legendList->clear();
+    qint64 pictureId = 0;
+    for (const CarRecord &record : std::as_const(m_records)) {
+        if (!record.kind->hasPicture)
+            continue;
+        if (pictureId == 0)
+            pictureId = record.pictureId; // the newest visit's: the one the car's visits share
+        const QString change = record.colourNumber < 0 ? ColourChangeText(-1) : QString();
+        auto *item = new QListWidgetItem(
+            penIcon(record.colourNumber),
+            QStringLiteral("%1 (شناسه %2) %3").arg(StoredToShamsiText(0, record.date)).arg(record.id).arg(change),
+            legendList);
+        item->setData(Qt::UserRole, record.colourNumber);
+    }
+    BodyPicture picture;
+    if (pictureId > 0 && LoadInfoImage(picture, pictureId) == PictureLoad::Loaded)
+        Image1->setPicture(picture.image);
+    else
+        Image1->clearPicture();
+}
+
+bool TCarFileFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == timelineGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openBtnClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TCarFileFrm::openBtnClick()
+{
+    const int row = timelineGrid->currentRow();
+    if (!m_canOpenRecords || row < 0 || row >= m_records.size())
+        return;
+    const CarRecord record = m_records.at(row);
+    editWindowFor(record)->exec();
+    loadFile();
+    // Back to the same record, wherever the edit moved it.
+    for (int i = 0; i < m_records.size(); ++i)
+        if (m_records.at(i).kind == record.kind && m_records.at(i).id == record.id)
+            timelineGrid->setCurrentCell(i, KindColumn);
+    timelineGrid->setFocus();
+}

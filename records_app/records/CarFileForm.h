@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+#include "records_app/core/CarFile.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class TPictureBox;
+
+// The car's file ("پرونده خودرو"): for one chassis number, the car's latest owner, phone, car and plate,
+// every record of the three kinds on one timeline, newest first, the body diagram with a legend of the
+// colour visits' pens, and each record opened in its edit window.
+class TCarFileFrm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TCarFileFrm(QWidget *parent = nullptr);
+
+    // The car shown at the next opening. `canOpenRecords` is false when the file is opened from a record
+    // window, whose own grid opens and refreshes the car's records.
+    void SetChassis(const QString &chassis, bool canOpenRecords = true);
+
+    QLabel *chassisLbl = nullptr;
+    QLabel *nameLbl = nullptr;
+    QLabel *phoneLbl = nullptr;
+    QLabel *carLbl = nullptr;
+    QLabel *plaqueLbl = nullptr;
+    QLabel *countLbl = nullptr;
+    QTableWidget *timelineGrid = nullptr;
+    TPictureBox *Image1 = nullptr;
+    QListWidget *legendList = nullptr;
+    QPushButton *openBtn = nullptr;
+    QPushButton *closeBtn = nullptr;
+
+    // The records shown, in the timeline's order.
+    const QList<CarRecord> &Records() const { return m_records; }
+
+public slots:
+    // Opens the timeline's current record in its edit window, then reads the file again.
+    void openBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void FormShow();
+    // Enter on the timeline opens its record.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Reads the car's records and shows them; false (the error shown) when the server failed.
+    bool loadFile();
+    void showOwner();
+    void showTimeline();
+    void showPictureAndLegend();
+
+    QString m_chassis;
+    bool m_canOpenRecords = true;
+    QList<CarRecord> m_records;
+};
+
+extern TCarFileFrm *CarFileFrm;
