@@ -430,14 +430,19 @@ private slots:
                                       auto *files = qobject_cast<QFileDialog *>(dialog);
                                       if (!files)
                                           return;
-                                      files->selectFile(exported);
+                                      // Typed into the name box, as a user does: the dialog's own proposal, put
+                                      // in while its folder loads, cannot replace it.
+                                      auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                                      if (!name)
+                                          return;
+                                      name->setText(exported);
                                       QMetaObject::invokeMethod(files, "accept");
                                   }),
                               ClickButton(QStringLiteral("قبول"))});
         InfoInsertFrm->printBtn->click();
         QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
         QCOMPARE(answers.classNames().value(1), QStringLiteral("QFileDialog"));
-        QVERIFY(QFile::exists(exported));
+        QVERIFY2(QFile::exists(exported), qPrintable(answers.messages().join(u'|')));
         // The preview says where the file was written.
         QVERIFY2(answers.messages().value(2).contains(QDir::toNativeSeparators(exported)),
                  qPrintable(answers.messages().value(2)));
