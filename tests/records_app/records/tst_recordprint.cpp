@@ -429,7 +429,7 @@ private slots:
         InfoInsertFrm->printBtn->click();
         QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
         QCOMPARE(answers.classNames().value(1), QStringLiteral("QFileDialog"));
-        QVERIFY(QFile::exists(exported));
+        QVERIFY2(QFile::exists(exported), qPrintable(answers.messages().join(u'|')));
         // The preview says where the file was written.
         QVERIFY2(answers.messages().value(2).contains(QDir::toNativeSeparators(exported)),
                  qPrintable(answers.messages().value(2)));
