@@ -118,6 +118,18 @@ void runInThread(QObject *receiver, std::function<Result()> work, std::function<
     thread->start();
 }
 
+// The settings of a connection of its own for `login`, on `database`.
+ConnectionSettings connectionSettings(const ServerLogin &login, const QString &database)
+{
+    ConnectionSettings settings;
+    settings.host = login.host;
+    settings.port = login.port;
+    settings.user = login.user;
+    settings.password = login.password;
+    settings.database = database;
+    return settings;
+}
+
 // The kind of value a column holds, for the comparison of a loaded table with the program's.
 QString valueKind(const QString &dataType)
 {
@@ -231,12 +243,7 @@ void DropDatabases(const ServerLogin &login, const QStringList &databases)
         return;
     const QString name = QStringLiteral("restore-drop-%1").arg(quintptr(QThread::currentThreadId()));
     {
-        ConnectionSettings settings;
-        settings.host = login.host;
-        settings.port = login.port;
-        settings.user = login.user;
-        settings.password = login.password;
-        QSqlDatabase db = PrepareConnection(name, settings);
+        QSqlDatabase db = PrepareConnection(name, connectionSettings(login, QString()));
         if (db.open()) {
             QSqlQuery query(db);
             for (const QString &database : databases)
@@ -252,13 +259,7 @@ QList<TableState> ReadTableStates(const ServerLogin &login, QString &problem)
     QList<TableState> states;
     const QString name = QStringLiteral("restore-state-%1").arg(quintptr(QThread::currentThreadId()));
     {
-        ConnectionSettings settings;
-        settings.host = login.host;
-        settings.port = login.port;
-        settings.user = login.user;
-        settings.password = login.password;
-        settings.database = login.database;
-        QSqlDatabase db = PrepareConnection(name, settings);
+        QSqlDatabase db = PrepareConnection(name, connectionSettings(login, login.database));
         if (!db.open()) {
             problem = db.lastError().text();
         } else {
