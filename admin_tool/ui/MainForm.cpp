@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "admin_tool/core/ToolStart.h"
 #include "foundation/core/appdir.h"
 #include "foundation/core/backup.h"
+#include "foundation/core/textnormal.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/errors.h"
@@ -184,19 +186,27 @@ void TMainFrm::FormShow()
 
 void TMainFrm::CheckConfiguration()
 {
+    const auto checked = qScopeGuard([this] { m_configurationChecked = true; });
     const ConfigCheck check = CheckToolConfiguration();
     m_passwordKnown = check == ConfigCheck::Ready;
     UpdateButtons();
     if (m_passwordKnown)
         return;
-    if (check == ConfigCheck::FileMissing)
-        ShowAdMessage(DbConfigMissingMessage, amError, AdOK, 0);
-    ShowAdMessage(CannotRun, amError, AdOK, 1);
-    // The database is still there: its password can be given anew.
+    // The database is still there: its password can be given anew, offered at once.
     if (AccessRecoveryPossible(AppDir())) {
-        OfferRecovery(QStringLiteral("رمز پایگاه داده این نصب در دست نیست."));
+        OfferRecovery(check == ConfigCheck::FileMissing
+                          ? QStringLiteral("فایل dbconfig.ini که رمز پایگاه داده را نگه می‌دارد پیدا نشد، اما "
+                                           "پایگاه "
+                                           "داده این نصب سر جای خود است.")
+                          : QStringLiteral("رمز پایگاه داده در فایل dbconfig.ini باز نمی‌شود، اما پایگاه داده "
+                                           "این "
+                                           "نصب سر جای خود است."));
         if (Busy())
             return;
+    } else {
+        if (check == ConfigCheck::FileMissing)
+            ShowAdMessage(DbConfigMissingMessage, amError, AdOK, 0);
+        ShowAdMessage(CannotRun, amError, AdOK, 1);
     }
     close();
 }
@@ -289,7 +299,8 @@ void TMainFrm::StartBackup()
         const QString output = outcome.output.trimmed();
         const QString said = output.isEmpty() ? QString() : QLatin1Char('\n') + output;
         if (outcome.succeeded)
-            TaskFinished({true, QStringLiteral("پشتیبان گیری انجام شد:\n") + name + said});
+            // The file name reads left to right as one unit inside the Persian line.
+            TaskFinished({true, QStringLiteral("پشتیبان گیری انجام شد:\n") + LeftToRightUnit(name) + said});
         else
             TaskFinished({false, outcome.problem + said});
     });
@@ -299,6 +310,10 @@ void TMainFrm::StartBackup()
 
 void TMainFrm::Button5Click()
 {
+    if (NothingToRepair(AppDir())) {
+        ShowAdInfo(NothingToRepairMessage());
+        return;
+    }
     if (!confirmed(QStringLiteral("این عمل ممکن است به اطلاعات شما آسیب برساند لطفا ابتدا از محل نصب نرم افزار بصورت "
                                   "دستی کپی برداری نمایید.\r\n") +
                    ContinueQuestion))

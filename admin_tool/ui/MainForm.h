@@ -48,6 +48,8 @@ public:
     // False while the password of the installation's database is not known (dbconfig.ini missing or
     // its envelope failing): only the server's scripts and the recovery can be used then.
     bool PasswordKnown() const { return m_passwordKnown; }
+    // True once the check of dbconfig.ini that follows the first showing has run (its messages answered).
+    bool ConfigurationChecked() const { return m_configurationChecked; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -90,4 +92,5 @@ private:
     std::function<void(const TaskOutcome &)> m_after;
     bool m_shown = false;
     bool m_passwordKnown = false;
+    bool m_configurationChecked = false;
 };

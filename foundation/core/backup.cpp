@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "foundation/core/appdir.h"
+#include "foundation/core/diskerrors.h"
 #include "foundation/core/connection.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/errors.h"
@@ -123,14 +125,39 @@ template <class Run> void finishLater(Run *run, const QString &problem)
         Qt::QueuedConnection);
 }
 
-// Why a tool's run failed (`notStarted`, `failed`); empty when it ended well.
+// Why a tool's run failed (`notStarted`, `failed`, with the reason its words name); empty when it ended
+// well.
 QString toolProblem(const ConsoleResult &result, const QString &notStarted, const QString &failed)
 {
     if (!result.started)
         return notStarted;
-    return result.succeeded() ? QString() : failed;
+    return result.succeeded() ? QString() : ExplainedToolProblem(failed, result.output);
 }
 } // namespace
+
+bool ServerUnreachableInText(const QString &output)
+{
+    // 2002: no socket, 2003: nothing listens on the port, 2013: lost while connecting.
+    static const QRegularExpression unreachable(
+        QStringLiteral("\\b(?:Got error: )?(?:2002|2003)\\b|Can't connect to (?:local )?(?:MySQL |MariaDB )?server"),
+        QRegularExpression::CaseInsensitiveOption);
+    return unreachable.match(output).hasMatch();
+}
+
+QString ServerNotRunningText()
+{
+    return QStringLiteral("پایگاه داده در حال اجرا نیست (یا به آن دسترسی نیست) و کار انجام نشد. پایگاه داده را "
+                          "با دکمه «راه اندازی پایگاه داده» در برنامه مدیریت پایگاه داده (ZelvanMyAdminForm) "
+                          "راه اندازی کنید و دوباره امتحان کنید.");
+}
+
+QString ExplainedToolProblem(const QString &problem, const QString &output)
+{
+    if (ServerUnreachableInText(output))
+        return ServerNotRunningText();
+    const QString reason = DiskErrorReasonInText(output);
+    return reason.isEmpty() ? problem : problem + QLatin1Char('\n') + reason;
+}
 
 QString BackupFolder()
 {

@@ -18,6 +18,14 @@ class QTimer;
 // AppDir() + "backup/".
 QString BackupFolder();
 
+// True when a tool's output says that it could not reach the server (the server is not running).
+bool ServerUnreachableInText(const QString &output);
+// The Persian message for that, with how to start the server.
+QString ServerNotRunningText();
+// `problem` of a tool that failed, told better from its output: the server not running replaces it,
+// the reason of a failed write (a full disk) is added as a second line.
+QString ExplainedToolProblem(const QString &problem, const QString &output);
+
 // Creates the backup folder with any missing parents; a folder made here is open to its owner only.
 // False when it does not exist afterwards.
 [[nodiscard]] bool MakeBackupFolder();

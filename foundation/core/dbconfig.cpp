@@ -1,10 +1,12 @@
 #include "foundation/core/dbconfig.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "foundation/core/appdir.h"
 #include "foundation/core/constants.h"
 #include "foundation/core/envelope.h"
+#include "foundation/core/errors.h"
 #include "foundation/core/inifile.h"
 
 QString DbHost;
@@ -23,6 +25,14 @@ DbConfigKeys ReadDbConfigKeys(const QString &path)
             ini.value(section, QStringLiteral("dbname")),   ini.value(section, QStringLiteral("codepage"))};
 }
 
+bool DatabaseWithoutDbConfig()
+{
+    return !QFileInfo::exists(AppDir() + QStringLiteral("dbconfig.ini")) &&
+           !QDir(AppDir() + QStringLiteral("mysql/data"))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
 bool ReadDbConfig()
 {
     const QString path = AppDir() + QStringLiteral("dbconfig.ini");
@@ -39,6 +49,27 @@ bool ReadDbConfig()
     DbName = keys.name.value_or(QStringLiteral("*"));
     DbCodepage = keys.codepage.value_or(QStringLiteral("*"));
     return true;
+}
+
+std::future<void> DeriveDbConfigKeyAhead()
+{
+    const QString path = AppDir() + QStringLiteral("dbconfig.ini");
+    QString passphrase;
+    try {
+        passphrase = ConfigPassphrase();
+    } catch (const AppError &) {
+        return {};
+    }
+    return std::async(std::launch::async, [path, passphrase] {
+        try {
+            const std::optional<QString> envelope = ReadDbConfigKeys(path).password;
+            if (envelope && !envelope->isEmpty()) {
+                [[maybe_unused]] const QString password = DecryptConfigPassword(*envelope, passphrase);
+            }
+        } catch (const AppError &) {
+            // Said by ReadDbConfig, on the program's own thread.
+        }
+    });
 }
 
 void ClearDbConfig()

@@ -505,6 +505,7 @@ void RestoreRun::swapIn()
                    QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"),
                false);
         CreateDeleteProcedures();
+        AddMissingSearchColumns();
     } catch (const AppError &error) {
         // The next start of the program makes the procedures again; the restore itself is done.
         m_outcome.output += QLatin1Char('\n') + error.message();

@@ -25,6 +25,8 @@ struct StatusRecord {
     QList<qint64> statusCodes;
     QString carFunction; // the mileage figure, digits only
     QString description;
+
+    friend bool operator==(const StatusRecord &, const StatusRecord &) = default;
 };
 
 // A chassis number as typed at the prompt of a new record: trimmed, in one spelling (Persian letters,

@@ -210,7 +210,8 @@ void TColourVisitForm::clearSnapshots()
 void TColourVisitForm::printData(const ColourVisitPrint &visit)
 {
     lastPrint = visit;
-    PrintRecord([&visit] { return PrepareColourPrint(visit); }, QStringLiteral("تشخیص رنگ ") + visit.id, this);
+    PrintRecord([&visit] { return PrepareColourPrint(visit); }, QStringLiteral("تشخیص رنگ ") + visit.id, this,
+                visit.date);
 }
 
 ColourVisit TColourVisitForm::visitFromFields(qint64 date, int colourNumber) const
@@ -234,7 +235,7 @@ ColourVisitPrint TColourVisitForm::printValues(qint64 id) const
     visit.image = Image1->bodyPicture().image;
     visit.id = QString::number(id);
     visit.date = StoredToShamsiText(0, DayToStored(dateXCalPlannerDatePicker->date()));
-    visit.hour = HourText();
+    SetPrintHourNow(visit);
     visit.name = nameEdt->text();
     visit.phoneNumber = phoneNumberEdt->text();
     visit.colourInfo = colorEdt->text();
@@ -289,7 +290,8 @@ void TColourVisitForm::loadPictureOrTemplate()
     // The car's diagram is never replaced by the empty template.
     m_keepStoredPicture = true;
     Image1->setEnabled(false);
-    ShowAdInfo(QStringLiteral("تصویر این شاسی بزرگ‌تر از اندازهٔ مجاز است و در این فرم نمایش داده "
+    ShowAdInfo(QStringLiteral("تصویر این شاسی بزرگ‌تر از اندازهٔ مجاز است و در این فرم نمایش "
+                              "داده "
                               "نمی‌شود؛ "
                               "تصویر ذخیره‌شده دست نخورده باقی می‌ماند."));
 }

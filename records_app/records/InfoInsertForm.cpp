@@ -160,7 +160,7 @@ void TInfoInsertFrm::followSharedPictureRow()
     if (!listZQuery.IsOpen() || listZQuery.IsEmpty())
         return;
     // Rows count from 1: the first is the newest visit.
-    const qint64 shared = listZQuery.Row(1).Integer(QStringLiteral("info-image_id"));
+    const qint64 shared = listZQuery.Row(1).Integer(ColourKind().pictureIdColumn);
     if (shared > 0 && shared != imageID) {
         imageID = shared;
         forgetKeptPicture();

@@ -38,6 +38,7 @@
 #include "foundation/ui/dbconfigbox.h"
 #include "foundation/ui/errorreport.h"
 #include "foundation/core/errors.h"
+#include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/persianui.h"
 #include "foundation/core/processes.h"
 
@@ -54,7 +55,7 @@ void showPlainMessage(const QString &text)
 
 bool refuseSecondCopy(const QString &executableFileName)
 {
-    if (CountRunningInstances(executableFileName) <= 1)
+    if (TakeSingleCopyLock(executableFileName))
         return false;
     showPlainMessage(QStringLiteral("برنامه قبلا اجرا شده است."));
     return true;
@@ -63,6 +64,13 @@ bool refuseSecondCopy(const QString &executableFileName)
 bool readConfiguration()
 {
     try {
+        // The records are there but the file with their password is gone: the administration tool can
+        // give the database a new password.
+        if (DatabaseWithoutDbConfig()) {
+            if (ShowAdMessage(DatabaseWithoutDbConfigQuestion, amQuestion, AdYesNo, 1) == abYes + 1)
+                StartInstallationProgram(AdminToolProgramName);
+            return false;
+        }
         return ReadDbConfigWithMessage();
     } catch (const AppError &error) {
         ShowErrorReport(error.message()); // "Invalid data" for an envelope that fails its check
@@ -161,6 +169,10 @@ void CompleteWindowSet()
     if (windowSetComplete || !MainFrm)
         return;
     windowSetComplete = true;
+    // What the windows made before the login do not show in it.
+    MainFrm->CompleteWindow();
+    if (_SourceFrm)
+        _SourceFrm->CompletePictures();
     createInWindowSet(DateDiffFrm);            // 3
     createInWindowSet(PasswordChangeFrm);      // 5
     createInWindowSet(OptionsFrm);             // 6
@@ -201,6 +213,7 @@ void ResetProgramState()
     LoggedIn = false;
     LoginAccepted = false;
     ResetProgramEnd();
+    ReleaseSingleCopyLock();
 }
 
 bool StartProgram(const QString &executableFileName)

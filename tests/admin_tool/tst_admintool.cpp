@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -171,8 +170,10 @@ TMainFrm *TestAdminTool::showWindow()
 {
     m_window = std::make_unique<TMainFrm>();
     m_window->show();
-    QTest::qWait(50);
-    return m_window.get();
+    TMainFrm *window = m_window.get();
+    if (!QTest::qWaitFor([window] { return window->ConfigurationChecked(); }, 10000))
+        QTest::qFail("the check of dbconfig.ini did not run after the window was shown", __FILE__, __LINE__);
+    return window;
 }
 
 ActionSeen TestAdminTool::runAction(QPushButton *button, ModalAnswers &answers)
@@ -188,9 +189,8 @@ ActionSeen TestAdminTool::runAction(QPushButton *button, ModalAnswers &answers)
         window->close();
         seen.closeRefused = window->isVisible();
     }
-    const QDeadlineTimer deadline(TaskTimeoutMs);
-    while ((window->Busy() || answers.pending() > 0) && !deadline.hasExpired())
-        QTest::qWait(50);
+    [[maybe_unused]] const bool ended =
+        QTest::qWaitFor([&] { return !window->Busy() && answers.pending() == 0; }, TaskTimeoutMs);
     seen.idleAfter = !window->Busy() && !window->busyIndicator->isVisible() && window->activeBtn->isEnabled() &&
                      window->Button1->isEnabled() && window->Button2->isEnabled();
     return seen;
@@ -336,31 +336,50 @@ void TestAdminTool::configurationThatCannotBeUsedEndsTheTool()
 
 void TestAdminTool::secondCopyIsRefused()
 {
-    // Two real copies of the installed tool; the first shows its window and stays.
+    // Real copies of the installed tool in two installation folders: the first copy of a folder shows its
+    // window and stays, a second copy in the same folder ends at once, a copy in the other folder runs.
     QTemporaryDir folder;
-    const QString tool = folder.filePath(QStringLiteral("ZelvanMyAdminForm"));
-    QVERIFY(QFile::copy(inst(QStringLiteral("ZelvanMyAdminForm")), tool));
-    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("dbconfig.ini")),
-                       dbConfigText(3306, EncryptConfigPassword(QStringLiteral("secret"), ConfigPassphrase()))));
-    QProcess first;
+    QTemporaryDir otherFolder;
+    for (const QTemporaryDir *dir : {&folder, &otherFolder}) {
+        QVERIFY(
+            QFile::copy(inst(QStringLiteral("ZelvanMyAdminForm")), dir->filePath(QStringLiteral("ZelvanMyAdminForm"))));
+        QVERIFY(WriteBytes(dir->filePath(QStringLiteral("dbconfig.ini")),
+                           dbConfigText(3306, EncryptConfigPassword(QStringLiteral("secret"), ConfigPassphrase()))));
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    first.setProcessEnvironment(environment);
-    first.start(tool, {});
-    QVERIFY(first.waitForStarted());
-    const auto endFirst = qScopeGuard([&first] {
-        first.kill();
-        first.waitForFinished();
+    QProcess first;
+    QProcess inOtherFolder;
+    const auto endCopies = qScopeGuard([&] {
+        for (QProcess *copy : {&first, &inOtherFolder}) {
+            copy->kill();
+            copy->waitForFinished();
+        }
     });
-    QTRY_COMPARE_WITH_TIMEOUT(CountRunningInstances(QStringLiteral("ZelvanMyAdminForm")), 1, 10000);
-    // The first copy is past its own check and shows its window.
-    QTest::qWait(1000);
+    const auto start = [&environment](QProcess &copy, const QTemporaryDir &dir) {
+        copy.setProcessEnvironment(environment);
+        copy.start(dir.filePath(QStringLiteral("ZelvanMyAdminForm")), {});
+        return copy.waitForStarted();
+    };
+    // A copy is past its own check once it holds the lock of its folder.
+    const auto holder = [](const QTemporaryDir &dir) {
+        return SingleCopyLockHolder(QStringLiteral("ZelvanMyAdminForm"), dir.path());
+    };
+
+    QVERIFY(start(first, folder));
+    QTRY_COMPARE_WITH_TIMEOUT(holder(folder), first.processId(), 10000);
     QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
 
-    const ProgramRun second = RunProgram(tool, {}, 15000);
+    const ProgramRun second = RunProgram(folder.filePath(QStringLiteral("ZelvanMyAdminForm")), {}, 15000);
     QVERIFY2(second.finished, "the second copy did not end by itself");
     QCOMPARE(second.exitCode, 0);
     QVERIFY2(second.elapsedMs < 10000, qPrintable(QString::number(second.elapsedMs)));
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(holder(folder), first.processId());
+
+    QVERIFY(start(inOtherFolder, otherFolder));
+    QTRY_COMPARE_WITH_TIMEOUT(holder(otherFolder), inOtherFolder.processId(), 10000);
+    QVERIFY2(inOtherFolder.state() == QProcess::Running, inOtherFolder.readAll().constData());
     QCOMPARE(first.state(), QProcess::Running);
 }
 
@@ -493,13 +512,15 @@ void TestAdminTool::backupWritesADumpOfTheDatabase()
 
     const QString file = folder + QStringLiteral("/1402-5-3, 9-7-5.sql");
     if (serverRuns) {
-        QVERIFY2(answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد:\n1402-5-3, 9-7-5.sql")),
+        // The file name is one left-to-right unit (between the isolates LRI and PDI).
+        QVERIFY2(answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد:\n\u20661402-5-3, 9-7-5.sql\u2069")),
                  qPrintable(answer.message()));
         QCOMPARE(CheckDumpFile(file), DumpFileState::Complete);
         QCOMPARE(fileMode(file), 0600);
         QVERIFY(FileBytes(file).contains(QStringLiteral("پشتیبان ۱۴۰۲").toUtf8()));
     } else {
-        QVERIFY2(!answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد")), qPrintable(answer.message()));
+        // The server is stopped: said in Persian, with how to start it.
+        QVERIFY2(answer.message().startsWith(ServerNotRunningText()), qPrintable(answer.message()));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 }
@@ -540,11 +561,13 @@ void TestAdminTool::repairWithoutBinaryLogging()
     const auto restart = qScopeGuard([this] { m_inst->runScript(QStringLiteral("MySQLStart.sh")); });
     const QStringList before = QDir(inst(ServerFiles::DataFolder)).entryList(QDir::AllEntries | QDir::Hidden);
 
+    // Said at once, without the two warnings of a repair.
     TMainFrm *window = showWindow();
-    ModalAnswers answers({ClickButton(Yes), ClickButton(Yes), ClickButton(Ok)});
-    QVERIFY(runAction(window->Button5, answers).idleAfter);
+    ModalAnswers answers({ClickButton(Ok)});
+    window->Button5->click();
     QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
-    QCOMPARE(answers.seen().last().message, NothingToRepairMessage());
+    QCOMPARE(answers.messages(), QStringList{NothingToRepairMessage()});
+    QVERIFY(!window->Busy());
     QCOMPARE(QDir(inst(ServerFiles::DataFolder)).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
@@ -609,12 +632,16 @@ void TestAdminTool::unusableConfigurationOffersTheRecovery()
     QVERIFY(QFile::remove(path));
     const auto putBack = qScopeGuard([&path, &kept] { WriteBytes(path, kept); });
 
-    ModalAnswers answers({ClickButton(Ok), ClickButton(Ok), ClickButton(No)});
+    // Offered at once, with what is missing, without the two error boxes of an installation that cannot
+    // be used.
+    ModalAnswers answers({ClickButton(No)});
     TMainFrm *window = showWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
     QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
-    QCOMPARE(answers.messages().mid(0, 2), (QStringList{DbConfigMissingMessage, CannotRun}));
-    QVERIFY2(answers.messages().at(2).contains(AccessRecoveryActionName()), qPrintable(answers.messages().at(2)));
+    QCOMPARE(answers.messages().size(), 1);
+    QVERIFY2(answers.messages().at(0).contains(AccessRecoveryActionName()), qPrintable(answers.messages().at(0)));
+    QVERIFY2(answers.messages().at(0).startsWith(QStringLiteral("فایل dbconfig.ini")),
+             qPrintable(answers.messages().at(0)));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!window->Busy());
 }
@@ -639,11 +666,9 @@ void TestAdminTool::recoveryKeepsEveryRecord()
     TMainFrm *window = nullptr;
     if (loss == QLatin1String("lost")) {
         QVERIFY(QFile::remove(path));
-        ModalAnswers answers({ClickButton(Ok), ClickButton(Ok), ClickButton(Yes), ClickButton(Ok)});
+        ModalAnswers answers({ClickButton(Yes), ClickButton(Ok)});
         window = showWindow();
-        const QDeadlineTimer deadline(TaskTimeoutMs);
-        while ((window->Busy() || answers.pending() > 0) && !deadline.hasExpired())
-            QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Busy() && answers.pending() == 0; }, TaskTimeoutMs));
         QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
         QVERIFY2(answers.messages().last().startsWith(QStringLiteral("دسترسی به پایگاه داده بازیابی شد")),
                  qPrintable(answers.messages().last()));
@@ -652,7 +677,11 @@ void TestAdminTool::recoveryKeepsEveryRecord()
                                                                                     ConfigPassphrase()))));
         window = showWindow();
         QVERIFY(window->PasswordKnown());
-        // A backup and a repair fail then, and say where the way out is.
+        // A backup and a repair fail then, and say where the way out is (a log file in the data folder
+        // gives the repair something to do).
+        const QString log = inst(ServerFiles::DataFolder + QStringLiteral("/mysql-bin.000009"));
+        QVERIFY(WriteBytes(log, "log"));
+        const auto removeLog = qScopeGuard([&log] { QFile::remove(log); });
         for (QPushButton *action : {window->Button3, window->Button5}) {
             ModalAnswers failure(action == window->Button3
                                      ? QList<ModalAction>{ClickButton(Ok)}

@@ -1,5 +1,7 @@
 // Backup files: their names from the calendar and the clock, the order of the list, the check of a
 // file offered for a restore, and the dump tool's run on the test server (a failed run leaves no file).
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,9 +12,11 @@
 
 #include "foundation/core/appdir.h"
 #include "foundation/core/backup.h"
+#include "foundation/core/diskerrors.h"
 #include "foundation/core/writefailure.h"
 #include "tests/support/programstate.h"
 #include "tests/support/testinstallation.h"
+#include "tests/support/tinydisk.h"
 
 Q_DECLARE_METATYPE(ToolOutcome)
 
@@ -357,6 +361,62 @@ private slots:
         QVERIFY(!outcome.succeeded);
         QVERIFY2(outcome.output.contains(QStringLiteral("at line 3")), qPrintable(outcome.output.left(500)));
         QVERIFY2(outcome.output.size() < 1000, qPrintable(QString::number(outcome.output.size())));
+    }
+
+    // A backup that fails for a reason the user can mend says so in Persian, the tool's own words below:
+    // the server not running (with how to start it), the disk full.
+    void failedBackupSaysWhy_data()
+    {
+        QTest::addColumn<bool>("serverStopped");
+        QTest::addColumn<QString>("problemStart");
+        QTest::newRow("server not running") << true << ServerNotRunningText();
+        QTest::newRow("disk full") << false
+                                   << QStringLiteral("برنامه پشتیبان گیری با خطا متوقف شد.\n") +
+                                          DiskErrorReason(ENOSPC);
+    }
+    void failedBackupSaysWhy()
+    {
+        QFETCH(bool, serverStopped);
+        QFETCH(QString, problemStart);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_backup"));
+        QVERIFY(installation.linkServerTools());
+        QVERIFY(MakeBackupFolder());
+        const TinyDisk disk(BackupFolder());
+        if (!serverStopped) {
+            REQUIRE_TINY_DISK(disk);
+        }
+        // Nothing listens on the port the login names when the server is "stopped".
+        const ServerLogin login{server.host, serverStopped ? 1 : server.port, server.user, server.password,
+                                installation.database};
+        const ToolOutcome outcome = runBackup(login, BackupFolder() + QStringLiteral("1402-5-3, 9-7-5.sql"));
+        QVERIFY(!outcome.succeeded);
+        QVERIFY2(outcome.problem.startsWith(problemStart), qPrintable(outcome.problem + u'\n' + outcome.output));
+        QVERIFY(!outcome.output.trimmed().isEmpty());
+    }
+
+    void diskErrorReasons_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::newRow("dump tool") << QStringLiteral("mysqldump: Got errno 28 on write") << ENOSPC;
+        QTest::newRow("server") << QStringLiteral("Error writing file './darvak/x.ibd' (Errcode: 28 \"No space left on "
+                                                  "device\")")
+                                << ENOSPC;
+        QTest::newRow("Qt's words") << QStringLiteral("No space left on device") << ENOSPC;
+        QTest::newRow("server's temporary file") << QStringLiteral("Disk full (/tmp/#sql_1.MAI); waiting") << ENOSPC;
+        QTest::newRow("read-only") << QStringLiteral("Read-only file system") << EROFS;
+        QTest::newRow("no number") << QStringLiteral("Unknown error") << 0;
+        QTest::newRow("unknown number") << QStringLiteral("errno 99999") << 99999;
+    }
+    void diskErrorReasons()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QCOMPARE(ErrorNumberInText(text), number);
+        QCOMPARE(DiskErrorReasonInText(text).isEmpty(), number == 0 || number == 99999);
+        if (number == ENOSPC)
+            QVERIFY(DiskErrorReasonInText(text).contains(QStringLiteral("دیسک پر است")));
     }
 
     // The password never stands in the tool's arguments.
