@@ -16,7 +16,6 @@
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/shamsi.h"
-#include "foundation/core/writefailure.h"
 
 namespace
 {
@@ -374,9 +373,6 @@ void BackupRun::toolEnded(const ConsoleResult &result)
     outcome.output = result.output;
     outcome.problem = toolProblem(result, QStringLiteral("برنامه پشتیبان گیری پایگاه داده اجرا نشد."),
                                   QStringLiteral("برنامه پشتیبان گیری با خطا متوقف شد."));
-    // The tool says "Got errno 28 on write" for a full disk: the sentence the user reads says it.
-    if (!outcome.problem.isEmpty() && IsDiskFull(result.output))
-        outcome.problem = QStringLiteral("فایل پشتیبان نوشته نشد: %1").arg(DiskFullText());
     if (outcome.problem.isEmpty()) {
         // A tool that ended well may still have written nothing, or half a dump.
         const DumpFileState state = CheckDumpFile(m_partialPath);
