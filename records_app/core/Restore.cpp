@@ -118,6 +118,18 @@ void runInThread(QObject *receiver, std::function<Result()> work, std::function<
     thread->start();
 }
 
+// The settings of a connection of its own for `login`, on `database`.
+ConnectionSettings connectionSettings(const ServerLogin &login, const QString &database)
+{
+    ConnectionSettings settings;
+    settings.host = login.host;
+    settings.port = login.port;
+    settings.user = login.user;
+    settings.password = login.password;
+    settings.database = database;
+    return settings;
+}
+
 // The kind of value a column holds, for the comparison of a loaded table with the program's.
 QString valueKind(const QString &dataType)
 {
@@ -225,18 +237,29 @@ QString SchemaDifference(const QList<ColumnInfo> &expected, const QList<ColumnIn
     return QString();
 }
 
+void DropDatabases(const ServerLogin &login, const QStringList &databases)
+{
+    if (databases.isEmpty())
+        return;
+    const QString name = QStringLiteral("restore-drop-%1").arg(quintptr(QThread::currentThreadId()));
+    {
+        QSqlDatabase db = PrepareConnection(name, connectionSettings(login, QString()));
+        if (db.open()) {
+            QSqlQuery query(db);
+            for (const QString &database : databases)
+                query.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteName(database));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 QList<TableState> ReadTableStates(const ServerLogin &login, QString &problem)
 {
     QList<TableState> states;
     const QString name = QStringLiteral("restore-state-%1").arg(quintptr(QThread::currentThreadId()));
     {
-        ConnectionSettings settings;
-        settings.host = login.host;
-        settings.port = login.port;
-        settings.user = login.user;
-        settings.password = login.password;
-        settings.database = login.database;
-        QSqlDatabase db = PrepareConnection(name, settings);
+        QSqlDatabase db = PrepareConnection(name, connectionSettings(login, login.database));
         if (!db.open()) {
             problem = db.lastError().text();
         } else {
@@ -483,13 +506,35 @@ void RestoreRun::swapIn()
                false);
         CreateDeleteProcedures();
         AddMissingSearchColumns();
-        dropTemporaries();
     } catch (const AppError &error) {
-        // The next start of the program makes the procedures again and the next restore drops what
-        // is left; the restore itself is done.
+        // The next start of the program makes the procedures again; the restore itself is done.
         m_outcome.output += QLatin1Char('\n') + error.message();
     }
-    succeed();
+    // The replaced tables can be large: they are dropped on a thread of their own while the window
+    // goes on showing the stage.
+    const QStringList databases = dropTemporaryAccounts();
+    const ServerLogin login = m_login;
+    runInThread<bool>(
+        this,
+        [login, databases] {
+            DropDatabases(login, databases);
+            return true;
+        },
+        [this](const bool &) { succeed(); });
+}
+
+QStringList RestoreRun::dropTemporaryAccounts()
+{
+    QStringList databases;
+    try {
+        databases =
+            namesStartingWith(QStringLiteral("SELECT `SCHEMA_NAME` AS `name` FROM `information_schema`.`SCHEMATA`"),
+                              TemporaryDatabasePrefix(m_login.database));
+        dropAccounts();
+    } catch (const AppError &) {
+        // The next restore drops what is left.
+    }
+    return databases;
 }
 
 void RestoreRun::dropTemporaries()
@@ -498,6 +543,11 @@ void RestoreRun::dropTemporaries()
     for (const QString &name : namesStartingWith(
              QStringLiteral("SELECT `SCHEMA_NAME` AS `name` FROM `information_schema`.`SCHEMATA`"), prefix))
         RunSql(QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteName(name), false);
+    dropAccounts();
+}
+
+void RestoreRun::dropAccounts()
+{
     const QString accountPrefix = TemporaryAccountPrefix(m_login.database);
     RunSql(QStringLiteral("SELECT `User` AS `name`, `Host` AS `host` FROM `mysql`.`user` WHERE `User` LIKE '") +
                EscapeSqlText(accountPrefix, QStringLiteral("LIKE")) + QStringLiteral("%'"),
@@ -518,18 +568,18 @@ void RestoreRun::failLater(const QString &problem)
 
 void RestoreRun::fail(const QString &problem)
 {
-    // The loaded copy, the databases made for the check and the swap, and the account go; when the
-    // server cannot be reached the next restore drops them.
-    try {
-        dropTemporaries();
-    } catch (const AppError &) {
-    }
-    if (m_stateBefore.isEmpty())
-        return verified(problem, {}, QString());
+    // The loaded copy, the databases made for the check and the swap, and the account go (the
+    // databases on a thread of their own); when the server cannot be reached the next restore drops
+    // them. Then the current tables are compared with their state at the start.
+    const QStringList databases = dropTemporaryAccounts();
     const ServerLogin login = m_login;
+    const bool compare = !m_stateBefore.isEmpty();
     runInThread<std::pair<QList<TableState>, QString>>(
         this,
-        [login] {
+        [login, databases, compare] {
+            DropDatabases(login, databases);
+            if (!compare)
+                return std::pair{QList<TableState>(), QString()};
             QString stateProblem;
             QList<TableState> state = ReadTableStates(login, stateProblem);
             return std::pair{state, stateProblem};

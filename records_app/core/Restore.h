@@ -96,6 +96,9 @@ private:
     void verified(const QString &problem, const QList<TableState> &state, const QString &stateProblem);
     void succeed();
     void dropTemporaries();
+    void dropAccounts();
+    // Drops the temporary accounts and returns the names of the temporary databases.
+    QStringList dropTemporaryAccounts();
     void makeTemporaryAccount();
 
     ServerLogin m_login;
@@ -132,6 +135,9 @@ QString SwapTablesStatement(const QString &database, const QStringList &current,
 // can be written without them: they may be empty, have a default or are filled by the server. Tables
 // that `expected` lacks are accepted and kept.
 QString SchemaDifference(const QList<ColumnInfo> &expected, const QList<ColumnInfo> &loaded);
+
+// Drops `databases` over a connection of its own (call it from any thread); failures are passed over.
+void DropDatabases(const ServerLogin &login, const QStringList &databases);
 
 // The row counts and checksums of the base tables of `login.database`, read over a connection of its
 // own (call it from any thread); `problem` receives the server's text when they cannot be read.

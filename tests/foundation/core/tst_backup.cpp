@@ -278,28 +278,6 @@ private slots:
         QCOMPARE(ByteCountText(-1), QStringLiteral("۰٫۰ مگابایت"));
     }
 
-    // A full disk is named as such, from whatever words the tool or the system used for it.
-    void fullDiskIsNamed_data()
-    {
-        QTest::addColumn<QString>("systemText");
-        QTest::addColumn<bool>("full");
-        QTest::newRow("dump tool") << QStringLiteral("mariadb-dump: Got errno 28 on write") << true;
-        QTest::newRow("server") << QStringLiteral("Error writing file './x' (Errcode: 28 \"No space left on device\")")
-                                << true;
-        QTest::newRow("strerror") << QStringLiteral("No space left on device") << true;
-        QTest::newRow("quota") << QStringLiteral("Disk quota exceeded") << true;
-        QTest::newRow("other errno") << QStringLiteral("Got errno 13 on write") << false;
-        QTest::newRow("errno 280") << QStringLiteral("errno 280") << false;
-        QTest::newRow("access denied") << QStringLiteral("Access denied for user 'root'") << false;
-    }
-    void fullDiskIsNamed()
-    {
-        QFETCH(QString, systemText);
-        QFETCH(bool, full);
-        QCOMPARE(IsDiskFull(systemText), full);
-        QCOMPARE(WriteFailureReason(systemText), full ? DiskFullText() : QString());
-    }
-
     // Runs killed in the middle leave their hidden partial dumps and option files; the next start
     // removes them, and keeps those of runs that still go on (this one).
     void leftoversOfKilledRunsAreRemoved()

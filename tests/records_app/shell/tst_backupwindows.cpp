@@ -2,6 +2,8 @@
 // database on the test server: the backup file named after the calendar, the list newest first, the
 // busy window that cannot be closed, failures with the tools' own text and the data kept, and the
 // program's end after a restore.
+#include <cerrno>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -384,7 +386,7 @@ private slots:
         QVERIFY2(second.contains(QStringLiteral("راهی برای بازگشت")) &&
                      second.contains(QStringLiteral("«1402-5-3, 9-7-5.sql»")),
                  qPrintable(second));
-        QCOMPARE(second.contains(DiskFullText()), cause == QLatin1String("disk"));
+        QCOMPARE(second.contains(DiskErrorReason(ENOSPC)), cause == QLatin1String("disk"));
         QCOMPARE(ProgramEndRequests(), restored ? 1 : 0);
         QCOMPARE(appTitle(program.installation), restored ? original : QStringLiteral("changed"));
         QVERIFY(ListBackupFiles(program.installation.path(QStringLiteral("backup/")))
