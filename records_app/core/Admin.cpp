@@ -2,6 +2,7 @@
 
 #include "foundation/core/dbquery.h"
 #include "foundation/core/sqlfunctions.h"
+#include "records_app/core/ConcurrentSave.h"
 #include "records_app/core/schema.h"
 
 namespace
@@ -95,4 +96,5 @@ void PrepareServerSession()
     RunSql(QStringLiteral("SET GLOBAL wait_timeout=864000"), false);
     RunSql(QStringLiteral("SET GLOBAL interactive_timeout=864000"), false);
     CreateDeleteProcedures();
+    UpgradeTables();
 }

@@ -51,5 +51,6 @@ inline constexpr int PasswordMinLength = 6;
 void StorePasswordDigest(const QString &password);
 
 // The server preparation of every start: the connection time-outs of ten days (the program keeps its
-// one connection open while idle) and the three delete procedures created anew.
+// one connection open while idle), the three delete procedures created anew and the tables brought up to
+// date (UpgradeTables).
 void PrepareServerSession();

@@ -345,7 +345,7 @@ void DrawPenLine(QImage &image, QPoint from, QPoint to, QRgb colour)
     painter.drawLine(from, to);
 }
 
-QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &base)
+QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &base, std::optional<QRgb> pen)
 {
     if (start.size() != drawn.size() || base.size() != drawn.size())
         return drawn;
@@ -358,7 +358,7 @@ QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &bas
         auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x) {
             if (after[x] != before[x])
-                line[x] = after[x];
+                line[x] = pen ? *pen : after[x];
         }
     }
     return result;

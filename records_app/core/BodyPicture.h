@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QByteArray>
 #include <QImage>
@@ -70,8 +71,10 @@ BodyPicture StreamToImage(const QByteArray &stream);
 void DrawPenLine(QImage &image, QPoint from, QPoint to, QRgb colour);
 
 // The strokes of `drawn` (its pixels that differ from `start`) laid over `base`: a picture drawn on
-// since `start` carried over to a newer stored picture. `drawn` itself when the sizes differ.
-QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &base);
+// since `start` carried over to a newer stored picture. With `pen`, every stroke pixel takes that colour
+// (strokes drawn in one pen colour moved to another). `drawn` itself when the sizes differ.
+QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &base,
+                     std::optional<QRgb> pen = std::nullopt);
 
 // The steps a visit can go back to: each a caption and a full copy of the picture.
 class SnapshotList

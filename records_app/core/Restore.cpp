@@ -6,6 +6,7 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/sqlfunctions.h"
+#include "records_app/core/ConcurrentSave.h"
 #include "records_app/core/schema.h"
 
 namespace
@@ -204,6 +205,7 @@ void RestoreRun::swapIn()
                    QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"),
                false);
         CreateDeleteProcedures();
+        UpgradeTables();
         dropTemporaryDatabases();
     } catch (const AppError &error) {
         // The next start of the program makes the procedures again and the next restore drops what

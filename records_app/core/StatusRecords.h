@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "records_app/core/ConcurrentSave.h"
+
 struct RecordKind;
 
 // The rules and statements of the two kinds of record that note the state of a car part by part:
@@ -25,6 +27,7 @@ struct StatusRecord {
     QList<qint64> statusCodes;
     QString carFunction; // the mileage figure, digits only
     QString description;
+    qint64 version = 0; // as loaded (ConcurrentSave.h); an update checks it
 };
 
 // A chassis number as typed at the prompt of a new record: trimmed, in one spelling (Persian letters,
@@ -45,8 +48,9 @@ struct StatusRecord {
 qint64 InsertStatusRecord(const RecordKind &kind, const StatusRecord &record);
 
 // Rewrites the record `id` in one transaction as InsertStatusRecord writes, with the present moment as
-// its modification date; its creation date stays.
-void UpdateStatusRecord(const RecordKind &kind, qint64 id, const StatusRecord &record);
+// its modification date, when the stored record still has `record.version`; its creation date stays.
+// Otherwise writes nothing and tells whether it was changed (and when) or deleted meanwhile.
+EditSave UpdateStatusRecord(const RecordKind &kind, qint64 id, const StatusRecord &record);
 
 // Deletes the record `id` through the kind's delete procedure (techDel, injDel).
 void DeleteStatusRecord(const RecordKind &kind, qint64 id);

@@ -58,6 +58,7 @@ public:
     qint64 imageID = 0;
     QString chassisID;
     int colorID = 0;
+    int drawingVisitsSeen = -1; // the chassis's drawing visits when colorID was chosen
     bool drawed = false;
     SnapshotList snapshots;
 
@@ -66,6 +67,8 @@ public:
 
     // Copies the empty body diagram into Image1.
     void copyTemplate();
+    // The empty body diagram of the program (images/chassis.bmp when it replaced the built-in one).
+    BodyPicture templatePicture() const;
     // Copies the snapshot at `index` back over the picture; nothing for a negative index.
     virtual void showSnapshot(int index);
     // Appends a snapshot of Image1 to the list and selects it (the start snapshot with StartSnapshotName,
@@ -97,6 +100,13 @@ protected:
     void loadPictureOrTemplate();
     // The platform's plain message box.
     void showPlainMessage(const QString &text);
+
+    // What this visit drew since the window opened: the start snapshot, the picture now and the blank
+    // diagram, for a save that lays the strokes onto the picture as stored then.
+    PictureEdit pictureEdit() const;
+    // Shows what a save wrote: the chassis's picture with every workstation's strokes, and the pen
+    // colour the visit got.
+    void showSaved(const SavedColourVisit &saved);
 
     // Runs a save with the busy pointer. A failure (the transaction is rolled back by then) is shown
     // with the server's text and gives false; the window keeps everything typed and drawn.

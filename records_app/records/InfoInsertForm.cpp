@@ -44,7 +44,8 @@ void TInfoInsertFrm::FormShow()
     runStep(
         [this] {
             BusyCursor busy;
-            colorID = NextPenColour(chassisID);
+            drawingVisitsSeen = DrawingVisitCount(chassisID);
+            colorID = drawingVisitsSeen % PenColourCount;
             openVisitsGrid(0);
             if (listZQuery.IsEmpty()) {
                 resetImage();
@@ -76,11 +77,9 @@ qint64 TInfoInsertFrm::insertData()
     if (!Valid(0, visit.date, visit.name, visit.phoneNumber, visit.colourInfo, visit.plaque, visit.chassis))
         return 0;
     SavedColourVisit saved;
-    const bool written =
-        saveVisit([&] { saved = InsertColourVisit(visit, imageID, ImageToStream(Image1->bodyPicture())); });
-    if (!written)
+    if (!saveVisit([&] { saved = InsertColourVisit(visit, imageID, pictureEdit()); }))
         return 0;
-    imageID = saved.imageID;
+    showSaved(saved);
     return saved.infoID;
 }
 
@@ -143,6 +142,7 @@ void TInfoInsertFrm::takeOverStoredPicture()
 void TInfoInsertFrm::FormClose()
 {
     drawed = false;
+    drawingVisitsSeen = -1;
     imageID = 0;
     chassisID.clear();
     chassisEdt->clear();
