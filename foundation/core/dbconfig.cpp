@@ -13,6 +13,7 @@ QString DbUser;
 QString DbPassword;
 QString DbName;
 QString DbCodepage;
+QString DbCaFile;
 
 DbConfigKeys ReadDbConfigKeys(const QString &path)
 {
@@ -20,7 +21,8 @@ DbConfigKeys ReadDbConfigKeys(const QString &path)
     const QString section = QStringLiteral("Config");
     return {ini.value(section, QStringLiteral("host")),     ini.value(section, QStringLiteral("port")),
             ini.value(section, QStringLiteral("username")), ini.value(section, QStringLiteral("password")),
-            ini.value(section, QStringLiteral("dbname")),   ini.value(section, QStringLiteral("codepage"))};
+            ini.value(section, QStringLiteral("dbname")),   ini.value(section, QStringLiteral("codepage")),
+            ini.value(section, QStringLiteral("ca"))};
 }
 
 bool ReadDbConfig()
@@ -38,11 +40,13 @@ bool ReadDbConfig()
     DbPassword = envelope.isEmpty() ? QString() : DecryptConfigPassword(envelope, ConfigPassphrase());
     DbName = keys.name.value_or(QStringLiteral("*"));
     DbCodepage = keys.codepage.value_or(QStringLiteral("*"));
+    const QString ca = keys.ca.value_or(QString());
+    DbCaFile = ca.isEmpty() || QFileInfo(ca).isAbsolute() ? ca : AppDir() + ca;
     return true;
 }
 
 void ClearDbConfig()
 {
-    for (QString *setting : {&DbHost, &DbPort, &DbUser, &DbPassword, &DbName, &DbCodepage})
+    for (QString *setting : {&DbHost, &DbPort, &DbUser, &DbPassword, &DbName, &DbCodepage, &DbCaFile})
         setting->clear();
 }
