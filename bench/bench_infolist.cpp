@@ -89,8 +89,8 @@ void openList(const TestServer &server, const QString &database)
     MainDatMudle->Connect();
     InfoListFrm = new TInfoListFrm;
     InfoListFrm->show();
-    for (QSpinBox *box : {InfoListFrm->sqlLimitSpnEdt, InfoListFrm->TechSqlLimitSpnEdt, InfoListFrm->injSqlLimitSpnEdt})
-        box->setValue(PageRows);
+    for (const TInfoListFrm::ListTab *tab : {&InfoListFrm->info, &InfoListFrm->tech, &InfoListFrm->inj})
+        tab->rowLimitBox->setValue(PageRows);
 }
 
 void closeList()
@@ -142,9 +142,9 @@ int main(int argc, char **argv)
 
     openList(*server, big.database);
     const QList<Tab> tabs{
-        {"colour", [] { InfoListFrm->refreshInfoList(); }, InfoListFrm->listDBGrid, &ColourKind()},
-        {"technical", [] { InfoListFrm->refreshTechList(); }, InfoListFrm->techlistDBGrid, &TechnicalKind()},
-        {"injector", [] { InfoListFrm->refreshInjList(); }, InfoListFrm->injlistDBGrid, &InjectorKind()},
+        {"colour", [] { InfoListFrm->refreshInfoList(); }, InfoListFrm->info.grid, &ColourKind()},
+        {"technical", [] { InfoListFrm->refreshTechList(); }, InfoListFrm->tech.grid, &TechnicalKind()},
+        {"injector", [] { InfoListFrm->refreshInjList(); }, InfoListFrm->inj.grid, &InjectorKind()},
     };
     std::printf("\n%-10s %12s %12s %8s %14s   (count + %d-row page, median of %d)\n", "tab", "window ms", "client ms",
                 "ratio", "bare query ms", PageRows, Runs);
@@ -171,9 +171,9 @@ int main(int argc, char **argv)
     QElapsedTimer moving;
     moving.start();
     for (int recNo = 1; recNo <= CursorMoves; ++recNo) {
-        InfoListFrm->listDBGrid->setCurrentIndex(InfoListFrm->listDBGrid->model()->index(recNo - 1, 0));
+        InfoListFrm->info.grid->setCurrentIndex(InfoListFrm->info.grid->model()->index(recNo - 1, 0));
         InfoListFrm->loadCurrentPicture();
-        InfoListFrm->listDBGrid->viewport()->repaint();
+        InfoListFrm->info.grid->viewport()->repaint();
     }
     const double movesPerSecond = CursorMoves / (moving.nsecsElapsed() / 1e9);
     QSqlDatabase db = server->connect(QStringLiteral("bench-pictures"), big.database);

@@ -32,3 +32,8 @@ foreach(core IN ITEMS records_core setup_core admin_core report)
         darvak_forbid_links(${core} Qt6::Widgets Qt6::PrintSupport Qt6::SvgWidgets)
     endif()
 endforeach()
+
+# No window source holds SQL text or a column name of the table script (the same check runs as the test
+# layers_window_sources).
+include(${PROJECT_SOURCE_DIR}/tests/layers/checkwindowsql.cmake)
+darvak_check_window_sql(${PROJECT_SOURCE_DIR})

@@ -10,6 +10,8 @@ namespace
 {
 
 constexpr int MaxDepth = 48;
+// Variables whose values name other variables, one inside the other.
+constexpr int MaxVariableDepth = 64;
 
 Value textValue(const QString &text)
 {
@@ -221,16 +223,18 @@ private:
                 return std::nullopt;
             if (left->kind == Value::Number && right->kind == Value::Number)
                 left = numberValue(plus ? left->number + right->number : left->number - right->number);
-            else if (plus)
-                left = textValue(left->toText() + right->toText());
-            else
+            else if (!plus)
                 return fail(QStringLiteral("تفریق تنها بر روی عددها ممکن است."));
+            else if (!joinTexts(*left, *right))
+                return fail(m_evaluator.damage());
         }
         return left;
     }
 
     std::optional<Value> term(int nesting)
     {
+        if (!m_evaluator.spend(1))
+            return fail(m_evaluator.damage());
         if (nesting > MaxDepth)
             return fail(QStringLiteral("عبارت بیش از اندازه تودرتو است."));
         skipBlanks();
@@ -265,6 +269,18 @@ private:
         if (isNameStart(c))
             return nameOrCall(nesting);
         return fail(QStringLiteral("«%1» در عبارت فهمیده نشد.").arg(m_text.mid(m_pos)));
+    }
+
+    // left becomes the two texts joined, unless that passes the evaluator's limits.
+    bool joinTexts(Value &left, const Value &right)
+    {
+        QString text = left.toText();
+        const QString tail = right.toText();
+        if (!m_evaluator.checkLength(text.size() + tail.size(), m_text) ||
+            !m_evaluator.spend(text.size() + tail.size()))
+            return false;
+        left = textValue(text + tail);
+        return true;
     }
 
     std::optional<Value> quoted()
@@ -413,22 +429,27 @@ ExpressionEvaluator::ExpressionEvaluator(const TemplateDocument *document)
             continue;
         const QString key = variable.name.toLower();
         if (!m_template.contains(key))
-            m_template.insert(key, Stored{variable.value, !variable.hasValue});
+            m_template.insert(
+                key, Stored{variable.value, !variable.hasValue || variable.value.contains(QLatin1String("\r\n"))});
     }
 }
 
 void ExpressionEvaluator::setVariable(const QString &name, const QString &value)
 {
     m_program.insert(name.toLower(), Stored{value, value.contains(QLatin1String("\r\n"))});
+    forgetValues();
 }
 
 void ExpressionEvaluator::setLiteral(const QString &name, const QString &text)
 {
     m_program.insert(name.toLower(), Stored{text, true});
+    forgetValues();
 }
 
 void ExpressionEvaluator::setPage(int page, int totalPages)
 {
+    if (page != m_page || totalPages != m_totalPages)
+        forgetValues();
     m_page = page;
     m_totalPages = totalPages;
 }
@@ -436,6 +457,7 @@ void ExpressionEvaluator::setPage(int page, int totalPages)
 void ExpressionEvaluator::setNow(const QDateTime &now)
 {
     m_now = now;
+    forgetValues();
 }
 
 std::optional<Value> ExpressionEvaluator::variable(const QString &name, int depth, QString *warning) const
@@ -462,19 +484,89 @@ std::optional<Value> ExpressionEvaluator::variable(const QString &name, int dept
         return textValue(found->value);
     if (found->value.trimmed().isEmpty())
         return Value();
-    if (depth >= 16) {
-        *warning = QStringLiteral("متغیر «%1» به خودش بازمی‌گردد.").arg(name);
+
+    const auto known = m_evaluated.constFind(key);
+    if (known != m_evaluated.constEnd()) {
+        if (!known->done) {
+            *warning = QStringLiteral("متغیر «%1» به خودش بازمی‌گردد.").arg(name);
+            return std::nullopt;
+        }
+        *warning = known->warning;
+        return known->value;
+    }
+    if (depth >= MaxVariableDepth) {
+        *warning =
+            QStringLiteral("متغیرها بیش از اندازه در یکدیگر آمده‌اند («%1»).")
+                .arg(name);
         return std::nullopt;
     }
-    ExpressionParser parser(*this, found->value, depth + 1);
+    m_evaluated.insert(key, Evaluated{});
+    m_evaluating.append(name);
+    Evaluated result;
+    result.value = evaluateVariable(name, *found, depth, &result.warning);
+    result.done = true;
+    m_evaluating.removeLast();
+    m_evaluated.insert(key, result);
+    *warning = result.warning;
+    return result.value;
+}
+
+std::optional<Value> ExpressionEvaluator::evaluateVariable(const QString &name, const Stored &stored, int depth,
+                                                           QString *warning) const
+{
+    ExpressionParser parser(*this, stored.value, depth + 1);
     std::optional<Value> value = parser.parseAll();
-    if (!value)
+    if (!value && !m_damage.isEmpty())
+        *warning = m_damage;
+    else if (!value)
         *warning = QStringLiteral("مقدار متغیر «%1» فهمیده نشد: %2").arg(name, parser.warning);
     return value;
 }
 
+bool ExpressionEvaluator::spend(qint64 work) const
+{
+    if (!m_damage.isEmpty())
+        return false;
+    m_work += work;
+    if (m_work <= MaxWork)
+        return true;
+    if (m_evaluating.isEmpty())
+        setDamage(QStringLiteral("متن‌های قالب بیش از اندازه کار می‌برند."));
+    else
+        setDamage(QStringLiteral("متغیر «%1» بیش از اندازه کار می‌برد.")
+                      .arg(m_evaluating.back()));
+    return false;
+}
+
+bool ExpressionEvaluator::checkLength(qsizetype length, const QString &where) const
+{
+    if (!m_damage.isEmpty())
+        return false;
+    if (length <= MaxTextLength)
+        return true;
+    if (m_evaluating.isEmpty())
+        setDamage(QStringLiteral("متن «%1» پس از جایگذاری مقدارها بیش از اندازه بلند "
+                                 "می‌شود.")
+                      .arg(where.left(40)));
+    else
+        setDamage(QStringLiteral("مقدار متغیر «%1» بیش از اندازه بلند می‌شود.")
+                      .arg(m_evaluating.back()));
+    return false;
+}
+
+void ExpressionEvaluator::setDamage(const QString &reason) const
+{
+    if (m_damage.isEmpty())
+        m_damage = reason;
+}
+
 std::optional<QString> ExpressionEvaluator::evaluate(const QString &expression, QString *warning) const
 {
+    if (!m_damage.isEmpty()) {
+        if (warning)
+            *warning = m_damage;
+        return std::nullopt;
+    }
     ExpressionParser parser(*this, expression, 0);
     const std::optional<Value> value = parser.parseAll();
     if (!value) {
@@ -528,6 +620,8 @@ QString ExpressionEvaluator::expand(const QString &text, QStringList *warnings, 
         const QString inner = nested ? expand(expression, warnings, open, close, nesting + 1) : expression;
         QString warning;
         const std::optional<QString> value = evaluate(inner, &warning);
+        if (value && !checkLength(result.size() + value->size(), text))
+            return text;
         if (value) {
             result += *value;
         } else {

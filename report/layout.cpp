@@ -292,6 +292,8 @@ private:
         if (band == m_titlePlaced)
             m_titleDone = true;
         const BandRef ref(band);
+        if (!m_values.damage().isEmpty())
+            m_stopped = true;
         if (!ref.visible() || m_stopped)
             return;
         const double limit = m_bodyBottom - m_footerHeight;
@@ -676,6 +678,11 @@ LaidOutReport ReportLayouter::layout()
             if (!parseReportBool(page.node()->attribute(u"Visible", "True")).value_or(true))
                 continue;
             SheetBuilder(page, m_values, m_pictures, report, totalPages, m_progress).build();
+        }
+        if (!m_values.damage().isEmpty()) {
+            report.pages.clear();
+            report.damage = m_values.damage();
+            return report;
         }
         if (int(report.pages.size()) <= totalPages)
             break;

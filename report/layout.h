@@ -76,6 +76,9 @@ struct LaidOutReport {
     std::vector<LaidOutPage> pages;
     QStringList warnings;      // Persian, one line each: what could not be printed as designed
     bool scriptNotRun = false; // the template has a script or event handlers, which were not run
+    // Why the template cannot be printed at all (Persian; its variables or texts pass the evaluator's
+    // limits); then there are no pages.
+    QString damage;
 };
 
 // Lays a template out with the values of one print. Bands are placed one after another on each sheet:

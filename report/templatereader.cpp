@@ -23,12 +23,18 @@ int lineOf(const QByteArray &bytes, qsizetype offset)
     return int(QByteArrayView(bytes).first(std::min(offset, bytes.size())).count('\n')) + 1;
 }
 
+// The longest reference taken as one, '&' and ';' included (as "&#0000001234;"): the search for the ';'
+// stops there, so a value full of bare '&' reads in linear time.
+constexpr qsizetype MaxEntityLength = 13;
+
 // A character reference or one of the named entities at text[pos] ('&'); the code point and its length.
 std::optional<std::pair<char32_t, qsizetype>> entityAt(const QByteArray &text, qsizetype pos)
 {
-    const qsizetype end = text.indexOf(';', pos);
-    if (end < 0 || end - pos > 12)
+    const qsizetype window = std::min(MaxEntityLength, text.size() - pos);
+    const qsizetype found = QByteArrayView(text).sliced(pos, window).indexOf(';');
+    if (found < 0)
         return std::nullopt;
+    const qsizetype end = pos + found;
     const QByteArray body = text.mid(pos + 1, end - pos - 1);
     const qsizetype length = end - pos + 1;
     if (body == "quot")

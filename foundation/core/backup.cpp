@@ -347,8 +347,8 @@ QStringList LoadRun::LoadArguments(const QString &database)
 {
     // Statements meant for another database (after a USE in the file) are passed over. The database
     // must be the positional argument: the client compares USE statements with that one only.
-    return {QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--one-database"), QStringLiteral("--"),
-            database};
+    return {QStringLiteral("--default-character-set=utf8mb4"), ClientWithoutStatementEcho,
+            QStringLiteral("--one-database"), QStringLiteral("--"), database};
 }
 
 void LoadRun::start()

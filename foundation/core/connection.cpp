@@ -1,10 +1,48 @@
 #include "foundation/core/connection.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "foundation/core/dbquery.h"
 #include "foundation/core/errors.h"
+
+namespace
+{
+
+// The client library's numbers: the server has gone away (the statement never reached it), the
+// connection was lost during the statement (it may have run), and the same with the system's error.
+const QStringList LostConnectionCodes = {QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055")};
+const QString MayHaveRunCode = QStringLiteral("2013");
+
+struct ConnectionState {
+    std::function<void()> sessionSetUp;
+    TransactionState transaction = TransactionState::None;
+    bool closedByLoss = false; // lost, and opening it again failed so far
+};
+
+// All database work runs on the user-interface thread: no lock.
+QHash<QString, ConnectionState> &states()
+{
+    static QHash<QString, ConnectionState> all;
+    return all;
+}
+
+int readTimeoutSeconds(const QSqlDatabase &connection)
+{
+    static const QRegularExpression option(QStringLiteral("MYSQL_OPT_READ_TIMEOUT=(\\d+)"));
+    const QRegularExpressionMatch match = option.match(connection.connectOptions());
+    return match.hasMatch() ? match.captured(1).toInt() : DefaultReadWriteTimeoutSeconds;
+}
+
+QString driverText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
+}
+
+} // namespace
 
 QString ServerAddress(const QString &configuredHost)
 {
@@ -56,4 +94,91 @@ void OpenPreparedConnection(QSqlDatabase &connection, const QString &caFile)
         connection.close();
         throw DbError(ServerWithoutTlsText);
     }
+}
+
+bool IsLostConnection(const QSqlError &error)
+{
+    return error.isValid() && LostConnectionCodes.contains(error.nativeErrorCode());
+}
+
+void SetSessionSetUp(const QString &connectionName, std::function<void()> setUp)
+{
+    states()[connectionName].sessionSetUp = std::move(setUp);
+}
+
+void SetTransactionState(const QString &connectionName, TransactionState state)
+{
+    states()[connectionName].transaction = state;
+}
+
+TransactionState CurrentTransactionState(const QString &connectionName)
+{
+    return states().value(connectionName).transaction;
+}
+
+bool Reopen(const QString &connectionName)
+{
+    QSqlDatabase connection = QSqlDatabase::database(connectionName, false);
+    connection.close();
+    ConnectionState &state = states()[connectionName];
+    state.closedByLoss = true;
+    if (!connection.open())
+        return false;
+    // A workstation's connection opened again on a server that answers without TLS is not used.
+    if (connection.connectOptions().contains(QLatin1String("SSL_CA=")) && !ConnectionUsesTls(connection)) {
+        connection.close();
+        return false;
+    }
+    state.closedByLoss = false;
+    if (!state.sessionSetUp)
+        return true;
+    try {
+        state.sessionSetUp();
+        return true;
+    } catch (const std::exception &) {
+        connection.close();
+        states()[connectionName].closedByLoss = true;
+        return false;
+    }
+}
+
+bool ClosedByLoss(const QString &connectionName)
+{
+    return states().value(connectionName).closedByLoss;
+}
+
+QString TransactionLostText()
+{
+    return QStringLiteral("ارتباط با پایگاه داده در میانه ذخیره قطع شد و هیچ چیز از این ذخیره نوشته نشد؛ "
+                          "ارتباط دوباره برقرار است، دوباره ذخیره کنید.");
+}
+
+QString WriteUncertainText()
+{
+    return QStringLiteral("ارتباط با پایگاه داده هنگام نوشتن قطع شد و معلوم نیست این تغییر نوشته شده یا نه؛ "
+                          "ارتباط دوباره برقرار است، پیش از تکرار، اطلاعات را دوباره ببینید.");
+}
+
+bool ReopenAfterLoss(const QString &connectionName, const QSqlError &error, StatementEffect effect, qint64 elapsedMs)
+{
+    if (!IsLostConnection(error))
+        return false;
+    // A server that let the whole read time-out pass is frozen or overloaded: opening a connection to it
+    // would only wait once more.
+    const QSqlDatabase connection = QSqlDatabase::database(connectionName, false);
+    if (elapsedMs >= qint64(readTimeoutSeconds(connection)) * 1000)
+        return false;
+    const TransactionState transaction = CurrentTransactionState(connectionName);
+    SetTransactionState(connectionName, TransactionState::None);
+    if (!Reopen(connectionName))
+        return false;
+    const bool mayHaveRun = error.nativeErrorCode() == MayHaveRunCode;
+    // A transaction's writes went with the connection, unless its COMMIT reached the server.
+    if (transaction == TransactionState::Committing && mayHaveRun)
+        throw DbError(WriteUncertainText() + QLatin1Char('\n') + driverText(error));
+    if (transaction != TransactionState::None)
+        throw DbError(TransactionLostText() + QLatin1Char('\n') + driverText(error));
+    if (effect == StatementEffect::MayWrite && mayHaveRun)
+        throw DbError(WriteUncertainText() + QLatin1Char('\n') + driverText(error));
+    return true;
 }

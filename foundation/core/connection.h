@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include <QSqlDatabase>
 #include <QString>
+
+class QSqlError;
 
 // How long the client waits for the server, in seconds. A server that is frozen (stopped, not dead)
 // would otherwise block the program for ever; the limits are far above what the programs' own
@@ -53,3 +57,44 @@ inline const QString ServerCertificateRefusedText =
     QStringLiteral("گواهی سرور با گواهی مرکز صدور این ایستگاه تأیید نشد و این ایستگاه به آن وصل نمی‌شود. "
                    "شاید "
                    "فایل ایستگاه از سرور دیگری است.");
+// ---- A connection lost while the program runs (the server restarted) ----
+//
+// A statement that fails because the connection is gone is run once more on the connection opened
+// again, where repeating it cannot write anything twice: never inside an open transaction (the server
+// dropped the transaction with the connection: the work is reported as not written, and the connection
+// is open again for the retry of the whole save) and never after a write that may have reached the
+// server. A statement that waited for the whole read time-out is not repeated either: that server is
+// frozen, not restarted.
+
+// What a failed statement may have done on the server.
+enum class StatementEffect { ReadOnly, MayWrite };
+
+// True for the client library's errors of a connection that is gone.
+bool IsLostConnection(const QSqlError &error);
+
+// What a newly opened connection needs before its first statement (the session's settings); run after
+// every reopening. An empty function removes it.
+void SetSessionSetUp(const QString &connectionName, std::function<void()> setUp);
+
+// Where the connection's transaction stands: none, open (its writes go when the connection does), or
+// committing (its COMMIT was sent: lost under it, the work may or may not have been written).
+enum class TransactionState { None, Open, Committing };
+void SetTransactionState(const QString &connectionName, TransactionState state);
+TransactionState CurrentTransactionState(const QString &connectionName);
+
+// Closes the connection, opens it again and runs its session set-up; true when it is usable.
+bool Reopen(const QString &connectionName);
+
+// True while a lost connection could not be opened again: its next statement tries once more.
+bool ClosedByLoss(const QString &connectionName);
+
+// Called after a statement failed with `error` having waited `elapsedMs`: false when the connection was
+// not lost (the caller reports the error itself) or the server is not back (the connection stays
+// closed). Otherwise the connection is open again; true when the statement may be run once more. When
+// it may not, throws DbError with a Persian line that says what became of the work, then the driver's
+// text.
+bool ReopenAfterLoss(const QString &connectionName, const QSqlError &error, StatementEffect effect, qint64 elapsedMs);
+
+// The Persian lines of those errors.
+QString TransactionLostText();
+QString WriteUncertainText();

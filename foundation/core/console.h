@@ -65,6 +65,10 @@ private:
     bool m_done = false;
 };
 
+// The command-line client's option that keeps a refused statement out of its error text: a statement of
+// a dump can be megabytes long, and the error text is shown to the user.
+inline const QString ClientWithoutStatementEcho = QStringLiteral("--skip-print-query-on-error");
+
 // A MariaDB option file with the [client] login (user, password, host, port) in a private temporary
 // folder, readable by the owner only, so that a password never stands in an argument list. Pass
 // `argument()` as the FIRST option of the server's tools. The file and its folder are removed when

@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "foundation/core/connection.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/sqlfunctions.h"
 
@@ -106,7 +108,34 @@ DbQuery::DbQuery(const QString &connectionName, QObject *parent) : QObject(paren
 
 QSqlDatabase DbQuery::Connection() const
 {
-    return QSqlDatabase::database(m_connectionName, false);
+    QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
+    // A connection lost earlier, whose server was not back then: one more try before this statement.
+    if (ClosedByLoss(m_connectionName) && !Reopen(m_connectionName))
+        ThrowDbError(connection.lastError());
+    return connection;
+}
+
+void DbQuery::RunStatement(QSqlQuery &query, const std::function<bool(QSqlQuery &)> &run, StatementEffect effect) const
+{
+    // A write outside a transaction is preceded by a statement of no effect: a connection that went while
+    // it was idle (the server restarted) fails there, where it can be opened again and the write then
+    // runs once, instead of failing under the write with no way to tell whether it reached the server.
+    // (The client library reports both as the same lost connection.)
+    if (effect == StatementEffect::MayWrite && CurrentTransactionState(m_connectionName) == TransactionState::None) {
+        RunStatement(
+            query, [](QSqlQuery &attempt) { return attempt.exec(QStringLiteral("DO 0")); }, StatementEffect::ReadOnly);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    query = QSqlQuery(Connection());
+    if (run(query))
+        return;
+    const QSqlError error = query.lastError();
+    if (!ReopenAfterLoss(m_connectionName, error, effect, clock.elapsed()))
+        ThrowDbError(error);
+    query = QSqlQuery(Connection());
+    if (!run(query))
+        ThrowDbError(query.lastError());
 }
 
 void DbQuery::SetSql(const QString &sql)
@@ -167,10 +196,14 @@ void DbQuery::Refresh()
 
 DbQuery::ResultRows DbQuery::RunForRows() const
 {
-    QSqlQuery query(Connection());
-    query.setForwardOnly(true);
-    if (!query.exec(m_sql))
-        ThrowDbError(query.lastError());
+    QSqlQuery query;
+    RunStatement(
+        query,
+        [this](QSqlQuery &attempt) {
+            attempt.setForwardOnly(true);
+            return attempt.exec(m_sql);
+        },
+        StatementEffect::ReadOnly);
     if (!query.isSelect()) {
         ThrowIfConnectionLost();
         throw AppError(QStringLiteral("The statement returned no rows to open"));
@@ -219,10 +252,14 @@ void DbQuery::Buffer(ResultRows result)
 void DbQuery::ExecSql()
 {
     Close();
-    QSqlQuery query(Connection());
-    query.setForwardOnly(true);
-    if (!query.exec(m_sql))
-        ThrowDbError(query.lastError());
+    QSqlQuery query;
+    RunStatement(
+        query,
+        [this](QSqlQuery &attempt) {
+            attempt.setForwardOnly(true);
+            return attempt.exec(m_sql);
+        },
+        StatementEffect::MayWrite);
 }
 
 void DbQuery::SetCursor(int recNo, bool bof, bool eof)
@@ -382,16 +419,21 @@ void DbQuery::PostEdit()
     QStringList assignments;
     for (const auto &pending : m_editValues)
         assignments << QuoteName(m_fieldNames.at(pending.first)) + QStringLiteral("=?");
-    QSqlQuery query(Connection());
-    if (!query.prepare(QStringLiteral("UPDATE ") + QuoteName(m_editTable) + QStringLiteral(" SET ") +
-                       assignments.join(u',') + QStringLiteral(" WHERE ") + QuoteName(m_editKeyField) +
-                       QStringLiteral("=?")))
-        ThrowDbError(query.lastError());
-    for (const auto &pending : m_editValues)
-        query.addBindValue(pending.second);
-    query.addBindValue(key);
-    if (!query.exec())
-        ThrowDbError(query.lastError());
+    const QString statement = QStringLiteral("UPDATE ") + QuoteName(m_editTable) + QStringLiteral(" SET ") +
+                              assignments.join(u',') + QStringLiteral(" WHERE ") + QuoteName(m_editKeyField) +
+                              QStringLiteral("=?");
+    QSqlQuery query;
+    RunStatement(
+        query,
+        [this, &statement, &key](QSqlQuery &attempt) {
+            if (!attempt.prepare(statement))
+                return false;
+            for (const auto &pending : m_editValues)
+                attempt.addBindValue(pending.second);
+            attempt.addBindValue(key);
+            return attempt.exec();
+        },
+        StatementEffect::MayWrite);
 
     QVariantList &row = m_rows[m_recNo - 1];
     for (const auto &pending : m_editValues)
@@ -409,14 +451,20 @@ void DbQuery::PostAppend()
         columns << QuoteName(m_fieldNames.at(pending.first));
         marks << QStringLiteral("?");
     }
-    QSqlQuery query(Connection());
-    if (!query.prepare(QStringLiteral("INSERT INTO ") + QuoteName(m_editTable) + QStringLiteral(" (") +
-                       columns.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + QStringLiteral(")")))
-        ThrowDbError(query.lastError());
-    for (const auto &pending : m_editValues)
-        query.addBindValue(pending.second);
-    if (!query.exec())
-        ThrowDbError(query.lastError());
+    const QString statement = QStringLiteral("INSERT INTO ") + QuoteName(m_editTable) + QStringLiteral(" (") +
+                              columns.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') +
+                              QStringLiteral(")");
+    QSqlQuery query;
+    RunStatement(
+        query,
+        [this, &statement](QSqlQuery &attempt) {
+            if (!attempt.prepare(statement))
+                return false;
+            for (const auto &pending : m_editValues)
+                attempt.addBindValue(pending.second);
+            return attempt.exec();
+        },
+        StatementEffect::MayWrite);
 
     QVariantList row(m_fieldNames.size());
     for (const auto &pending : m_editValues)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFlags>
+#include <functional>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -12,6 +13,8 @@
 
 class DbQuery;
 class QSqlError;
+class QSqlQuery;
+enum class StatementEffect;
 
 // The client library's text for a connection lost under a statement.
 inline const QString LostConnectionText = QStringLiteral("Lost connection to server during query");
@@ -153,7 +156,13 @@ private:
     enum class EditMode { None, Edit, Append };
 
     int FieldIndex(const QString &field) const; // throws AppError for a name that is not a field
+    // The connection; one that was lost and could not be opened again is tried once more (throws
+    // DbError when the server is still not there).
     QSqlDatabase Connection() const;
+    // Runs one statement through `run` on a new QSqlQuery left in `query` (`run` returns whether it
+    // succeeded). A lost connection is opened again and the statement run once more where that cannot
+    // write twice (see ReopenAfterLoss); every other failure throws DbError.
+    void RunStatement(QSqlQuery &query, const std::function<bool(QSqlQuery &)> &run, StatementEffect effect) const;
     struct ResultRows {
         QStringList names;
         QHash<QString, int> index;

@@ -57,6 +57,12 @@ QPlainTextEdit *NewConsoleMemo(QWidget *parent, const QString &objectName)
     memo->setReadOnly(true);
     memo->setLayoutDirection(Qt::LeftToRight);
     memo->setFont(TahomaFont());
-    memo->setStyleSheet(QStringLiteral("color: black"));
+    // Black text on white in every theme (a dark theme's box would otherwise be black on dark).
+    QPalette blackOnWhite = memo->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        blackOnWhite.setColor(group, QPalette::Base, Qt::white);
+        blackOnWhite.setColor(group, QPalette::Text, Qt::black);
+    }
+    memo->setPalette(blackOnWhite);
     return memo;
 }

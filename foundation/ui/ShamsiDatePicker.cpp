@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -240,6 +241,53 @@ QDate TShamsiMonthPopup::dayAt(int row, int column) const
     return StartOfShamsiMonth(day) == m_month ? day : QDate();
 }
 
+void TShamsiMonthPopup::markDay(const QDate &day)
+{
+    if (!DateToShamsi(day).isValid())
+        return;
+    m_chosen = day;
+    m_month = StartOfShamsiMonth(day);
+    fillDays();
+}
+
+void TShamsiMonthPopup::keyPressEvent(QKeyEvent *event)
+{
+    const QDate from = m_chosen.isValid() ? m_chosen : CurrentDate();
+    // The grid runs right to left: the day on the right of the marked one is the day before it.
+    const int dayOnTheLeft = layoutDirection() == Qt::RightToLeft ? 1 : -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        markDay(from.addDays(dayOnTheLeft));
+        break;
+    case Qt::Key_Right:
+        markDay(from.addDays(-dayOnTheLeft));
+        break;
+    case Qt::Key_Up:
+        markDay(from.addDays(-7));
+        break;
+    case Qt::Key_Down:
+        markDay(from.addDays(7));
+        break;
+    case Qt::Key_PageUp:
+        markDay(AddShamsiMonths(from, -1));
+        break;
+    case Qt::Key_PageDown:
+        markDay(AddShamsiMonths(from, 1));
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit dayChosen(from);
+        break;
+    case Qt::Key_Escape:
+        hide();
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
 void TShamsiMonthPopup::stepMonths(int months)
 {
     const QDate moved = AddShamsiMonths(m_month, months);
@@ -267,5 +315,17 @@ void TShamsiMonthPopup::fillDays()
         font.setUnderline(day == today);
         button->setFont(font);
         button->setToolTip(ShamsiWeekdayName(day));
+    }
+}
+
+void InstallDatePickerKeys(QWidget *window, TShamsiDatePicker *picker)
+{
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Down)}) {
+        auto *shortcut = new QShortcut(key, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, picker, [picker] {
+            if (picker->isEnabled() && picker->isVisible())
+                picker->showPopup();
+        });
     }
 }

@@ -13,7 +13,9 @@ class TShamsiMonthPopup;
 // A Solar Hijri date picker on the program's own calendar: a read-only field that shows the chosen
 // day in Persian digits (۱۴۰۳/۰۵/۱۱) and a button that drops down a month grid. The picker holds a day
 // only, or none once emptied (the field is empty then). The field is skipped by Tab; a click on it or on the button, or
-// F4 / Alt+Down while it has the focus, opens the month grid.
+// F4 / Alt+Down while it has the focus (or anywhere in a window that InstallDatePickerKeys set up), opens
+// the month grid, where the arrow keys move the day, Page Up / Page Down the month, Enter chooses and
+// Esc closes the grid.
 class TShamsiDatePicker : public QWidget
 {
     Q_OBJECT
@@ -78,10 +80,18 @@ public:
     QToolButton *nextYearBtn = nullptr;
     QToolButton *todayBtn = nullptr;
 
+    // The day the grid marks as chosen; Enter chooses it.
+    QDate markedDay() const { return m_chosen; }
+
 signals:
     void dayChosen(const QDate &day);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    // Marks `day` and shows its month.
+    void markDay(const QDate &day);
     void stepMonths(int months);
     void fillDays();
 
@@ -90,3 +100,7 @@ private:
     QDate m_month;
     QDate m_chosen;
 };
+
+// F4 and Alt+Down anywhere in `window` open the month grid of `picker`, so that the day can be changed
+// from the keyboard while the focus stays in the window's fields.
+void InstallDatePickerKeys(QWidget *window, TShamsiDatePicker *picker);

@@ -5,9 +5,11 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <memory>
@@ -42,6 +44,12 @@ constexpr int MinButtonWidth = 65;
 constexpr int ButtonsExtraWidth = 45;
 constexpr int MirrorAllowance = 6;
 constexpr int DialogPointSize = 8;
+// A message never takes more than this share of the screen's width and height.
+constexpr int ScreenSharePercent = 80;
+constexpr int DetailGap = 8;
+constexpr int MinDetailHeight = 60;
+// Room for the detail box's frame and vertical scroll bar beside the text.
+constexpr int DetailChrome = 30;
 
 constexpr QStringView ButtonCaptions[] = {
     u"بله", u"خیر", u"قبول", u"لغو", u"متوقف", u"دوباره", u"صرف نظر", u"همه", u"خیر برای هیچکدام", u"بله برای همه",
@@ -151,10 +159,119 @@ QLabel *CreateMessageLabel(TAdMsgDlgForm *dialog, const QString &text)
 {
     auto *label = new QLabel(dialog);
     label->setTextFormat(Qt::PlainText);
-    label->setText(WithLineFeeds(text));
+    label->setText(text);
     label->move(MessageLeft, MessageTop);
     label->adjustSize();
     return label;
+}
+
+// The largest size the dialog may take: its share of the screen it opens on.
+QSize SizeCap()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize area = screen ? screen->availableGeometry().size() : QSize(1366, 768);
+    return {area.width() * ScreenSharePercent / 100, area.height() * ScreenSharePercent / 100};
+}
+
+bool FitsUnchanged(const QLabel *label, const QSize &cap)
+{
+    return label->width() + 2 * MessageLeft <= cap.width() &&
+           MessageTop + label->height() + HeightBelowMessage <= cap.height();
+}
+
+// The first line of a long text stays the message (the Persian sentence that says what happened); the
+// rest is its detail.
+struct MessageParts {
+    QString head;
+    QString detail;
+};
+
+MessageParts SplitAtFirstLine(const QString &text)
+{
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (lineEnd < 0)
+        return {text, QString()};
+    return {text.left(lineEnd), text.mid(lineEnd + 1)};
+}
+
+int WidestLine(const QString &text, const QFontMetrics &metrics, int limit)
+{
+    int widest = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+        if (widest >= limit)
+            return limit;
+    }
+    return widest;
+}
+
+QTextOption DetailTextOption()
+{
+    QTextOption option;
+    // Each paragraph takes the direction of its own first letter: a server's English line reads left to
+    // right, a Persian one right to left. Long statements without blanks break anywhere.
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+int DetailTextHeight(const QString &text, const QFont &font, int width)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setDefaultTextOption(DetailTextOption());
+    document.setPlainText(text);
+    document.setTextWidth(width - DetailChrome);
+    return int(document.size().height()) + DetailChrome / 2;
+}
+
+QPlainTextEdit *CreateDetailBox(TAdMsgDlgForm *dialog, const QString &text)
+{
+    auto *box = new QPlainTextEdit(dialog);
+    box->setObjectName(QStringLiteral("Detail"));
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->document()->setDefaultTextOption(DetailTextOption());
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->setPlainText(text);
+    return box;
+}
+
+// Lays out a text that does not fit the screen as it stands: the first line wraps in the label, the rest
+// scrolls in the detail box below it. Returns the client width the content needs (without the buttons)
+// and the dialog's height.
+QSize LayOutLongText(TAdMsgDlgForm *dialog, const QString &text, const QSize &cap)
+{
+    const int maxContentWidth = cap.width() - 2 * MessageLeft;
+    MessageParts parts = SplitAtFirstLine(text);
+    QLabel *label = dialog->Message;
+    label->setText(parts.head);
+    label->adjustSize();
+    const int labelWidth = std::min(label->width(), maxContentWidth);
+    label->setWordWrap(true);
+    int labelHeight = label->heightForWidth(labelWidth);
+    // A first line that alone would fill the screen goes into the box with the rest.
+    if (labelHeight > cap.height() / 3) {
+        parts = {QString(), text};
+        label->clear();
+        labelHeight = 0;
+    }
+    label->setGeometry(MessageLeft, MessageTop, labelWidth, labelHeight);
+
+    int contentWidth = labelWidth;
+    int height = MessageTop + labelHeight + HeightBelowMessage;
+    if (!parts.detail.isEmpty()) {
+        const QFontMetrics metrics(dialog->font());
+        contentWidth = std::max(contentWidth, WidestLine(parts.detail, metrics, maxContentWidth) + DetailChrome);
+        contentWidth = std::min(contentWidth, maxContentWidth);
+        const int room = cap.height() - height - DetailGap;
+        const int detailHeight = std::clamp(DetailTextHeight(parts.detail, dialog->font(), contentWidth),
+                                            MinDetailHeight, std::max(room, MinDetailHeight));
+        dialog->Detail = CreateDetailBox(dialog, parts.detail);
+        dialog->Detail->setGeometry(MessageLeft, MessageTop + labelHeight + DetailGap, contentWidth, detailHeight);
+        height += DetailGap + detailHeight;
+    }
+    return {contentWidth, height};
 }
 
 QLabel *CreateImage(TAdMsgDlgForm *dialog, TAdMsgKind kind)
@@ -199,12 +316,19 @@ TAdMsgDlgForm *CreateAdMsgDlg(const QString &text, TAdMsgKind kind, TAdMsgBtns b
     auto *dialog = new TAdMsgDlgForm;
     dialog->setWindowTitle(KindCaption(kind));
 
-    dialog->Message = CreateMessageLabel(dialog, text);
+    const QString lines = WithLineFeeds(text);
+    dialog->Message = CreateMessageLabel(dialog, lines);
     dialog->Image = CreateImage(dialog, kind);
     PlayKindSound(kind);
 
-    const int height = MessageTop + dialog->Message->height() + HeightBelowMessage;
+    const QSize cap = SizeCap();
+    int height = MessageTop + dialog->Message->height() + HeightBelowMessage;
     int width = dialog->Message->width() + 2 * MessageLeft;
+    if (!FitsUnchanged(dialog->Message, cap)) {
+        const QSize content = LayOutLongText(dialog, lines, cap);
+        width = content.width() + 2 * MessageLeft;
+        height = content.height();
+    }
 
     const QList<Answer> answers = CollectAnswers(buttons);
     const int buttonWidth = ButtonWidth(answers, QFontMetrics(dialog->font()));
@@ -214,7 +338,13 @@ TAdMsgDlgForm *CreateAdMsgDlg(const QString &text, TAdMsgKind kind, TAdMsgBtns b
 
     MirrorHorizontally(dialog->Image, width);
     MirrorHorizontally(dialog->Message, width);
+    if (dialog->Detail)
+        MirrorHorizontally(dialog->Detail, width);
     CreateButtons(dialog, answers, buttonWidth, defaultButton);
+    // The buttons come first in the tab order: without a default button the first of them has the focus,
+    // so Enter still answers the dialog.
+    if (dialog->Detail && dialog->Btns)
+        QWidget::setTabOrder(dialog->Btns, dialog->Detail);
     CentreOnScreen(dialog);
     return dialog;
 }

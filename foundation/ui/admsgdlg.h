@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 // Kinds of message; the value orders the captions, icons and sounds.
@@ -49,8 +50,13 @@ public:
     QLabel *Message = nullptr;   // the message text
     QLabel *Image = nullptr;     // the kind's icon, 32 x 32
     QPushButton *Btns = nullptr; // the answer button created last
-    qint8 AModalResult = 0;      // result of the pressed button; 0 until one is pressed
+    // A text too large for the screen: its first line stays in `Message`, the rest (a tool's output, a
+    // server error with its statement) scrolls in this read-only box under it; null otherwise.
+    QPlainTextEdit *Detail = nullptr;
+    qint8 AModalResult = 0; // result of the pressed button; 0 until one is pressed
 };
 
-// Builds the dialog without showing it.
+// Builds the dialog without showing it. A text that fits into 80 % of the screen's width and height is
+// laid out as one label sized to it; a longer one wraps, and what still does not fit goes into `Detail`,
+// so that the dialog never grows beyond that share of the screen.
 TAdMsgDlgForm *CreateAdMsgDlg(const QString &text, TAdMsgKind kind, TAdMsgBtns buttons, quint8 defaultButton);

@@ -23,6 +23,23 @@ void fitToText(QPushButton *button)
     button->setMinimumWidth(std::max(button->sizeHint().width(), textWidth + 2 * margin + 16));
 }
 
+// A message longer than this (a server error with its statement, a tool's output) keeps its first line
+// in the box and the whole text behind the box's detail button, which scrolls: the box stays on the
+// screen.
+constexpr int LongMessageCharacters = 600;
+constexpr int LongMessageLines = 12;
+
+bool isLong(const QString &message)
+{
+    return message.size() > LongMessageCharacters || message.count(QLatin1Char('\n')) >= LongMessageLines;
+}
+
+QString firstLine(const QString &message)
+{
+    const QString line = message.section(QLatin1Char('\n'), 0, 0);
+    return line.size() > LongMessageCharacters ? line.left(LongMessageCharacters) + QStringLiteral("…") : line;
+}
+
 } // namespace
 
 QString ErrorReportText(ErrorKind kind, const QString &message)
@@ -32,8 +49,12 @@ QString ErrorReportText(ErrorKind kind, const QString &message)
 
 void ShowErrorReport(ErrorKind kind, const QString &message)
 {
+    const bool longMessage = isLong(message);
     QMessageBox box(QMessageBox::Critical, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
-                    ErrorReportText(kind, message), QMessageBox::Ok, QApplication::activeWindow());
+                    ErrorReportText(kind, longMessage ? firstLine(message) : message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    if (longMessage)
+        box.setDetailedText(message);
     // Server messages may quote user text with "<" in it: shown as written, never as markup.
     box.setTextFormat(Qt::PlainText);
     // The OK button carries Qt's own Persian caption "تأیید" in the programs.

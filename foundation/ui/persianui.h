@@ -10,5 +10,6 @@ class QApplication;
 QFont TahomaFont(qreal pointSize = 9);
 
 // Makes the application speak Persian: the fa_IR locale, right-to-left layout, Qt's own Persian texts
-// (standard buttons, print dialog) and the font above at `pointSize`.
+// (standard buttons, print dialog) and the font above at `pointSize`. Enter on a focused push button
+// presses it in every window.
 void PreparePersianApplication(QApplication &app, qreal pointSize = 9);

@@ -112,18 +112,23 @@ void BindGridToQuery(QTableView *grid, QueryModel *model)
     grid->setModel(model);
     for (int i = 0; i < model->columnCount(); ++i)
         grid->setColumnWidth(i, model->ColumnWidth(i));
+    FollowQueryRow(grid, model->Query());
+}
 
-    DbQuery *query = model->Query();
+void FollowQueryRow(QTableView *grid, DbQuery *query)
+{
+    QAbstractItemModel *model = grid->model();
     const auto showQueryRow = [grid, model](int recNo) {
-        if (model->RecNoOf(grid->currentIndex()) == recNo)
+        if (grid->currentIndex().isValid() && grid->currentIndex().row() + 1 == recNo)
             return;
         const int column = qMax(0, grid->currentIndex().column());
-        grid->setCurrentIndex(model->IndexOf(recNo, column));
+        grid->setCurrentIndex(recNo >= 1 && recNo <= model->rowCount() ? model->index(recNo - 1, column)
+                                                                       : QModelIndex());
     };
     QObject::connect(query, &DbQuery::currentRowChanged, grid, showQueryRow);
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, query,
-                     [query, model](const QModelIndex &current) {
-                         const int recNo = model->RecNoOf(current);
+                     [query](const QModelIndex &current) {
+                         const int recNo = current.isValid() ? current.row() + 1 : 0;
                          if (recNo > 0 && recNo != query->RecNo())
                              query->MoveTo(recNo);
                      });

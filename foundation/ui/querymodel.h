@@ -65,3 +65,7 @@ private:
 // Shows `model` in `grid` with the columns' widths and keeps the grid's current row and the query's
 // current row together in both directions.
 void BindGridToQuery(QTableView *grid, QueryModel *model);
+
+// Keeps the grid's current row and the query's current row together in both directions, for a model
+// whose row r shows the query's row r + 1.
+void FollowQueryRow(QTableView *grid, DbQuery *query);

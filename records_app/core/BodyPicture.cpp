@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "foundation/core/errors.h"
+#include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/schema.h"
 
@@ -48,8 +49,6 @@ namespace
 const QSize bodyDiagramSize(273, 379);
 constexpr int fileHeaderSize = 14;
 constexpr int infoHeaderSize = 40;
-// A stored picture larger than this when inflated is refused rather than filling the memory.
-constexpr qsizetype largestBitmapFile = 64 * 1024 * 1024;
 
 void putUInt16(QByteArray &bytes, int offset, quint16 value)
 {
@@ -63,7 +62,7 @@ void putUInt32(QByteArray &bytes, int offset, quint32 value)
 
 int rowBytes(int width, int bitsPerPixel)
 {
-    return ((width * bitsPerPixel + 31) / 32) * 4;
+    return int(((qint64(width) * bitsPerPixel + 31) / 32) * 4);
 }
 
 // The colour table a picture is written with: its own, with the colours it lacks added while there is
@@ -133,6 +132,27 @@ int headerBitsPerPixel(const QByteArray &file)
     const quint32 headerSize = qFromLittleEndian<quint32>(file.constData() + fileHeaderSize);
     const int at = headerSize == 12 ? fileHeaderSize + 10 : fileHeaderSize + 14;
     return qFromLittleEndian<quint16>(file.constData() + at);
+}
+
+// What a picture is written as: its depth, its colour table and where its pixels lie in the file.
+struct FileLayout {
+    int bitsPerPixel = 24;
+    QList<QRgb> table;
+    qint64 pixelOffset = 0;
+    qint64 pixelBytes = 0;
+};
+
+FileLayout fileLayoutOf(const BodyPicture &picture)
+{
+    FileLayout layout;
+    layout.bitsPerPixel = picture.bitsPerPixel;
+    if (layout.bitsPerPixel == 1 || layout.bitsPerPixel == 4 || layout.bitsPerPixel == 8)
+        layout.table = tableForPixels(picture);
+    if (layout.table.isEmpty())
+        layout.bitsPerPixel = 24;
+    layout.pixelOffset = fileHeaderSize + infoHeaderSize + qint64(layout.table.size()) * 4;
+    layout.pixelBytes = qint64(rowBytes(picture.image.width(), layout.bitsPerPixel)) * picture.image.height();
+    return layout;
 }
 
 void renderSideNames(QPainter &painter, int w, int h)
@@ -218,19 +238,36 @@ BodyPicture BodyPictureFromImage(const QImage &image)
     return picture;
 }
 
+qint64 BitmapFileSize(const BodyPicture &picture)
+{
+    const FileLayout layout = fileLayoutOf(picture);
+    return layout.pixelOffset + layout.pixelBytes;
+}
+
+QString PictureStorageProblem(const BodyPicture &picture)
+{
+    if (BitmapFileSize(picture) <= LargestBitmapFile)
+        return QString();
+    constexpr qint64 megabyte = 1024 * 1024;
+    return QStringLiteral("تصویر بزرگ‌تر از اندازهٔ مجاز است و ذخیره نمی‌شود (پرونده‌ای به حجم %1 "
+                          "مگابایت؛ "
+                          "حداکثر %2 مگابایت). اطلاعات و تصویر در فرم باقی مانده است.")
+        .arg(ToPersianDigits(QString::number((BitmapFileSize(picture) + megabyte - 1) / megabyte)),
+             ToPersianDigits(QString::number(LargestBitmapFile / megabyte)));
+}
+
 QByteArray BodyPictureToBitmapFile(const BodyPicture &picture)
 {
+    const FileLayout layout = fileLayoutOf(picture);
+    if (layout.pixelOffset + layout.pixelBytes > LargestBitmapFile)
+        throw PictureTooLargeError(QStringLiteral("The bitmap file would take %1 bytes, more than %2")
+                                       .arg(layout.pixelOffset + layout.pixelBytes)
+                                       .arg(LargestBitmapFile));
     const QImage image = picture.image.convertToFormat(QImage::Format_RGB32);
-    int bitsPerPixel = picture.bitsPerPixel;
-    QList<QRgb> table;
-    if (bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8)
-        table = tableForPixels(picture);
-    if (table.isEmpty())
-        bitsPerPixel = 24;
-
-    const int tableBytes = int(table.size()) * 4;
-    const int pixelOffset = fileHeaderSize + infoHeaderSize + tableBytes;
-    const int pixelBytes = rowBytes(image.width(), bitsPerPixel) * image.height();
+    const int bitsPerPixel = layout.bitsPerPixel;
+    const QList<QRgb> &table = layout.table;
+    const int pixelOffset = int(layout.pixelOffset);
+    const int pixelBytes = int(layout.pixelBytes);
     QByteArray bytes(pixelOffset + pixelBytes, '\0');
 
     bytes[0] = 'B';
@@ -314,8 +351,11 @@ QByteArray DecompressStream(const QByteArray &source)
         stream.avail_out = sizeof chunk;
         result = inflate(&stream, Z_NO_FLUSH);
         target.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-        if (target.size() > largestBitmapFile)
-            result = Z_MEM_ERROR;
+        if (target.size() > LargestBitmapFile) {
+            inflateEnd(&stream);
+            throw PictureTooLargeError(
+                QStringLiteral("The picture inflates to more than %1 bytes").arg(LargestBitmapFile));
+        }
         if (result == Z_BUF_ERROR && stream.avail_in == 0)
             break; // the input ended before the stream did
     }
@@ -345,7 +385,7 @@ void DrawPenLine(QImage &image, QPoint from, QPoint to, QRgb colour)
     painter.drawLine(from, to);
 }
 
-QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &base, std::optional<QRgb> pen)
+QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &base, std::optional<QRgb> recolour)
 {
     if (start.size() != drawn.size() || base.size() != drawn.size())
         return drawn;
@@ -358,19 +398,19 @@ QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &bas
         auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x) {
             if (after[x] != before[x])
-                line[x] = pen ? *pen : after[x];
+                line[x] = recolour ? *recolour : after[x];
         }
     }
     return result;
 }
 
-void SnapshotList::RebaseOnto(const QImage &base)
+void SnapshotList::RebaseOnto(const QImage &base, std::optional<QRgb> recolour)
 {
     if (m_items.isEmpty())
         return;
     const QImage start = m_items.first().image;
     for (Item &item : m_items)
-        item.image = RebaseStrokes(start, item.image, base);
+        item.image = RebaseStrokes(start, item.image, base, recolour);
 }
 
 QString SnapshotList::Add(const QImage &image, const QString &name)
@@ -390,6 +430,8 @@ PictureLoad LoadInfoImage(BodyPicture &picture, qint64 imageID)
     const QByteArray stream = SharedQuery().FieldBytes(QStringLiteral("info-image_picture"));
     try {
         picture = StreamToImage(stream);
+    } catch (const PictureTooLargeError &) {
+        return PictureLoad::TooLarge;
     } catch (const AppError &) {
         return PictureLoad::Unreadable;
     }

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "foundation/core/errors.h"
+
 // The body diagram of a car: the picture on which every colour visit of one chassis number draws its
 // marks in a pen colour of its own. Everything here works without widgets.
 
@@ -29,6 +31,11 @@ QList<QRgb> StandardSixteenColours();
 // indexed picture with the 16-colour table above. Drawn from the SVG source compiled into the program.
 QImage EmptyBodyDiagram();
 
+// The largest bitmap file a stored picture may hold, for the writer and the reader alike: a picture
+// whose bitmap file would be larger is refused before it is written, and a stored one that inflates to
+// more is refused when it is read.
+constexpr qsizetype LargestBitmapFile = 64 * 1024 * 1024;
+
 // A picture as the colour windows hold it: the pixels to show and draw on, and the form it is stored
 // in (its colour depth and, for 1, 4 and 8 bits, its colour table).
 struct BodyPicture {
@@ -43,10 +50,18 @@ struct BodyPicture {
 // every other kind 24 bits.
 BodyPicture BodyPictureFromImage(const QImage &image);
 
+// The size in bytes of the bitmap file BodyPictureToBitmapFile writes for `picture`.
+qint64 BitmapFileSize(const BodyPicture &picture);
+
+// Why `picture` cannot be stored (its bitmap file is larger than LargestBitmapFile), as a message for the
+// user; empty when it can.
+QString PictureStorageProblem(const BodyPicture &picture);
+
 // The picture written as a complete Windows bitmap file: file header, information header (40 bytes,
 // uncompressed), colour table and bottom-up rows, each padded to 4 bytes, at the picture's own depth.
 // A colour that the picture's colour table lacks is added to it while there is room; when there is
-// none, the picture is written at 24 bits, so no colour ever changes.
+// none, the picture is written at 24 bits, so no colour ever changes. Throws PictureTooLargeError when the
+// file would be larger than LargestBitmapFile.
 QByteArray BodyPictureToBitmapFile(const BodyPicture &picture);
 
 // A Windows bitmap file of any depth and compression that Qt reads (1, 4, 8, 16, 24, 32 bits;
@@ -57,8 +72,15 @@ BodyPicture BodyPictureFromBitmapFile(const QByteArray &file);
 // zlib (RFC 1950) deflate of the whole source at the default level.
 QByteArray CompressStream(const QByteArray &source);
 // zlib inflate of the whole source; no bytes give no bytes. Throws AppError when the source is no
-// complete zlib stream.
+// complete zlib stream, PictureTooLargeError when it inflates to more than LargestBitmapFile.
 QByteArray DecompressStream(const QByteArray &source);
+
+// A picture larger than LargestBitmapFile, to be written or read.
+class PictureTooLargeError : public AppError
+{
+public:
+    using AppError::AppError;
+};
 
 // The stored picture form: the bitmap file compressed as one zlib stream.
 QByteArray ImageToStream(const BodyPicture &picture);
@@ -71,10 +93,10 @@ BodyPicture StreamToImage(const QByteArray &stream);
 void DrawPenLine(QImage &image, QPoint from, QPoint to, QRgb colour);
 
 // The strokes of `drawn` (its pixels that differ from `start`) laid over `base`: a picture drawn on
-// since `start` carried over to a newer stored picture. With `pen`, every stroke pixel takes that colour
-// (strokes drawn in one pen colour moved to another). `drawn` itself when the sizes differ.
+// since `start` carried over to a newer stored picture. With `recolour`, the strokes take that colour
+// (the visit's pen colour changed meanwhile). `drawn` itself when the sizes differ.
 QImage RebaseStrokes(const QImage &start, const QImage &drawn, const QImage &base,
-                     std::optional<QRgb> pen = std::nullopt);
+                     std::optional<QRgb> recolour = std::nullopt);
 
 // The steps a visit can go back to: each a caption and a full copy of the picture.
 class SnapshotList
@@ -87,8 +109,9 @@ public:
     int Count() const { return int(m_items.size()); }
     QString Caption(int index) const { return m_items.value(index).caption; }
     QImage Image(int index) const { return m_items.value(index).image; }
-    // Carries every snapshot over to `base`, the first one becoming `base` itself (RebaseStrokes).
-    void RebaseOnto(const QImage &base);
+    // Carries every snapshot over to `base`, the first one becoming `base` itself (RebaseStrokes), their
+    // strokes recoloured with `recolour`.
+    void RebaseOnto(const QImage &base, std::optional<QRgb> recolour = std::nullopt);
 
 private:
     struct Item {
@@ -102,9 +125,9 @@ private:
 inline const QString StartSnapshotName = QStringLiteral("ابتدا");
 
 // How loading a stored picture went.
-enum class PictureLoad { Loaded, NoRow, Unreadable };
+enum class PictureLoad { Loaded, NoRow, Unreadable, TooLarge };
 
 // Loads the picture of row `imageID` of the picture table through the shared query. NoRow when no
-// such row exists, Unreadable when its picture cannot be inflated or decoded; `picture` is left as it
-// was in both cases. Server errors pass through as DbError.
+// such row exists, Unreadable when its picture cannot be inflated or decoded, TooLarge when it inflates
+// to more than LargestBitmapFile; `picture` is left as it was in these cases. Server errors pass through as DbError.
 PictureLoad LoadInfoImage(BodyPicture &picture, qint64 imageID);

@@ -86,10 +86,9 @@ BodyPicture composedPicture(const PictureEdit &edit, const LockedPicture &stored
 // Writes `picture` into the locked row, or into a new row when there was none; the visits of `chassis`
 // that pointed to the missing row then point to the new one. Returns the picture row the chassis's
 // visits share now. The shared query must still hold the result of lockPicture.
-qint64 writePicture(qint64 imageID, const LockedPicture &stored, const QString &chassis, const BodyPicture &picture)
+qint64 writePicture(qint64 imageID, const LockedPicture &stored, const QString &chassis, const QByteArray &stream)
 {
     DbQuery &query = SharedQuery();
-    const QByteArray stream = ImageToStream(picture);
     if (stored.exists) {
         query.Edit(InfoImageTable, QStringLiteral("info-image_id"));
         query.SetFieldBytes(pictureField, stream);
@@ -134,9 +133,18 @@ void savePicture(SavedColourVisit &saved, qint64 imageID, const QString &chassis
                  bool recolour)
 {
     const LockedPicture stored = lockPicture(imageID);
+    if (edit.keepStored && stored.exists) {
+        saved.picture = stored.picture.value_or(BodyPicture());
+        saved.imageID = imageID;
+        return;
+    }
     const std::optional<QRgb> pen = recolour ? std::optional<QRgb>(PenColour(saved.colourNumber)) : std::nullopt;
+    if (edit.start.isNull() && !edit.wholeStream.isEmpty()) {
+        saved.imageID = writePicture(imageID, stored, chassis, edit.wholeStream);
+        return;
+    }
     saved.picture = composedPicture(edit, stored, pen);
-    saved.imageID = writePicture(imageID, stored, chassis, saved.picture);
+    saved.imageID = writePicture(imageID, stored, chassis, ImageToStream(saved.picture));
 }
 
 // The values of the columns that insert and update write alike, from information_colornumber to
@@ -251,7 +259,8 @@ SavedColourVisit InsertColourVisit(const ColourVisit &visit, qint64 imageID, con
 SavedColourVisit InsertColourVisit(const ColourVisit &visit, qint64 imageID, const QByteArray &stream)
 {
     PictureEdit whole;
-    whole.drawn = StreamToImage(stream);
+    whole.keepStored = stream.isEmpty();
+    whole.wholeStream = whole.keepStored ? ImageToStream(BodyPictureFromImage(EmptyBodyDiagram())) : stream;
     return InsertColourVisit(visit, imageID, whole);
 }
 

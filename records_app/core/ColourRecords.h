@@ -72,6 +72,10 @@ struct PictureEdit {
     // The chassis's drawing visits (DrawingVisitCount, the edited visit left out) when the window chose
     // its pen; -1 when the colour number is kept as given.
     int drawingVisitsSeen = -1;
+    // The window could not show the stored picture (too large): an existing picture row stays as it is.
+    bool keepStored = false;
+    // Without a start: a picture in the stored form, written as it is (`drawn` is not used then).
+    QByteArray wholeStream;
 };
 
 // Where a save put the visit.
@@ -79,7 +83,7 @@ struct SavedColourVisit {
     qint64 infoID = 0;
     qint64 imageID = 0;    // the picture row the chassis's visits now share
     int colourNumber = -1; // the colour number written
-    BodyPicture picture;   // the picture written
+    BodyPicture picture;   // the picture written (null for a stored form written as it was given)
 };
 
 // Writes a new visit and the chassis's picture in one transaction, under the chassis's lock: the
@@ -91,7 +95,8 @@ struct SavedColourVisit {
 // spelling (NormalizePersianText; the telephone number in Latin digits), trimmed and escaped. On any
 // error the transaction is rolled back, nothing is written, and the server's error goes on as DbError.
 SavedColourVisit InsertColourVisit(const ColourVisit &visit, qint64 imageID, const PictureEdit &picture);
-// The same with a whole picture in the stored form (`stream`) and the visit's colour number as given.
+// The same with a whole picture in the stored form (`stream`) and the visit's colour number as given;
+// an empty `stream` leaves the stored picture of an existing row untouched.
 SavedColourVisit InsertColourVisit(const ColourVisit &visit, qint64 imageID, const QByteArray &stream);
 
 // How the save of an edited visit went, and where it put the visit when it was written.

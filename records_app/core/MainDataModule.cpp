@@ -14,12 +14,15 @@ TMainDatMudle::TMainDatMudle(const QString &connectionName)
     : MainZConnection(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName)), MainZQuery(connectionName)
 {
     SetSharedQuery(&MainZQuery);
+    // A connection opened again after the server restarted gets the same session as the first one.
+    SetSessionSetUp(connectionName, [this] { ClearNoBackslashEscapes(); });
 }
 
 TMainDatMudle::~TMainDatMudle()
 {
     ReleaseSharedQuery(&MainZQuery);
     const QString name = MainZConnection.connectionName();
+    SetSessionSetUp(name, {});
     MainZConnection.close();
     MainZConnection = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);

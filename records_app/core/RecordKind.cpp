@@ -25,6 +25,9 @@ RecordKind KindOfTable(const QString &table, const QString &deleteProcedure)
     kind.phoneColumn = column("phonenumber");
     kind.plaqueColumn = column("plaqueinfo");
     kind.chassisColumn = column("chassisnumber");
+    kind.carInfoColumn = column("colorinfo");
+    kind.descriptionColumn = column("description");
+    kind.functionColumn = column("functionstatus");
     kind.deleteProcedure = deleteProcedure;
     kind.sortCaptions = SortCaptions;
     kind.sortColumns = {kind.idColumn, kind.dateColumn};
@@ -35,6 +38,10 @@ RecordKind MakeColourKind()
 {
     RecordKind kind = KindOfTable(InformationTable, QStringLiteral("infoDel"));
     kind.hasPicture = true;
+    kind.functionColumn.clear();
+    kind.pictureIdColumn = QStringLiteral("info-image_id");
+    kind.colourNumberColumn = kind.table + QStringLiteral("_colornumber");
+    kind.inspectionColumn = kind.table + QStringLiteral("_colorinspection");
     return kind;
 }
 
@@ -91,7 +98,7 @@ RecordKind MakeInjectorKind()
         sameJob("valve", QStringLiteral("تایپ سوپاپ"), 74),
         job("candle", QStringLiteral("تعویض شمعها"), 93, QStringLiteral("تعویض شمع")),
         sameJob("timingbelt", QStringLiteral("تعویض تسمه تایم"), 102),
-        job("candleservice", QStringLiteral("سرویس شمعها"), 100, QStringLiteral("سرویس شمها")),
+        job("candleservice", QStringLiteral("سرویس شمعها"), 100, QStringLiteral("سرویس شمع\u200cها")),
         sameJob("gasfilter", QStringLiteral("تعویض صافی بنزین"), 106),
         sameJob("stopmotor", QStringLiteral("سرویس استوپ موتور"), 120),
         sameJob("wire", QStringLiteral("تعویض وایرها"), 79),

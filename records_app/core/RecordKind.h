@@ -34,10 +34,16 @@ struct RecordKind {
     QString phoneColumn;
     QString plaqueColumn;
     QString chassisColumn;
+    QString carInfoColumn;     // colour type and car type
+    QString descriptionColumn; // the remarks
+    QString functionColumn;    // the mileage as typed (technical, injector)
     QString deleteProcedure;
     // Colour visits share a body-diagram picture per chassis number: the list joins `info-image`, and
     // the delete procedure takes the picture's id and the chassis number too.
     bool hasPicture = false;
+    QString pictureIdColumn;    // colour visits: their picture's row in `info-image`
+    QString colourNumberColumn; // colour visits: the pen colour of the visit's strokes, -1 none
+    QString inspectionColumn;   // colour visits: the visit report
     // The sort list of the lists window: captions and their columns, in the order of SortBy.
     QStringList sortCaptions;
     QStringList sortColumns;

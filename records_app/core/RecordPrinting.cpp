@@ -159,6 +159,9 @@ PreparedReport PrepareReportFromPath(const QString &templatePath, const ReportVa
     PreparedReport prepared;
     prepared.templatePath = templatePath;
     prepared.report = layouter.layout();
+    if (!prepared.report.damage.isEmpty())
+        return Failed(PreparedReport::DamagedTemplate, templatePath,
+                      DamagedTemplateText(templatePath, prepared.report.damage));
     return prepared;
 }
 

@@ -9,6 +9,7 @@
 #include "records_app/core/ColourRecords.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/Transaction.h"
+#include "records_app/core/schema.h"
 
 namespace
 {
@@ -73,6 +74,11 @@ QString idCondition(const RecordKind &kind, qint64 id)
 QString StatusChassisNumber(const QString &typed)
 {
     return LatinDigits(NormalizePersianText(typed)).trimmed();
+}
+
+int LongestStatusChassisNumber(const RecordKind &kind)
+{
+    return kind.table == InjectorTable ? 50 : 100;
 }
 
 QString StatusRecordProblem(qint64 date, const QString &chassis)

@@ -33,6 +33,8 @@ struct StatusRecord {
 // A chassis number as typed at the prompt of a new record: trimmed, in one spelling (Persian letters,
 // Latin digits), so that the search finds it as it finds a colour visit's.
 [[nodiscard]] QString StatusChassisNumber(const QString &typed);
+// The longest chassis number the kind's chassis column holds (technical 100, injector 50 characters).
+[[nodiscard]] int LongestStatusChassisNumber(const RecordKind &kind);
 
 // Why a record cannot be written: "تاریخ معتبر نیست." for a date not after 1970-01-01 00:00,
 // "شاسی معتبر نیست." for an empty chassis number; empty when it can. The rule of colour visits.

@@ -2,23 +2,15 @@
 
 #include <QPainter>
 
-#include "foundation/ui/querymodel.h"
 #include "records_app/core/BodyPicture.h"
+#include "records_app/core/RecordListModel.h"
 
-ColourCellDelegate::ColourCellDelegate(QueryModel *model, const QString &colourField, QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model), m_colourField(colourField)
-{
-}
+ColourCellDelegate::ColourCellDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-QColor ColourCellDelegate::CellColour(const QModelIndex &index) const
+QColor ColourCellDelegate::CellColour(const QModelIndex &index)
 {
-    const int recNo = m_model->RecNoOf(index);
-    if (recNo <= 0 || !m_model->Query())
-        return Qt::white;
-    const QString number = m_model->Query()->Row(recNo).Text(m_colourField);
-    bool isNumber = false;
-    const int colourNumber = number.toInt(&isNumber);
-    return QColor::fromRgb(isNumber ? PenColour(colourNumber) : qRgb(255, 255, 255));
+    const QVariant number = index.data(RecordListModel::ColourNumberRole);
+    return QColor::fromRgb(number.isValid() ? PenColour(number.toInt()) : qRgb(255, 255, 255));
 }
 
 void ColourCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -21,8 +21,10 @@
 #include "foundation/core/storeddate.h"
 #include "foundation/ui/KeyScheme.h"
 #include "foundation/ui/ShamsiDatePicker.h"
+#include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/querymodel.h"
 #include "foundation/ui/windowsetup.h"
+#include "records_app/core/RecordListModel.h"
 #include "records_app/records/BodyImage.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
@@ -69,10 +71,13 @@ TColourVisitForm::TColourVisitForm(const QString &objectName, const QString &cap
     SetTabOrder(
         {nameEdt, phoneNumberEdt, colorEdt, plaqueEdt, colorInspectionMemo, descMemo, printBtn, saveBtn, closeBtn});
     InstallKeyScheme(this, closeBtn, saveBtn, printBtn);
+    InstallDatePickerKeys(this, dateXCalPlannerDatePicker);
 
     connect(Image1, &TBodyImage::strokeStarted, this, [this] { drawed = true; });
     connect(Image1, &TBodyImage::strokeFinished, this, [this] { AddImageSnapshot(QString()); });
     connect(ListBox1, &QListWidget::itemClicked, this, [this] { showSnapshot(ListBox1->currentRow()); });
+    // The arrow keys step through the snapshots as clicks do.
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) { showSnapshot(row); });
     connect(Button5, &QPushButton::clicked, this, [this] { runStep([this] { deleteSelectedVisit(); }); });
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -164,28 +169,14 @@ void TColourVisitForm::buildGrid(bool editWindow)
     listDBGrid->setSelectionBehavior(editWindow ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
     listDBGrid->verticalHeader()->setDefaultSectionSize(22);
 
-    listModel = new QueryModel(&listZQuery, this);
-    if (editWindow)
-        listModel->AddField(QStringLiteral("information_id"), QStringLiteral("شناسه"), 65);
-    listModel->AddComputed(QStringLiteral("dateString"), QStringLiteral("تاریخ"), 116, [](const DbRow &row) {
-        return StoredToShamsiText(0, row.Integer(QStringLiteral("information_date")));
-    });
-    listModel->AddField(QStringLiteral("information_name"), QStringLiteral("آقای/خانم"), 120);
-    listModel->AddField(QStringLiteral("information_phonenumber"), QStringLiteral("شماره تلفن"),
-                        editWindow ? 108 : 120);
-    listModel->AddField(QStringLiteral("information_colorinfo"), QStringLiteral("نوع رنگ و خودرو"), 150);
-    listModel->AddField(QStringLiteral("information_plaqueinfo"), QStringLiteral("پلاک خودرو"), editWindow ? 109 : 120);
-    listModel->AddField(QStringLiteral("information_chassisnumber"), QStringLiteral("شماره شاسی"),
-                        editWindow ? 97 : 100);
-    listModel->AddComputed(
-        QStringLiteral("colorDesc"), QStringLiteral("رنگ تغییر"), editWindow ? 80 : 100, [](const DbRow &row) {
-            return row.Text(QStringLiteral("information_colornumber")).isEmpty()
-                       ? QString()
-                       : ColourChangeText(int(row.Integer(QStringLiteral("information_colornumber"))));
-        });
-    BindGridToQuery(listDBGrid, listModel);
-    colourCells = new ColourCellDelegate(listModel, QStringLiteral("information_colornumber"), this);
-    listDBGrid->setItemDelegateForColumn(listModel->ColumnOf(QStringLiteral("colorDesc")), colourCells);
+    listModel = new RecordListModel(ColourKind(), &listZQuery,
+                                    editWindow ? ListLayout::ChassisHistoryWithId : ListLayout::ChassisHistory, this);
+    listDBGrid->setModel(listModel);
+    for (int i = 0; i < listModel->columnCount(); ++i)
+        listDBGrid->setColumnWidth(i, listModel->ColumnWidth(i));
+    FollowQueryRow(listDBGrid, &listZQuery);
+    colourCells = new ColourCellDelegate(this);
+    listDBGrid->setItemDelegateForColumn(listModel->ColumnOf(ListColumn::ColourChange), colourCells);
 
     buildListGroup(GroupBox3, listDBGrid);
 }
@@ -209,13 +200,15 @@ PictureEdit TColourVisitForm::pictureEdit() const
     edit.drawn = Image1->bodyPicture();
     edit.blank = templatePicture().image;
     edit.drawingVisitsSeen = drawingVisitsSeen;
+    edit.keepStored = m_keepStoredPicture;
     return edit;
 }
 
 void TColourVisitForm::showSaved(const SavedColourVisit &saved)
 {
     imageID = saved.imageID;
-    Image1->setBodyPicture(saved.picture);
+    if (!saved.picture.isNull())
+        Image1->setBodyPicture(saved.picture);
     if (saved.colourNumber >= 0 && saved.colourNumber < PenColourCount) {
         colorID = saved.colourNumber;
         paintShape(colorID);
@@ -308,13 +301,52 @@ void TColourVisitForm::openVisitsGrid(qint64 exceptInfoID)
 
 void TColourVisitForm::loadPictureOrTemplate()
 {
+    forgetKeptPicture();
     BodyPicture picture;
-    if (LoadInfoImage(picture, imageID) == PictureLoad::Loaded) {
+    const PictureLoad load = LoadInfoImage(picture, imageID);
+    if (load == PictureLoad::Loaded) {
         Image1->setBodyPicture(picture);
         return;
     }
     copyTemplate();
-    showPlainMessage(QStringLiteral("تصویر پیدا نشد."));
+    if (load != PictureLoad::TooLarge) {
+        showPlainMessage(QStringLiteral("تصویر پیدا نشد."));
+        return;
+    }
+    // The car's diagram is never replaced by the empty template.
+    m_keepStoredPicture = true;
+    Image1->setEnabled(false);
+    ShowAdInfo(QStringLiteral("تصویر این شاسی بزرگ‌تر از اندازهٔ مجاز است و در این فرم نمایش "
+                              "داده "
+                              "نمی‌شود؛ "
+                              "تصویر ذخیره‌شده دست نخورده باقی می‌ماند."));
+}
+
+bool TColourVisitForm::pictureCanBeStored() const
+{
+    return m_keepStoredPicture || ShownUnlessEmpty(PictureStorageProblem(Image1->bodyPicture()));
+}
+
+void TColourVisitForm::forgetKeptPicture()
+{
+    m_keepStoredPicture = false;
+    Image1->setEnabled(true);
+}
+
+QStringList TColourVisitForm::fieldValues() const
+{
+    return {dateXCalPlannerDatePicker->date().toString(Qt::ISODate),
+            nameEdt->text(),
+            phoneNumberEdt->text(),
+            colorEdt->text(),
+            plaqueEdt->text(),
+            colorInspectionMemo->toPlainText(),
+            descMemo->toPlainText()};
+}
+
+bool TColourVisitForm::drawingChanged() const
+{
+    return drawed || (snapshots.Count() > 0 && Image1->bodyPicture().image != snapshots.Image(0));
 }
 
 void TColourVisitForm::showPlainMessage(const QString &text)
@@ -333,11 +365,10 @@ void TColourVisitForm::deleteSelectedVisit()
 {
     if (!listZQuery.IsOpen() || listZQuery.IsEmpty())
         return;
-    const DbRow row = listZQuery.CurrentRow();
-    if (DeleteInfo(row.Integer(QStringLiteral("information_id")), row.Integer(QStringLiteral("info-image_id")),
-                   row.Text(QStringLiteral("information_chassisnumber")))) {
+    if (DeleteInfo(listModel->CurrentId(), listModel->CurrentPictureId(), listModel->CurrentChassis())) {
         RefreshKeepRow(listZQuery);
         numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
+        storedVisitsChanged();
     }
     listDBGrid->setFocus();
 }

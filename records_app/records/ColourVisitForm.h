@@ -18,7 +18,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class QueryModel;
+class RecordListModel;
 class ColourCellDelegate;
 class TBodyImage;
 class TShamsiDatePicker;
@@ -52,7 +52,7 @@ public:
     QLabel *idLbl = nullptr; // the edit window shows it
 
     DbQuery listZQuery;
-    QueryModel *listModel = nullptr;
+    RecordListModel *listModel = nullptr;
     ColourCellDelegate *colourCells = nullptr;
 
     qint64 imageID = 0;
@@ -93,10 +93,21 @@ protected:
     // The chosen day with the present time of day, in stored form.
     qint64 chosenDate() const;
 
+    QStringList fieldValues() const override;
+    // This visit drew, or the picture differs from its start snapshot.
+    bool drawingChanged() const override;
+
+    // Whether the picture can be stored; says why not in an information box.
+    bool pictureCanBeStored() const;
+    // The picture is shown and drawn on again (it may be stored).
+    void forgetKeptPicture();
+
     void paintShape(int colourNumber);
     // Opens the grid's statement and shows the row count.
     void openVisitsGrid(qint64 exceptInfoID);
-    // Loads the picture of `imageID`, or the template with "تصویر پیدا نشد." when it cannot.
+    // Loads the picture of `imageID`, or the template with "تصویر پیدا نشد." when it cannot. A stored
+    // picture too large to be read is kept: the template is shown, cannot be drawn on, and the saves
+    // leave the stored picture alone.
     void loadPictureOrTemplate();
     // The platform's plain message box.
     void showPlainMessage(const QString &text);
@@ -113,6 +124,8 @@ protected:
     bool saveVisit(const std::function<void()> &save);
 
     void deleteSelectedVisit();
+    // The chassis's stored visits changed under the window (an edit or a delete from its grid).
+    virtual void storedVisitsChanged() {}
     void clearFields();
 
 private:
@@ -121,4 +134,5 @@ private:
     void buildGrid(bool editWindow);
 
     QRgb m_shapeColour = PenPalette[0];
+    bool m_keepStoredPicture = false;
 };

@@ -64,8 +64,13 @@ void MakeChassisField(QLineEdit *edit)
     QFont bold = edit->font();
     bold.setBold(true);
     edit->setFont(bold);
+    // Black on sky blue in every theme: the theme's text colour (light in the dark themes) would be
+    // unreadable on the box's own background.
     QPalette skyBlue = edit->palette();
-    skyBlue.setColor(QPalette::Base, QColor(166, 202, 240));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        skyBlue.setColor(group, QPalette::Base, QColor(166, 202, 240));
+        skyBlue.setColor(group, QPalette::Text, Qt::black);
+    }
     edit->setPalette(skyBlue);
 }
 

@@ -44,6 +44,7 @@ void TInfoEditFrm::FormShow()
             }
             showLoadedVisit();
             nameEdt->setFocus();
+            markUnchanged();
         },
         true);
 }
@@ -80,6 +81,8 @@ bool TInfoEditFrm::updateData()
     const ColourVisit visit = visitFromFields(chosenDate(), drawed ? colorID : DBLastColorNumber);
     if (!InfoInsertFrm->Valid(infoID, visit.date, visit.name, visit.phoneNumber, visit.colourInfo, visit.plaque,
                               visit.chassis))
+        return false;
+    if (!pictureCanBeStored())
         return false;
     for (;;) {
         ColourEditSave result;
@@ -137,19 +140,22 @@ void TInfoEditFrm::reloadVisit()
         return;
     }
     showLoadedVisit();
+    markUnchanged();
 }
 
 void TInfoEditFrm::showSnapshot(int index)
 {
+    if (index < 0 || index >= snapshots.Count())
+        return;
     TColourVisitForm::showSnapshot(index);
-    if (index == 0)
-        drawed = false;
+    // The start snapshot is the visit as it was stored; every later one holds a stroke of this visit.
+    drawed = index > 0;
 }
 
 void TInfoEditFrm::updateBtnClick()
 {
     if (updateData())
-        close();
+        closeWithoutAsking();
 }
 
 void TInfoEditFrm::printBtnClick()
@@ -157,11 +163,12 @@ void TInfoEditFrm::printBtnClick()
     if (!updateData())
         return;
     InfoInsertFrm->printData(printValues(infoID));
-    close();
+    closeWithoutAsking();
 }
 
 void TInfoEditFrm::FormClose()
 {
+    forgetKeptPicture();
     clearSnapshots();
     listZQuery.Close();
 }

@@ -10,6 +10,7 @@
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/ShamsiDatePicker.h"
 #include "foundation/ui/admsgdlg.h"
+#include "records_app/core/RecordKind.h"
 #include "records_app/records/BodyImage.h"
 #include "records_app/records/InfoEditForm.h"
 
@@ -53,7 +54,7 @@ void TInfoInsertFrm::FormShow()
                 imageID = 0;
             } else {
                 listZQuery.First();
-                imageID = listZQuery.FieldInteger(QStringLiteral("info-image_id"));
+                imageID = listZQuery.FieldInteger(ColourKind().pictureIdColumn);
                 loadPictureOrTemplate();
                 paintShape(colorID);
                 resetBtn->setEnabled(false);
@@ -61,6 +62,7 @@ void TInfoInsertFrm::FormShow()
             chassisEdt->setText(chassisID);
             AddImageSnapshot(StartSnapshotName);
             nameEdt->setFocus();
+            markUnchanged();
         },
         true);
 }
@@ -75,6 +77,8 @@ qint64 TInfoInsertFrm::insertData()
 {
     const ColourVisit visit = visitFromFields(chosenDate(), drawed ? colorID : -1);
     if (!Valid(0, visit.date, visit.name, visit.phoneNumber, visit.colourInfo, visit.plaque, visit.chassis))
+        return 0;
+    if (!pictureCanBeStored())
         return 0;
     SavedColourVisit saved;
     if (!saveVisit([&] { saved = InsertColourVisit(visit, imageID, pictureEdit()); }))
@@ -92,7 +96,7 @@ void TInfoInsertFrm::resetImage()
 void TInfoInsertFrm::insertBtnClick()
 {
     if (insertData() > 0)
-        close();
+        closeWithoutAsking();
 }
 
 void TInfoInsertFrm::printBtnClick()
@@ -101,7 +105,7 @@ void TInfoInsertFrm::printBtnClick()
     if (id <= 0)
         return;
     printData(printValues(id));
-    close();
+    closeWithoutAsking();
 }
 
 void TInfoInsertFrm::resetBtnClick()
@@ -115,32 +119,58 @@ void TInfoInsertFrm::Button4Click()
 {
     if (!listZQuery.IsOpen() || listZQuery.IsEmpty())
         return;
-    InfoEditFrm->SetInfoID(listZQuery.FieldInteger(QStringLiteral("information_id")));
+    InfoEditFrm->SetInfoID(listZQuery.FieldInteger(ColourKind().idColumn));
     InfoEditFrm->exec();
     runStep([this] {
-        takeOverStoredPicture();
-        RefreshLocateByKey(listZQuery, QStringLiteral("information_id"));
+        RefreshLocateByKey(listZQuery, ColourKind().idColumn);
         numrowsLbl->setText(QString::number(listZQuery.RecordCount()));
+        storedVisitsChanged();
     });
     listDBGrid->setFocus();
 }
 
-void TInfoInsertFrm::takeOverStoredPicture()
+void TInfoInsertFrm::storedVisitsChanged()
 {
-    BodyPicture stored;
-    if (imageID <= 0 || snapshots.Count() == 0 || LoadInfoImage(stored, imageID) != PictureLoad::Loaded)
+    if (snapshots.Count() == 0)
         return;
+    BusyCursor busy;
+    const QRgb drawnColour = shapeColour();
+    drawingVisitsSeen = DrawingVisitCount(chassisID);
+    colorID = drawingVisitsSeen % PenColourCount;
+    paintShape(colorID);
+    const std::optional<QRgb> recolour =
+        shapeColour() == drawnColour ? std::nullopt : std::optional<QRgb>(shapeColour());
+
+    followSharedPictureRow();
     const QImage start = snapshots.Image(0);
-    if (stored.image == start)
+    BodyPicture picture = Image1->bodyPicture();
+    BodyPicture stored;
+    const bool newer = imageID > 0 && LoadInfoImage(stored, imageID) == PictureLoad::Loaded && stored.image != start;
+    if (!newer && !recolour)
         return;
-    const QImage newer = stored.image;
-    stored.image = RebaseStrokes(start, Image1->bodyPicture().image, newer);
-    snapshots.RebaseOnto(newer);
-    Image1->setBodyPicture(stored);
+    const QImage base = newer ? stored.image : start;
+    if (newer)
+        picture = stored;
+    picture.image = RebaseStrokes(start, Image1->bodyPicture().image, base, recolour);
+    snapshots.RebaseOnto(base, recolour);
+    Image1->setBodyPicture(picture);
+}
+
+void TInfoInsertFrm::followSharedPictureRow()
+{
+    if (!listZQuery.IsOpen() || listZQuery.IsEmpty())
+        return;
+    // Rows count from 1: the first is the newest visit.
+    const qint64 shared = listZQuery.Row(1).Integer(ColourKind().pictureIdColumn);
+    if (shared > 0 && shared != imageID) {
+        imageID = shared;
+        forgetKeptPicture();
+    }
 }
 
 void TInfoInsertFrm::FormClose()
 {
+    forgetKeptPicture();
     drawed = false;
     drawingVisitsSeen = -1;
     imageID = 0;

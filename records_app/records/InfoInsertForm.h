@@ -35,11 +35,16 @@ public slots:
 protected:
     void FormShow() override;
 
+    // An edit or a delete from the grid may have used this visit's pen colour, written strokes or a new
+    // picture row: the colour is counted again (this visit's strokes take the new colour), the picture
+    // row is the one the chassis's visits share now, and this visit's strokes (and snapshots) are laid
+    // over the stored picture, so that this visit's save keeps both.
+    void storedVisitsChanged() override;
+
 private:
-    // The edit window may have saved strokes onto the chassis's picture meanwhile: the picture is read
-    // again and this visit's strokes (and snapshots) are laid over it, so that this visit's save keeps
-    // both.
-    void takeOverStoredPicture();
+    // The picture row the chassis's newest visit points to, when it differs from imageID (an edit window
+    // wrote a new one in place of a missing row).
+    void followSharedPictureRow();
 };
 
 extern TInfoInsertFrm *InfoInsertFrm;

@@ -17,8 +17,6 @@
 
 #include "foundation/core/errorkind.h"
 #include "foundation/core/errors.h"
-#include "foundation/core/shamsi.h"
-#include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/PictureBox.h"
 #include "foundation/ui/BusyCursor.h"
 #include "foundation/ui/admsgdlg.h"
@@ -26,7 +24,6 @@
 #include "foundation/ui/querymodel.h"
 #include "foundation/ui/windowsetup.h"
 #include "records_app/core/BodyPicture.h"
-#include "records_app/core/ColourRecords.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
 #include "records_app/records/EntryWindowParts.h"
@@ -99,20 +96,14 @@ QTableView *newGrid(QWidget *parent, const QString &name)
     return grid;
 }
 
-QPlainTextEdit *newMemo(QWidget *parent, const QString &name, const QString &field)
+QPlainTextEdit *newMemo(QWidget *parent, const QString &name)
 {
     auto *memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
-    memo->setProperty("field", field);
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setTabChangesFocus(true);
     return memo;
-}
-
-QString DateText(const RecordKind &kind, const DbRow &row)
-{
-    return StoredToShamsiText(1, row.Integer(kind.dateColumn));
 }
 
 void showStatusEditWindow(TStatusEditForm *window, qint64 id)
@@ -132,26 +123,16 @@ void ShowError(const AppError &error)
 }
 } // namespace
 
-TInfoListFrm::TInfoListFrm(QWidget *parent)
-    : QDialog(parent), listZQuery(QStringLiteral("MainZConnection")), techZQuery(QStringLiteral("MainZConnection")),
-      injZQuery(QStringLiteral("MainZConnection"))
+TInfoListFrm::TInfoListFrm(QWidget *parent) : QDialog(parent)
 {
     SetUpWindow(this, QStringLiteral("InfoListFrm"), QStringLiteral("لیست اطلاعات"), WindowFrame::Dialog);
     resize(1155, 483);
 
-    info.kind = &ColourKind();
-    info.query = &listZQuery;
-    tech.kind = &TechnicalKind();
-    tech.query = &techZQuery;
-    inj.kind = &InjectorKind();
-    inj.query = &injZQuery;
-
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = buildTab(info, QStringLiteral("info"),
-                         {QStringLiteral("information_colorinspection"), QStringLiteral("information_description")});
-    TabSheet2 = buildTab(tech, QStringLiteral("tech"), {QStringLiteral("technical_description")});
-    TabSheet3 = buildTab(inj, QStringLiteral("inj"), {QStringLiteral("injector_description")});
+    TabSheet1 = buildTab(info, ColourKind(), QStringLiteral("info"));
+    TabSheet2 = buildTab(tech, TechnicalKind(), QStringLiteral("tech"));
+    TabSheet3 = buildTab(inj, InjectorKind(), QStringLiteral("inj"));
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
@@ -162,60 +143,23 @@ TInfoListFrm::TInfoListFrm(QWidget *parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(PageControl1);
 
-    sortTypeComBox = info.sortList;
-    techSortTypeComBox = tech.sortList;
-    injSortTypeComBox = inj.sortList;
-    orderTypesComBox = info.orderList;
-    techOrderTypesComBox = tech.orderList;
-    injOrderTypesComBox = inj.orderList;
-    sqlLimitSpnEdt = info.rowLimitBox;
-    TechSqlLimitSpnEdt = tech.rowLimitBox;
-    injSqlLimitSpnEdt = inj.rowLimitBox;
-    listDBGrid = info.grid;
-    techlistDBGrid = tech.grid;
-    injlistDBGrid = inj.grid;
-    DBGrid2 = tech.statusGrid;
-    DBGrid3 = inj.statusGrid;
-    numrowsLbl = info.countLabel;
-    technumrowsLbl = tech.countLabel;
-    injnumrowsLbl = inj.countLabel;
-    colorInspectionDBMemo = info.memos.value(0);
-    descDBMemo = info.memos.value(1);
-    techDescDBMemo = tech.memos.value(0);
-    injDescDBMemo = inj.memos.value(0);
-    Button1 = info.newButton;
-    Button4 = info.editButton;
-    Button5 = info.deleteButton;
-    Button14 = info.searchButton;
-    closeBtn = info.closeButton;
-    Button8 = tech.newButton;
-    Button3 = tech.editButton;
-    Button2 = tech.deleteButton;
-    Button7 = tech.searchButton;
-    Button6 = tech.closeButton;
-    Button13 = inj.newButton;
-    Button10 = inj.editButton;
-    Button9 = inj.deleteButton;
-    Button12 = inj.searchButton;
-    Button11 = inj.closeButton;
+    colourCells = new ColourCellDelegate(this);
+    info.grid->setItemDelegateForColumn(info.model->ColumnOf(ListColumn::ColourChange), colourCells);
 
-    colourCells = new ColourCellDelegate(info.model, QStringLiteral("information_colornumber"), this);
-    listDBGrid->setItemDelegateForColumn(info.model->ColumnOf(QStringLiteral("colorDesc")), colourCells);
-
-    connect(Button1, &QPushButton::clicked, this, &TInfoListFrm::Button1Click);
-    connect(Button4, &QPushButton::clicked, this, &TInfoListFrm::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TInfoListFrm::Button5Click);
-    connect(Button2, &QPushButton::clicked, this, &TInfoListFrm::Button2Click);
-    connect(Button8, &QPushButton::clicked, this, &TInfoListFrm::Button8Click);
-    connect(Button3, &QPushButton::clicked, this, &TInfoListFrm::Button3Click);
-    connect(Button13, &QPushButton::clicked, this, &TInfoListFrm::Button13Click);
-    connect(Button10, &QPushButton::clicked, this, &TInfoListFrm::Button10Click);
-    connect(Button9, &QPushButton::clicked, this, &TInfoListFrm::Button9Click);
-    connect(Button14, &QPushButton::clicked, this, &TInfoListFrm::Button14Click);
-    connect(Button7, &QPushButton::clicked, this, &TInfoListFrm::Button7Click);
-    connect(Button12, &QPushButton::clicked, this, &TInfoListFrm::Button12Click);
-    for (QPushButton *button : {closeBtn, Button6, Button11})
-        connect(button, &QPushButton::clicked, this, &QDialog::close);
+    connect(info.newButton, &QPushButton::clicked, this, &TInfoListFrm::Button1Click);
+    connect(info.editButton, &QPushButton::clicked, this, &TInfoListFrm::Button4Click);
+    connect(info.deleteButton, &QPushButton::clicked, this, &TInfoListFrm::Button5Click);
+    connect(info.searchButton, &QPushButton::clicked, this, &TInfoListFrm::Button14Click);
+    connect(tech.newButton, &QPushButton::clicked, this, &TInfoListFrm::Button8Click);
+    connect(tech.editButton, &QPushButton::clicked, this, &TInfoListFrm::Button3Click);
+    connect(tech.deleteButton, &QPushButton::clicked, this, &TInfoListFrm::Button2Click);
+    connect(tech.searchButton, &QPushButton::clicked, this, &TInfoListFrm::Button7Click);
+    connect(inj.newButton, &QPushButton::clicked, this, &TInfoListFrm::Button13Click);
+    connect(inj.editButton, &QPushButton::clicked, this, &TInfoListFrm::Button10Click);
+    connect(inj.deleteButton, &QPushButton::clicked, this, &TInfoListFrm::Button9Click);
+    connect(inj.searchButton, &QPushButton::clicked, this, &TInfoListFrm::Button12Click);
+    for (const ListTab *tab : {&info, &tech, &inj})
+        connect(tab->closeButton, &QPushButton::clicked, this, &QDialog::close);
     // Esc closes the window from whichever tab is shown.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QDialog::close);
@@ -224,19 +168,19 @@ TInfoListFrm::TInfoListFrm(QWidget *parent)
     m_pictureTimer.setSingleShot(true);
     m_pictureTimer.setInterval(PictureDelayMs);
     connect(&m_pictureTimer, &QTimer::timeout, this, &TInfoListFrm::loadCurrentPicture);
-    connect(&listZQuery, &DbQuery::currentRowChanged, this, [this] {
+    connect(info.model->Query(), &DbQuery::currentRowChanged, this, [this](int recNo) {
         Image1->clearPicture();
-        if (listZQuery.RecNo() > 0)
+        if (recNo > 0)
             m_pictureTimer.start();
         else
             m_pictureTimer.stop();
     });
 }
 
-QWidget *TInfoListFrm::buildTab(ListTab &tab, const QString &prefix, const QStringList &memoFields)
+QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QString &prefix)
 {
-    const bool colour = tab.kind->hasPicture;
-    const bool technical = tab.kind->statusScale == StatusScale::Condition;
+    const bool colour = kind.hasPicture;
+    const bool technical = kind.statusScale == StatusScale::Condition;
     TabNames names;
     if (colour)
         names = {QStringLiteral("sortTypeComBox"),
@@ -273,7 +217,8 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const QString &prefix, const QStri
                  QStringLiteral("Button11"),          QStringLiteral("ثبت تنظیم انژکتور جدید")};
 
     auto *page = new QWidget;
-    tab.sortList = newList(page, names.sortList, tab.kind->sortCaptions);
+    tab.model = new RecordListModel(kind, ListLayout::Lists, this);
+    tab.sortList = newList(page, names.sortList, kind.sortCaptions);
     tab.orderList = newList(page, names.orderList, SortOrderCaptions());
     tab.rowLimitBox = newRowLimitBox(page, names.rowLimitBox);
     tab.grid = newGrid(page, names.grid);
@@ -284,23 +229,17 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const QString &prefix, const QStri
     tab.newButton = newButton(page, names.newButton, names.newCaption);
     tab.searchButton = newButton(page, names.searchButton, QStringLiteral("جستجو"));
     tab.closeButton = newButton(page, names.closeButton, QStringLiteral("بسته"));
-    for (const QString &field : memoFields) {
-        const QString memoName = field.endsWith(QStringLiteral("colorinspection"))
-                                     ? QStringLiteral("colorInspectionDBMemo")
-                                     : (colour ? QStringLiteral("descDBMemo") : prefix + QStringLiteral("DescDBMemo"));
-        tab.memos << newMemo(page, memoName, field);
-    }
-
-    // Cache first, model second: the cache is emptied before the grid asks for the new rows' texts.
-    connect(tab.query, &DbQuery::rowsReplaced, this, [this, &tab] { clearComputedTexts(tab); });
-    addColumns(tab);
-    BindGridToQuery(tab.grid, tab.model);
+    tab.memos << newMemo(page, colour ? QStringLiteral("descDBMemo") : prefix + QStringLiteral("DescDBMemo"));
+    if (colour)
+        tab.memos.prepend(newMemo(page, QStringLiteral("colorInspectionDBMemo")));
     if (!names.statusGrid.isEmpty()) {
         tab.statusGrid = newGrid(page, names.statusGrid);
         tab.statusGrid->setFixedHeight(64);
-        BindGridToQuery(tab.statusGrid, tab.statusModel);
     }
-    connect(tab.query, &DbQuery::currentRowChanged, this, [this, &tab] { showLongTexts(tab); });
+    bindGrids(tab);
+    connect(tab.model->Query(), &DbQuery::currentRowChanged, this, [this, &tab] { showLongTexts(tab); });
+    connect(tab.model, &RecordListModel::countChanged, tab.countLabel,
+            [&tab](qint64 count) { tab.countLabel->setText(QString::number(count)); });
     connectViewControls(tab);
 
     auto *top = new QHBoxLayout;
@@ -350,103 +289,45 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const QString &prefix, const QStri
     return page;
 }
 
-void TInfoListFrm::addColumns(ListTab &tab)
+void TInfoListFrm::bindGrids(ListTab &tab)
 {
-    const RecordKind &kind = *tab.kind;
-    tab.model = new QueryModel(tab.query, this);
-    const auto addComputed = [this, &tab](QueryModel *model, const QString &name, const QString &title, int width,
-                                          std::function<QString(const DbRow &)> compute) {
-        const int at = int(tab.computers.size());
-        tab.computers << std::move(compute);
-        model->AddComputed(name, title, width,
-                           [this, &tab, at](const DbRow &row) { return computedTexts(tab, row).value(at); });
-    };
-    const auto field = [&kind](const char *ending) { return kind.table + u'_' + QLatin1String(ending); };
-    const auto dateText = [&kind](const DbRow &row) { return DateText(kind, row); };
-
-    QList<int> widths; // id, date, name, phone, colour, plate, chassis
-    QString nameTitle = QStringLiteral("نام");
-    if (kind.hasPicture) {
-        widths = {63, 143, 117, 110, 110, 88, 95};
-        nameTitle = QStringLiteral("آقای/خانم");
-    } else if (kind.statusScale == StatusScale::Condition) {
-        widths = {66, 156, 150, 147, 175, 123, 145};
-    } else {
-        widths = {66, 156, 150, 125, 150, 127, 119};
+    RecordListModel *model = tab.model;
+    tab.grid->setModel(model);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        tab.grid->setColumnWidth(column, model->ColumnWidth(column));
+        tab.grid->setColumnHidden(column, model->IsStatusColumn(column));
     }
-    tab.model->AddField(kind.idColumn, QStringLiteral("شناسه"), widths[0]);
-    addComputed(tab.model, DateTextField, QStringLiteral("تاریخ"), widths[1], dateText);
-    tab.model->AddField(kind.nameColumn, nameTitle, widths[2]);
-    tab.model->AddField(kind.phoneColumn, QStringLiteral("شماره تلفن"), widths[3]);
-    tab.model->AddField(field("colorinfo"), QStringLiteral("نوع رنگ و خودرو"), widths[4]);
-    tab.model->AddField(kind.plaqueColumn, QStringLiteral("پلاک خودرو"), widths[5]);
-    tab.model->AddField(kind.chassisColumn, QStringLiteral("شماره شاسی"), widths[6]);
-    if (kind.hasPicture) {
-        addComputed(tab.model, QStringLiteral("colorDesc"), QStringLiteral("رنگ تغییر"), 58, [](const DbRow &row) {
-            const QString number = row.Text(QStringLiteral("information_colornumber"));
-            return number.isEmpty() ? QString() : ColourChangeText(number.toInt());
-        });
+    FollowQueryRow(tab.grid, model->Query());
+    if (!tab.statusGrid)
         return;
+    // The status grid shows the other columns of the same rows, on the same current row.
+    tab.statusGrid->setModel(model);
+    tab.statusGrid->setSelectionModel(tab.grid->selectionModel());
+    for (int column = 0; column < model->columnCount(); ++column) {
+        tab.statusGrid->setColumnWidth(column, model->ColumnWidth(column));
+        tab.statusGrid->setColumnHidden(column, !model->IsStatusColumn(column));
     }
-
-    tab.statusModel = new QueryModel(tab.query, this);
-    for (const StatusColumn &status : kind.statusColumns) {
-        const StatusScale scale = kind.statusScale;
-        const QString column = status.column;
-        addComputed(tab.statusModel, status.textField, status.listCaption, status.listWidth,
-                    [scale, column](const DbRow &row) { return StatusListText(scale, row.Integer(column)); });
-    }
-    if (kind.statusScale == StatusScale::Condition)
-        tab.statusModel->AddField(field("functionstatus"), QStringLiteral("وضعیت عملکرد خودرو"), 116);
-}
-
-void TInfoListFrm::clearComputedTexts(ListTab &tab)
-{
-    // The texts of a row are worked out when the grid first asks for it: a page of ten thousand rows
-    // shows a few dozen, and scrolling fills in the rest once each.
-    tab.computed = QList<QStringList>(tab.query->RecordCount());
-}
-
-const QStringList &TInfoListFrm::computedTexts(ListTab &tab, const DbRow &row)
-{
-    static const QStringList none;
-    const qsizetype at = row.RecNo() - 1;
-    if (at < 0 || at >= tab.computed.size())
-        return none;
-    QStringList &texts = tab.computed[at];
-    if (!texts.isEmpty() || tab.computers.isEmpty())
-        return texts;
-    texts.reserve(tab.computers.size());
-    for (const auto &compute : std::as_const(tab.computers)) {
-        try {
-            texts << compute(row);
-        } catch (const AppError &) {
-            texts << QString(); // a value that is not a number shows as an empty cell
-        }
-    }
-    return texts;
 }
 
 void TInfoListFrm::showLongTexts(ListTab &tab)
 {
-    for (QPlainTextEdit *memo : std::as_const(tab.memos)) {
-        const QString field = memo->property("field").toString();
-        memo->setPlainText(tab.query->HasField(field) ? tab.query->FieldText(field) : QString());
-    }
+    const QStringList texts = tab.model->CurrentLongTexts();
+    for (int i = 0; i < tab.memos.size(); ++i)
+        tab.memos.at(i)->setPlainText(texts.value(i));
 }
 
 void TInfoListFrm::connectViewControls(ListTab &tab)
 {
     const auto refresh = [this, &tab] {
         if (isVisible())
-            showPage(tab, tab.filter);
+            showPage(tab);
     };
     connect(tab.sortList, &QComboBox::currentIndexChanged, this, refresh);
     connect(tab.orderList, &QComboBox::currentIndexChanged, this, refresh);
     // The limit counts as typed, at every change of the text (the box's own signal skips numbers out of
     // its range); stepping and leaving the box, which brings the text into range, change it too.
     const auto limitChanged = [this, &tab, refresh] {
-        if (RowLimitOf(tab) != tab.shownLimit)
+        if (RowLimitOf(tab) != tab.model->ShownLimit())
             refresh();
     };
     connect(tab.rowLimitBox->findChild<QLineEdit *>(), &QLineEdit::textChanged, this, limitChanged);
@@ -468,53 +349,28 @@ ListView TInfoListFrm::ViewOf(const ListTab &tab) const
     return view;
 }
 
-bool TInfoListFrm::showPage(ListTab &tab, const QString &filter)
+bool TInfoListFrm::run(const std::function<void()> &step)
 {
     BusyCursor busy;
-    const ListView view = ViewOf(tab);
-    QString count;
     try {
-        RunSql(CountStatement(*tab.kind, filter), true);
-        count = SharedQuery().FieldText(CountField);
+        step();
+        return true;
     } catch (const AppError &error) {
         ShowError(error);
         return false;
     }
-    const QString shownSql = tab.query->Sql();
-    const bool wasOpen = tab.query->IsOpen();
-    const QString shownId = wasOpen ? tab.query->FieldText(tab.kind->idColumn) : QString();
-    try {
-        RunSqlOn(*tab.query, ListStatement(*tab.kind, filter, view), true);
-    } catch (const AppError &error) {
-        ShowError(error);
-        // Back to the rows shown before, on the same record.
-        try {
-            tab.query->SetSql(shownSql);
-            if (wasOpen) {
-                tab.query->Open();
-                tab.query->Locate(tab.kind->idColumn, shownId);
-            }
-        } catch (const AppError &) {
-            // The server is gone: the tab stays empty until the next refresh.
-        }
-        return false;
-    }
-    tab.filter = filter;
-    tab.shownLimit = view.rowLimit;
-    tab.countLabel->setText(count);
-    return true;
+}
+
+bool TInfoListFrm::showPage(ListTab &tab)
+{
+    tab.model->SetView(ViewOf(tab));
+    return run([&tab] { tab.model->Refresh(); });
 }
 
 void TInfoListFrm::searchTab(ListTab &tab, const SearchCriteria &criteria)
 {
-    QString filter;
-    try {
-        filter = SearchFilter(*tab.kind, criteria);
-    } catch (const AppError &error) {
-        ShowError(error);
-        return;
-    }
-    showPage(tab, filter);
+    tab.model->SetView(ViewOf(tab));
+    run([&tab, &criteria] { tab.model->Search(criteria); });
     tab.grid->setFocus();
 }
 
@@ -535,30 +391,30 @@ void TInfoListFrm::InjSearch(const SearchCriteria &criteria)
 
 void TInfoListFrm::refreshInfoList()
 {
-    showPage(info, info.filter);
+    showPage(info);
 }
 
 void TInfoListFrm::refreshTechList()
 {
-    showPage(tech, tech.filter);
+    showPage(tech);
 }
 
 void TInfoListFrm::refreshInjList()
 {
-    showPage(inj, inj.filter);
+    showPage(inj);
 }
 
 void TInfoListFrm::loadCurrentPicture()
 {
     m_pictureTimer.stop();
-    if (listZQuery.RecNo() <= 0) {
+    if (!info.model->HasCurrent()) {
         Image1->clearPicture();
         return;
     }
     // A picture that cannot be read shows as none: moving through the list never stops at a box.
     try {
         BodyPicture picture;
-        if (LoadInfoImage(picture, listZQuery.FieldInteger(QStringLiteral("info-image_id"))) == PictureLoad::Loaded) {
+        if (LoadInfoImage(picture, info.model->CurrentPictureId()) == PictureLoad::Loaded) {
             Image1->setPicture(picture.image);
             return;
         }
@@ -600,41 +456,27 @@ void TInfoListFrm::Button4Click()
 
 void TInfoListFrm::Button5Click()
 {
-    if (listZQuery.IsOpen() && !listZQuery.IsEmpty()) {
-        try {
-            if (DeleteInfo(listZQuery.FieldInteger(info.kind->idColumn),
-                           listZQuery.FieldInteger(QStringLiteral("info-image_id")),
-                           listZQuery.FieldText(info.kind->chassisColumn)))
-                RefreshKeepRow(listZQuery);
-        } catch (const AppError &error) {
-            ShowError(error);
-        }
-    }
-    listDBGrid->setFocus();
+    RecordListModel *model = info.model;
+    if (model->HasCurrent())
+        run([model] {
+            if (DeleteInfo(model->CurrentId(), model->CurrentPictureId(), model->CurrentChassis()))
+                model->RefreshAfterDelete();
+        });
+    info.grid->setFocus();
 }
 
 void TInfoListFrm::deleteRecord(ListTab &tab)
 {
-    if (tab.query->IsOpen() && !tab.query->IsEmpty() && Confirmed(QStringLiteral("مطمئنید؟"))) {
-        try {
-            RunSql(DeleteCall(*tab.kind, tab.query->FieldInteger(tab.kind->idColumn)), false);
-            RefreshKeepRow(*tab.query);
-        } catch (const AppError &error) {
-            ShowError(error);
-        }
-    }
+    if (tab.model->HasCurrent() && Confirmed(QStringLiteral("مطمئنید؟")))
+        run([&tab] { tab.model->DeleteCurrent(); });
     tab.grid->setFocus();
 }
 
 void TInfoListFrm::editRecord(ListTab &tab, const std::function<void(qint64 id)> &showEditWindow)
 {
-    if (tab.query->IsOpen() && !tab.query->IsEmpty()) {
-        showEditWindow(tab.query->FieldInteger(tab.kind->idColumn));
-        try {
-            RefreshLocateByKey(*tab.query, tab.kind->idColumn);
-        } catch (const AppError &error) {
-            ShowError(error);
-        }
+    if (tab.model->HasCurrent()) {
+        showEditWindow(tab.model->CurrentId());
+        run([&tab] { tab.model->RefreshAfterEdit(); });
     }
     tab.grid->setFocus();
 }

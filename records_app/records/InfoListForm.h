@@ -7,8 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "foundation/core/dbquery.h"
-#include "records_app/core/RecordKind.h"
+#include "records_app/core/RecordListModel.h"
 
 class QComboBox;
 class QLabel;
@@ -17,7 +16,6 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
-class QueryModel;
 class ColourCellDelegate;
 class TPictureBox;
 
@@ -32,60 +30,32 @@ class TInfoListFrm : public QDialog
 public:
     explicit TInfoListFrm(QWidget *parent = nullptr);
 
-    // One tab: its kind, its query, its controls and what it holds between refreshes.
+    // One tab: its list model and its controls.
     struct ListTab {
-        const RecordKind *kind = nullptr;
-        DbQuery *query = nullptr;
-        QueryModel *model = nullptr;       // the main grid's columns
-        QueryModel *statusModel = nullptr; // the status grid's columns (technical, injector)
+        RecordListModel *model = nullptr; // the rows, the search, the view and the count
         QComboBox *sortList = nullptr;
         QComboBox *orderList = nullptr;
         QSpinBox *rowLimitBox = nullptr;
         QTableView *grid = nullptr;
-        QTableView *statusGrid = nullptr;
+        QTableView *statusGrid = nullptr; // technical, injector: the status columns of the same rows
         QLabel *countLabel = nullptr;
-        QList<QPlainTextEdit *> memos; // each shows the field named by its object's "field" property
+        QList<QPlainTextEdit *> memos; // the current record's long texts, in the model's order
         QPushButton *editButton = nullptr;
         QPushButton *deleteButton = nullptr;
         QPushButton *newButton = nullptr;
         QPushButton *searchButton = nullptr;
         QPushButton *closeButton = nullptr;
-
-        QString filter;                   // the current search: empty, or "WHERE " and its conditions
-        int shownLimit = DefaultRowLimit; // the row limit of the rows shown
-
-        // The computed texts of the columns, worked out once per fetched row when it is first shown:
-        // computed[row][column], an empty list for a row not shown yet.
-        QList<std::function<QString(const DbRow &)>> computers;
-        QList<QStringList> computed;
     };
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
     QWidget *TabSheet2 = nullptr;
     QWidget *TabSheet3 = nullptr;
-
-    DbQuery listZQuery;
-    DbQuery techZQuery;
-    DbQuery injZQuery;
     ListTab info;
     ListTab tech;
     ListTab inj;
-
-    // The controls under the names the design gives them.
-    QComboBox *sortTypeComBox = nullptr, *techSortTypeComBox = nullptr, *injSortTypeComBox = nullptr;
-    QComboBox *orderTypesComBox = nullptr, *techOrderTypesComBox = nullptr, *injOrderTypesComBox = nullptr;
-    QSpinBox *sqlLimitSpnEdt = nullptr, *TechSqlLimitSpnEdt = nullptr, *injSqlLimitSpnEdt = nullptr;
-    QTableView *listDBGrid = nullptr, *techlistDBGrid = nullptr, *injlistDBGrid = nullptr;
-    QTableView *DBGrid2 = nullptr, *DBGrid3 = nullptr;
-    QLabel *numrowsLbl = nullptr, *technumrowsLbl = nullptr, *injnumrowsLbl = nullptr;
-    QPlainTextEdit *colorInspectionDBMemo = nullptr, *descDBMemo = nullptr;
-    QPlainTextEdit *techDescDBMemo = nullptr, *injDescDBMemo = nullptr;
     TPictureBox *Image1 = nullptr;
     ColourCellDelegate *colourCells = nullptr;
-    QPushButton *Button1 = nullptr, *Button4 = nullptr, *Button5 = nullptr, *Button14 = nullptr, *closeBtn = nullptr;
-    QPushButton *Button8 = nullptr, *Button3 = nullptr, *Button2 = nullptr, *Button7 = nullptr, *Button6 = nullptr;
-    QPushButton *Button13 = nullptr, *Button10 = nullptr, *Button9 = nullptr, *Button12 = nullptr, *Button11 = nullptr;
 
     // Set a tab's search and show its first page; the texts as the user typed them. A failed statement
     // leaves the tab and its search as they were, with the error shown.
@@ -127,19 +97,19 @@ protected:
     void FormShow();
 
 private:
-    QWidget *buildTab(ListTab &tab, const QString &prefix, const QStringList &memoFields);
-    void addColumns(ListTab &tab);
-    void clearComputedTexts(ListTab &tab);
-    const QStringList &computedTexts(ListTab &tab, const DbRow &row);
+    QWidget *buildTab(ListTab &tab, const RecordKind &kind, const QString &prefix);
+    void bindGrids(ListTab &tab);
     void showLongTexts(ListTab &tab);
     void connectViewControls(ListTab &tab);
-    // Runs the count and list statements of `filter`; on success the tab keeps `filter` as its search.
-    bool showPage(ListTab &tab, const QString &filter);
+    // Reads the tab's count and page again with the view of its boxes; false (the error shown) on failure.
+    bool showPage(ListTab &tab);
     void searchTab(ListTab &tab, const SearchCriteria &criteria);
     void deleteRecord(ListTab &tab);
     // Shows the edit window for the record under the tab's cursor, then reads the tab again and returns
     // to that record; the grid gets the focus.
     void editRecord(ListTab &tab, const std::function<void(qint64 id)> &showEditWindow);
+    // Runs a step that reads the server; an error is shown and false returned.
+    bool run(const std::function<void()> &step);
     void openSearchWindow(QDialog *searchWindow, ListTab &tab);
 
     QTimer m_pictureTimer;

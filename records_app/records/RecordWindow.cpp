@@ -10,6 +10,7 @@
 
 #include "foundation/core/errorkind.h"
 #include "foundation/core/errors.h"
+#include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/errorreport.h"
 #include "records_app/records/EntryWindowParts.h"
 
@@ -64,10 +65,44 @@ void TRecordWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    m_openedValues.reset(); // a new showing has changed nothing until its opening steps are done
     // The opening steps may ask and answer with dialogs: they run once the window is on the screen (and
     // not when it was closed again meanwhile).
     QTimer::singleShot(0, this, [this] {
         if (isVisible())
             FormShow();
     });
+}
+
+const QString TRecordWindow::DiscardQuestion =
+    QStringLiteral("تغییرات این فرم ذخیره نشده است. فرم بدون ذخیره بسته شود؟");
+
+bool TRecordWindow::isChanged() const
+{
+    return m_openedValues && (*m_openedValues != fieldValues() || drawingChanged());
+}
+
+void TRecordWindow::closeWithoutAsking()
+{
+    m_openedValues.reset();
+    close();
+}
+
+void TRecordWindow::markUnchanged()
+{
+    m_openedValues = fieldValues();
+}
+
+void TRecordWindow::reject()
+{
+    if (isChanged() && ShowAdMessage(DiscardQuestion, amWarning, AdYesNo, 2) != abYes + 1)
+        return;
+    m_openedValues.reset();
+    QDialog::reject();
+}
+
+void TRecordWindow::done(int result)
+{
+    m_openedValues.reset();
+    QDialog::done(result);
 }

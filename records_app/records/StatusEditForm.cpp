@@ -34,6 +34,7 @@ void TStatusEditForm::FormShow()
                 return;
             }
             nameEdt->setFocus();
+            markUnchanged();
         },
         true);
 }
@@ -105,7 +106,7 @@ bool TStatusEditForm::saveAsNewRecord(const StatusRecord &record)
 void TStatusEditForm::updateBtnClick()
 {
     if (updateData())
-        close();
+        closeWithoutAsking();
 }
 
 void TStatusEditForm::printBtnClick()
@@ -114,7 +115,7 @@ void TStatusEditForm::printBtnClick()
     if (!updateData())
         return;
     insertWindow()->printData(printValues(recordID));
-    close();
+    closeWithoutAsking();
 }
 
 void TStatusEditForm::FormClose()

@@ -32,8 +32,14 @@ void TStatusInsertForm::FormShow()
     // A cancelled prompt leaves the number it started with: the injector window then opens for the
     // chassis of its previous opening.
     QString typed = chassisID;
-    if (AskChassisNumber(this, typed))
+    if (AskChassisNumber(this, typed)) {
+        if (StatusChassisNumber(typed).size() > LongestStatusChassisNumber(kind)) {
+            ShowAdMessage(QStringLiteral("عدد شاسی نامتعارف است."), amWarning, AdBtn(abYes), 1);
+            postClose();
+            return;
+        }
         chassisID = typed;
+    }
     if (chassisID.isEmpty()) {
         postClose();
         return;
@@ -47,6 +53,7 @@ void TStatusInsertForm::FormShow()
             openRecordsGrid(0);
             chassisEdt->setText(chassisID);
             nameEdt->setFocus();
+            markUnchanged();
         },
         true);
 }
@@ -79,7 +86,7 @@ void TStatusInsertForm::printData(const StatusRecordPrint &record)
 void TStatusInsertForm::insertBtnClick()
 {
     if (insertData() > 0)
-        close();
+        closeWithoutAsking();
 }
 
 void TStatusInsertForm::printBtnClick()
@@ -89,7 +96,7 @@ void TStatusInsertForm::printBtnClick()
     if (id <= 0)
         return;
     printData(printValues(id));
-    close();
+    closeWithoutAsking();
 }
 
 void TStatusInsertForm::Button4Click()

@@ -76,6 +76,7 @@ TStatusRecordForm::TStatusRecordForm(const RecordKind &recordKind, const QString
     layOut();
     setTabOrder();
     InstallKeyScheme(this, closeBtn, saveBtn, printBtn);
+    InstallDatePickerKeys(this, dateXCalPlannerDatePicker);
     Button4->setVisible(!editWindow);
     connect(Button5, &QPushButton::clicked, this, [this] { runStep([this] { deleteSelectedRecord(); }); });
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
@@ -315,4 +316,18 @@ void TStatusRecordForm::clearFields()
 bool TStatusRecordForm::saveRecord(const std::function<void()> &save)
 {
     return RunSave(save, QStringLiteral("اطلاعات ذخیره نشد؛ آنچه نوشته شده در فرم باقی است."));
+}
+
+QStringList TStatusRecordForm::fieldValues() const
+{
+    QStringList values{dateXCalPlannerDatePicker->date().toString(Qt::ISODate),
+                       nameEdt->text(),
+                       phoneNumberEdt->text(),
+                       colorEdt->text(),
+                       plaqueEdt->text(),
+                       descMemo->toPlainText(),
+                       carFuncEdt->text()};
+    for (const qint64 code : statusCodes())
+        values << QString::number(code);
+    return values;
 }

@@ -85,6 +85,8 @@ protected:
     // Empties the typed fields and takes back every status.
     void clearFields();
 
+    QStringList fieldValues() const override;
+
     // Runs a save with the busy pointer. A failure (the transaction is rolled back by then) is shown
     // with the server's text and gives false; the window keeps everything typed and chosen.
     bool saveRecord(const std::function<void()> &save);

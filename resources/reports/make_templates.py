@@ -219,7 +219,7 @@ TECHNICAL_PARTS = [("motortuning", "تنظیم موتور"), ("motor", "موتو
                    ("ecu", "کامپیوتر خودرو (ECU)"), ("battery", "باتری"), ("dynamo", "دینام")]
 
 INJECTOR_JOBS = [("wash", "شستشوی انژکتور"), ("valve", "تایپ سوپاپ"), ("candle", "تعویض شمعها"),
-                 ("timingbelt", "تعویض تسمه تایم"), ("candleservice", "سرویس شمعها"),
+                 ("timingbelt", "تعویض تسمه تایم"), ("candleservice", "سرویس شمع\u200cها"),
                  ("gasfilter", "تعویض صافی بنزین"), ("stopmotor", "سرویس استوپ موتور"), ("wire", "تعویض وایرها"),
                  ("rpm", "سرویس سنسور دور موتور"), ("lights", "تنظیم نور چراغ خودرو")]
 

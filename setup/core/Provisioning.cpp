@@ -331,6 +331,7 @@ void LoadTableScript(const QString &installDir, const SetupTemplate &settings, c
                                    QString::number(settings.port),
                                    QStringLiteral("--protocol=TCP"),
                                    QStringLiteral("--default-character-set=utf8mb4"),
+                                   ClientWithoutStatementEcho,
                                    QStringLiteral("--database=") + settings.databaseName};
     const ConsoleResult result = RunConsoleCommand(installDir + ServerFiles::Client, arguments, installDir,
                                                    installDir + SetupFiles::TableScript);

@@ -5,8 +5,44 @@
 #include <QTest>
 
 #include "report/expression.h"
+#include "report/layout.h"
 #include "report/templatedocument.h"
 #include "tests/report/reportfixtures.h"
+
+namespace
+{
+
+// A template whose variable list holds these items (raw attribute text of each <item>) and one memo
+// with this text.
+std::unique_ptr<TemplateDocument> withVariables(const QByteArrayList &items, const QByteArray &memoText)
+{
+    QByteArray variables;
+    for (const QByteArray &item : items)
+        variables += "<item " + item + "/>\r\n";
+    return readTemplate("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n<TfrxReport>\r\n"
+                        "<Variables>" +
+                        variables +
+                        "</Variables>\r\n<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" "
+                        "PaperSize=\"9\"><TfrxReportTitle Name=\"Title\" Height=\"100\" Width=\"700\">"
+                        "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"700\" Height=\"100\" Text=\"" +
+                        memoText + "\"/></TfrxReportTitle></TfrxReportPage>\r\n</TfrxReport>\r\n");
+}
+
+// v0 = v1 <op> v1 <op> v1 ..., down to the last, which is the text given.
+QByteArrayList chain(int levels, int fanOut, const QByteArray &last)
+{
+    QByteArrayList items;
+    for (int i = 0; i < levels; ++i) {
+        QByteArrayList parts;
+        for (int k = 0; k < fanOut; ++k)
+            parts << "v" + QByteArray::number(i + 1);
+        items << "Name=\"v" + QByteArray::number(i) + "\" Value=\"" + parts.join("+") + "\"";
+    }
+    items << "Name=\"v" + QByteArray::number(levels) + "\" Value=\"" + last + "\"";
+    return items;
+}
+
+} // namespace
 
 class ExpressionTest : public QObject
 {
@@ -155,6 +191,76 @@ private slots:
         evaluator.setVariable(QStringLiteral("a"), QStringLiteral("'x'"));
         QCOMPARE(evaluator.expandText(QStringLiteral("<%a%> [a]"), nullptr, QStringLiteral("<%"), QStringLiteral("%>")),
                  QStringLiteral("x [a]"));
+    }
+
+    // A variable stored in the template with a line break is literal text, as a value the program sets.
+    void templateVariableWithLineBreak()
+    {
+        auto document = withVariables(
+            {"Name=\"two\" Value=\"line one&#13;&#10;line + two\"", "Name=\"lone\" Value=\"'a'&#10;\""}, "[two]");
+        ExpressionEvaluator evaluator(document.get());
+        QStringList warnings;
+        QCOMPARE(evaluator.expandText(QStringLiteral("[two]"), &warnings), QStringLiteral("line one\r\nline + two"));
+        // A lone LF does not make the value literal: it is still an expression.
+        QCOMPARE(evaluator.expandText(QStringLiteral("[lone]"), &warnings), QStringLiteral("a"));
+        QVERIFY(warnings.isEmpty());
+    }
+
+    // Templates whose variables refer to each other: values that would grow without bound make the
+    // template damaged, naming the variable; loops and deep chains only warn. Nothing hangs.
+    void variablesReferringToEachOther_data()
+    {
+        QTest::addColumn<QByteArrayList>("items");
+        QTest::addColumn<QByteArray>("memoText");
+        QTest::addColumn<QString>("damageNames"); // empty: prints
+        QTest::addColumn<qsizetype>("length");    // of the printed text when it prints
+        QTest::newRow("16 levels, threefold")
+            << chain(16, 3, "'0123456789'") << QByteArray("[v0]") << "«v5»" << qsizetype(0);
+        QTest::newRow("16 levels, twofold")
+            << chain(16, 2, "'a'") << QByteArray("[v0]") << QString() << qsizetype(1 << 16);
+        QTest::newRow("10 levels, threefold")
+            << chain(10, 3, "'a'") << QByteArray("[v0]") << QString() << qsizetype(59049);
+        // Too deep: stays as written, with a warning.
+        QTest::newRow("100 levels") << chain(100, 1, "'a'") << QByteArray("[v0]") << QString() << qsizetype(4);
+        QTest::newRow("loop") << QByteArrayList{"Name=\"a\" Value=\"b + 'x'\"", "Name=\"b\" Value=\"a + 'y'\""}
+                              << QByteArray("[a][b]") << QString() << qsizetype(6);
+        // No variable is too long, the text that joins them is.
+        QTest::newRow("one text joins a long value many times")
+            << chain(11, 3, "'a'") << QByteArray("[v0]").repeated(20) << "«[v0][v0]" << qsizetype(0);
+        QTest::newRow("wide fan") << chain(3, 2000, "'a'") << QByteArray("[v0]") << "«v1»" << qsizetype(0);
+    }
+    void variablesReferringToEachOther()
+    {
+        QFETCH(QByteArrayList, items);
+        QFETCH(QByteArray, memoText);
+        QFETCH(QString, damageNames);
+        QFETCH(qsizetype, length);
+        auto document = withVariables(items, memoText);
+        ReportLayouter layouter(*document);
+        const LaidOutReport report = layouter.layout();
+        if (!damageNames.isEmpty()) {
+            QVERIFY(report.pages.empty());
+            QVERIFY2(report.damage.contains(damageNames), qPrintable(report.damage));
+            return;
+        }
+        QVERIFY2(report.damage.isEmpty(), qPrintable(report.damage));
+        QCOMPARE(report.pages.size(), size_t(1));
+        const auto text = std::find_if(report.pages.front().items.begin(), report.pages.front().items.end(),
+                                       [](const DrawItem &item) { return item.kind == DrawItem::Text; });
+        QVERIFY(text != report.pages.front().items.end());
+        QCOMPARE(text->text.size(), length);
+    }
+
+    // Once damaged, every evaluation fails at once and names the same cause.
+    void damageStopsEverything()
+    {
+        auto document = withVariables(chain(16, 3, "'0123456789'"), "[v0]");
+        ExpressionEvaluator evaluator(document.get());
+        QString warning;
+        QVERIFY(!evaluator.evaluate(QStringLiteral("v0"), &warning));
+        QVERIFY(evaluator.damage().contains(QStringLiteral("«v5»")));
+        QVERIFY(!evaluator.evaluate(QStringLiteral("'a'"), &warning));
+        QCOMPARE(warning, evaluator.damage());
     }
 
     void evaluateWholeExpression()

@@ -277,6 +277,32 @@ private slots:
         QVERIFY(!TemplateDocument::read(gzipBytes(minimal("Zeta=\"" + QByteArray(5000, 'x') + "\"")), &error, options));
     }
 
+    // Values full of '&' that start no reference read in linear time (a reference is never longer than
+    // thirteen bytes), plain and compressed.
+    void manyAmpersands_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a million bare") << QByteArray(1000000, '&') << QString(1000000, QLatin1Char('&'));
+        QTest::newRow("far semicolon") << QByteArray(500000, '&') + ";" << QString(500000, QLatin1Char('&')) + ";";
+        QTest::newRow("references between")
+            << QByteArray("&#38;&").repeated(200000) << QString(QStringLiteral("&&")).repeated(200000);
+        QTest::newRow("longest reference")
+            << QByteArray("&#0000001234;&#00000001234;") << QString(QChar(0x4D2)) + QStringLiteral("&#00000001234;");
+    }
+    void manyAmpersands()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, expected);
+        const QByteArray bytes = minimal("Zeta=\"" + value + "\"");
+        for (const QByteArray &file : {bytes, gzipBytes(bytes)}) {
+            TemplateError error;
+            auto document = TemplateDocument::read(file, &error);
+            QVERIFY2(document, qPrintable(error.describe()));
+            QCOMPARE(document->root()->attribute(u"Zeta"), expected);
+        }
+    }
+
     void tolerantSyntax()
     {
         TemplateError error;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -306,6 +307,9 @@ SeenDialog LookAt(QWidget *dialog)
                 break;
             }
         }
+        // A long message keeps its detail in a scrolling box under the first line.
+        if (auto *detail = dialog->findChild<QPlainTextEdit *>(QStringLiteral("Detail")))
+            seen.message += (seen.message.isEmpty() ? QString() : QStringLiteral("\n")) + detail->toPlainText();
     }
     const auto buttons = visibleButtons(dialog);
     for (QAbstractButton *button : buttons)

@@ -271,6 +271,29 @@ private slots:
         QCOMPARE(ByteCountText(-1), QStringLiteral("۰٫۰ مگابایت"));
     }
 
+    // A refused statement of a dump (here 300 KB of one INSERT) is named by its line, not echoed whole
+    // into the text the user is shown.
+    void refusedStatementIsNotEchoed()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_backup"));
+        QVERIFY(installation.linkServerTools());
+        QVERIFY(MakeBackupFolder());
+        const QString dump = BackupFolder() + QStringLiteral("refused.sql");
+        writeBytes(dump,
+                   DumpHead + "INSERT INTO `no_such_table` VALUES ('" + QByteArray(300000, 'x') + "');" + DumpTail);
+
+        LoadRun run({server.host, server.port, server.user, server.password, installation.database},
+                    installation.database, dump);
+        QSignalSpy finished(&run, &LoadRun::finished);
+        run.start();
+        QVERIFY(finished.wait(ToolTimeoutMs));
+        const ToolOutcome outcome = finished.first().first().value<ToolOutcome>();
+        QVERIFY(!outcome.succeeded);
+        QVERIFY2(outcome.output.contains(QStringLiteral("at line 3")), qPrintable(outcome.output.left(500)));
+        QVERIFY2(outcome.output.size() < 1000, qPrintable(QString::number(outcome.output.size())));
+    }
+
     // The password never stands in the tool's arguments.
     void argumentsCarryNoPassword()
     {

@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -162,6 +166,9 @@ private slots:
     void sizesAndPositionsFollowTheLayoutRules_data();
     void sizesAndPositionsFollowTheLayoutRules();
     void messageIsShownAsPlainText();
+    void longTextStaysInsideTheScreen_data();
+    void longTextStaysInsideTheScreen();
+    void longDetailIsAnsweredByItsButton();
 };
 
 void TestAdMsgDlg::cleanup()
@@ -466,5 +473,136 @@ void TestAdMsgDlg::messageIsShownAsPlainText()
     QCOMPARE(dialog->Message->textFormat(), Qt::PlainText);
 }
 
-QTEST_MAIN(TestAdMsgDlg)
+namespace
+{
+
+// A server's refusal with the statement it refused: about 20 000 characters, blanks and long runs
+// without blanks (a picture's hexadecimal text).
+QString longServerError()
+{
+    QString statement = QStringLiteral("INSERT INTO `information` (`info_name`,`info_image`) VALUES ('");
+    while (statement.size() < 12000)
+        statement += QStringLiteral("89504e470d0a1a0a0000000d49484452");
+    statement += QStringLiteral("'); ");
+    while (statement.size() < 20000)
+        statement += QStringLiteral("UPDATE `technical` SET `technical_name`='x' WHERE `technical_key`='7';\n");
+    return QStringLiteral("Data too long for column 'info_image' at row 1\n") + statement;
+}
+
+// Persian words enough for one line of at least `pixels` in the dialog's font.
+QString questionOfWidth(int pixels)
+{
+    const QFontMetrics metrics(TAdMsgDlgForm().font());
+    QString text;
+    while (metrics.horizontalAdvance(text) < pixels)
+        text += QStringLiteral("آیا مایل به ادامه هستید ");
+    return text + QStringLiteral("؟");
+}
+
+QString manyLines(int count)
+{
+    QStringList lines{QStringLiteral("پشتیبان گیری انجام نشد.")};
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("mariadb-dump: Got error: 2013: Lost connection at line %1").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void TestAdMsgDlg::longTextStaysInsideTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // what the label shows
+    QTest::addColumn<QString>("detail");  // what scrolls under it (none: no box)
+    const QString persian = QStringLiteral("خطای پایگاه داده:");
+    const QString error = longServerError();
+    QTest::newRow("20 000-character server error under a Persian line")
+        << persian + QLatin1Char('\n') + error << persian << error;
+    const QString question = questionOfWidth(1400);
+    QTest::newRow("one-line question of 1400 px") << question << question << QString();
+    const QString lines = manyLines(80);
+    QTest::newRow("80 lines of a tool's output")
+        << lines << lines.section(QLatin1Char('\n'), 0, 0) << lines.section(QLatin1Char('\n'), 1);
+    QTest::newRow("one line of 20 000 characters goes whole into the box")
+        << error.simplified() << QString() << error.simplified();
+}
+
+// On a 1366 x 768 screen the dialog stays within 80 % of its width and height, every part of it inside
+// the window, the whole text readable: the label is tall enough for its wrapped lines, the detail scrolls.
+void TestAdMsgDlg::longTextStaysInsideTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, detail);
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+    const QSize cap = QGuiApplication::primaryScreen()->availableGeometry().size() * 0.8;
+
+    const DialogPtr dialog = create(text, amError, AdYesNo, 1);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY2(dialog->width() <= cap.width() && dialog->height() <= cap.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(dialog->width()).arg(dialog->height())));
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(dialog->geometry()));
+    for (QWidget *child : dialog->findChildren<QWidget *>()) {
+        if (child->isVisible() && child->parentWidget() == dialog.get())
+            QVERIFY2(dialog->rect().contains(child->geometry()), child->metaObject()->className());
+    }
+
+    QCOMPARE(dialog->Message->text(), message);
+    if (!message.isEmpty())
+        QVERIFY(dialog->Message->height() >= dialog->Message->heightForWidth(dialog->Message->width()));
+    QCOMPARE(dialog->Detail != nullptr, !detail.isEmpty());
+    if (dialog->Detail) {
+        QCOMPARE(dialog->Detail->toPlainText(), detail);
+        QVERIFY(dialog->Detail->isReadOnly());
+        QVERIFY(dialog->Detail->geometry().top() >= dialog->Message->geometry().bottom());
+        QVERIFY(dialog->Detail->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(dialog->Detail->horizontalScrollBar()->maximum(), 0);
+    }
+    const QList<QPushButton *> buttons = buttonsLeftToRight(dialog.get());
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(dialog->focusWidget(), buttonCaptioned(dialog.get(), QStringLiteral("بله")));
+}
+
+// A long detail changes nothing in how the dialog is answered: without a default button the first
+// button has the focus, Enter and a click answer it.
+void TestAdMsgDlg::longDetailIsAnsweredByItsButton()
+{
+    Seen seen;
+    const QString text = QStringLiteral("پشتیبان گیری انجام نشد.\n") + longServerError();
+    int result = -1;
+    {
+        const ModalAnswer modal(lookAndAnswer(&seen, Answer::Enter));
+        result = ShowAdMessage(text, amInformation, AdOK, 0);
+        QVERIFY2(modal.answered(), qPrintable(modal.problem()));
+        QVERIFY(modal.message().contains(QStringLiteral("Data too long for column")));
+    }
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.message, QStringLiteral("پشتیبان گیری انجام نشد."));
+    QCOMPARE(result, 3);
+    {
+        const ModalAnswer modal(lookAndAnswer(&seen, Answer::Click, QStringLiteral("خیر")));
+        result = ShowAdMessage(text, amWarning, AdYesNo, 1);
+        QVERIFY2(modal.answered(), qPrintable(modal.problem()));
+    }
+    QCOMPARE(result, 2);
+}
+
+// The suite runs on a screen of the smallest size the programs are made for.
+int main(int argc, char **argv)
+{
+    QTemporaryDir screenDir;
+    const QString config = screenDir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"screens": [{"name": "1366x768", "x": 0, "y": 0, "width": 1366, "height": 768,
+                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    TestAdMsgDlg test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_admsgdlg.moc"

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -26,6 +27,8 @@ struct Report {
     int buttonWidth = 0;
     int buttonTextWidth = 0;
     int buttonMargin = 0;
+    QString detail;
+    QRect geometry;
 };
 
 ModalAction recordAndPressOk(Report *report)
@@ -36,6 +39,8 @@ ModalAction recordAndPressOk(Report *report)
             return;
         auto *ok = qobject_cast<QPushButton *>(box->button(QMessageBox::Ok));
         report->message = box->text();
+        report->detail = box->detailedText();
+        report->geometry = box->geometry();
         report->format = box->textFormat();
         report->buttonText = ok->text();
         report->buttonWidth = ok->width();
@@ -77,6 +82,26 @@ private slots:
         QCOMPARE(answer.windowTitle(), QStringLiteral("tst_errorreport"));
         QCOMPARE(report.message, DatabaseLine + u'\n' + message);
         QCOMPARE(report.format, Qt::PlainText);
+    }
+
+    // A server error with a long statement keeps the box on the screen: the first line stands under the
+    // Persian line, the whole text is behind the detail button.
+    void longMessageKeepsTheBoxOnTheScreen()
+    {
+        Report report;
+        ModalAnswer answer(recordAndPressOk(&report));
+        QString statement = QStringLiteral("INSERT INTO `information` VALUES (");
+        while (statement.size() < 20000)
+            statement += QStringLiteral("'0123456789abcdef', ");
+        const QString message = QStringLiteral("Data too long for column 'info_name' at row 1\n") + statement;
+        ShowErrorReport(ErrorKind::Database, message);
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(report.message, DatabaseLine + QStringLiteral("\nData too long for column 'info_name' at row 1"));
+        QCOMPARE(report.detail, message);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(report.geometry.width() <= screen.width() * 8 / 10 &&
+                     report.geometry.height() <= screen.height() * 8 / 10,
+                 qPrintable(QStringLiteral("%1 x %2").arg(report.geometry.width()).arg(report.geometry.height())));
     }
 
     // The OK button carries Qt's Persian caption and is wide enough for it and the style's margins.

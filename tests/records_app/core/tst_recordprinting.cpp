@@ -403,6 +403,19 @@ private slots:
         QTest::newRow("cut short") << smallTemplate("PaperWidth=\"148\" PaperHeight=\"210\"").left(150);
         QTest::newRow("no page") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
                                                "<TfrxReport Version=\"6.0\">\r\n</TfrxReport>\r\n");
+        // Variables that refer to each other, each three times the next: the value would pass a gigabyte.
+        QByteArray chained = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n<TfrxReport>\r\n"
+                             "<Variables>\r\n";
+        for (int i = 0; i < 16; ++i)
+            chained += QByteArray("<item Name=\"v%1\" Value=\"v%2+v%2+v%2\"/>\r\n")
+                           .replace("%1", QByteArray::number(i))
+                           .replace("%2", QByteArray::number(i + 1));
+        chained += "<item Name=\"v16\" Value=\"'0123456789'\"/>\r\n</Variables>\r\n"
+                   "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">"
+                   "<TfrxReportTitle Name=\"T\" Height=\"100\" Width=\"700\"><TfrxMemoView Name=\"M\" "
+                   "Width=\"700\" Height=\"100\" StretchMode=\"smActualHeight\" Text=\"[v0]\"/>"
+                   "</TfrxReportTitle></TfrxReportPage>\r\n</TfrxReport>\r\n";
+        QTest::newRow("variables referring to each other") << chained;
     }
 
     void damagedTemplate()
@@ -414,6 +427,8 @@ private slots:
         QVERIFY2(prepared.message.contains(QStringLiteral("«report1.fr3»")), qPrintable(prepared.message));
         QVERIFY(prepared.message.count(u'\n') >= 1);
         QVERIFY(prepared.report.pages.empty());
+        if (QTest::currentDataTag() == QLatin1String("variables referring to each other"))
+            QVERIFY2(prepared.message.contains(QStringLiteral("«v5»")), qPrintable(prepared.message));
     }
 
     // Setting the user-defined paper code keeps the page's stored width and height.

@@ -30,6 +30,7 @@
 #include "records_app/core/MainDataModule.h"
 #include "records_app/core/schema.h"
 #include "records_app/records/BodyImage.h"
+#include "records_app/core/RecordListModel.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
@@ -155,6 +156,17 @@ private:
             .toInt();
     }
 
+    // The window that is open, active, with the focus in its name box.
+    bool activeWithFocusOnName(TColourVisitForm *window)
+    {
+        window->activateWindow();
+        const bool active = QTest::qWaitForWindowActive(window);
+        window->nameEdt->setFocus();
+        return active;
+    }
+
+    qint64 lastVisit() { return value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong(); }
+
     qint64 imageOf(qint64 infoID)
     {
         return value(QStringLiteral("SELECT `info-image_id` FROM `information` WHERE `information_id`=") +
@@ -201,8 +213,8 @@ private slots:
     void cleanup()
     {
         RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG({
-            InfoEditFrm->close();
-            InfoInsertFrm->close();
+            InfoEditFrm->closeWithoutAsking();
+            InfoInsertFrm->closeWithoutAsking();
             ResetDialogWatch();
         });
     }
@@ -367,7 +379,7 @@ private slots:
         QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 200)), PenPalette[1]);
         QCOMPARE(InfoInsertFrm->listZQuery.FieldInteger(QStringLiteral("information_id")), second);
         const QModelIndex colourCell =
-            InfoInsertFrm->listModel->index(1, InfoInsertFrm->listModel->ColumnOf(QStringLiteral("colorDesc")));
+            InfoInsertFrm->listModel->index(1, InfoInsertFrm->listModel->ColumnOf(ListColumn::ColourChange));
         QCOMPARE(InfoInsertFrm->colourCells->CellColour(colourCell), QColor::fromRgb(PenPalette[0]));
     }
 
@@ -382,7 +394,7 @@ private slots:
         QVERIFY(openInsert(QStringLiteral("IDLE")));
         QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[0]);
         const QModelIndex cell =
-            InfoInsertFrm->listModel->index(0, InfoInsertFrm->listModel->ColumnOf(QStringLiteral("colorDesc")));
+            InfoInsertFrm->listModel->index(0, InfoInsertFrm->listModel->ColumnOf(ListColumn::ColourChange));
         QCOMPARE(cell.data().toString(), QStringLiteral("(بدون تغییر)"));
         QCOMPARE(InfoInsertFrm->colourCells->CellColour(cell), QColor(Qt::white));
         // A press without a move still counts as drawing.
@@ -525,6 +537,8 @@ private slots:
             QCOMPARE(visits(), 1);
             QCOMPARE(pictureRows(), 1);
             QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("1"));
+            // One drawing visit is left: this visit draws in the second colour now.
+            QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[1]);
         }
         {
             ModalAnswer once(ClickButton(Yes));
@@ -534,6 +548,7 @@ private slots:
             QCOMPARE(visits(), 0);
             QCOMPARE(pictureRows(), 0);
             QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("0"));
+            QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[0]);
         }
         // The picture row went with the last visit: this visit's save writes a new one.
         drawStroke(InfoInsertFrm, QPoint(40, 300), QPoint(120, 300));
@@ -544,7 +559,8 @@ private slots:
         const qint64 last = value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong();
         BodyPicture stored;
         QCOMPARE(LoadInfoImage(stored, imageOf(last)), PictureLoad::Loaded);
-        QCOMPARE(stored.image.pixel(80, 300), PenPalette[2]);
+        QCOMPARE(stored.image.pixel(80, 300), PenPalette[0]);
+        QCOMPARE(colourOf(last), 0);
     }
 
     // Another workstation changed or deleted the visit while the edit window had it open and drew on
@@ -658,7 +674,7 @@ private slots:
         QCOMPARE(InfoInsertFrm->numrowsLbl->text(), QStringLiteral("1"));
         QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[1]);
         const QModelIndex cell = InfoInsertFrm->listModel->index(
-            0, InfoInsertFrm->listModel->ColumnOf(QStringLiteral("information_chassisnumber")));
+            0, InfoInsertFrm->listModel->ColumnOf(ListColumn::Chassis));
         QCOMPARE(cell.data().toString(), chassis);
     }
 
@@ -768,6 +784,329 @@ private slots:
         QCOMPARE(stored.image.pixel(80, 300), PenPalette[0]);
     }
 
+    // A window whose fields or drawing changed asks before it is closed without saving ("No" the
+    // default, so Enter keeps it open); an unchanged one, or one whose strokes were taken back in the edit
+    // window, closes at once.
+    void changedWindowAsksBeforeClosing_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("insert unchanged, Esc") << false << "none"
+                                               << "esc"
+                                               << "";
+        QTest::newRow("insert name, Esc, No") << false << "name"
+                                              << "esc"
+                                              << "no";
+        QTest::newRow("insert stroke, close button, Yes") << false << "stroke"
+                                                          << "button"
+                                                          << "yes";
+        QTest::newRow("insert day, close box, Enter") << false << "day"
+                                                      << "box"
+                                                      << "enter";
+        QTest::newRow("edit unchanged, close box") << true << "none"
+                                                   << "box"
+                                                   << "";
+        QTest::newRow("edit stroke taken back, Esc") << true << "undone"
+                                                     << "esc"
+                                                     << "";
+        QTest::newRow("edit remarks, close button, No") << true << "remarks"
+                                                        << "button"
+                                                        << "no";
+        QTest::newRow("edit stroke, Esc, Yes") << true << "stroke"
+                                               << "esc"
+                                               << "yes";
+    }
+
+    void changedWindowAsksBeforeClosing()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, change);
+        QFETCH(QString, how);
+        QFETCH(QString, answer);
+        TColourVisitForm *w = InfoInsertFrm;
+        if (edit) {
+            const qint64 id = insertVisit(QStringLiteral("ASK"), false, QStringLiteral("پیشین"));
+            QVERIFY(id > 0);
+            QVERIFY(openEdit(id));
+            w = InfoEditFrm;
+        } else {
+            QVERIFY(openInsert(QStringLiteral("ASK")));
+        }
+        const int before = visits();
+        QVERIFY(activeWithFocusOnName(w));
+        if (change == QLatin1String("name"))
+            TypeText(w->nameEdt, QStringLiteral("تازه"));
+        else if (change == QLatin1String("remarks"))
+            w->descMemo->setPlainText(QStringLiteral("توضیح تازه"));
+        else if (change == QLatin1String("day"))
+            w->dateXCalPlannerDatePicker->setDate(QDate(2024, 7, 20));
+        else if (change == QLatin1String("stroke") || change == QLatin1String("undone"))
+            drawStroke(w, QPoint(40, 60), QPoint(120, 60));
+        if (change == QLatin1String("undone"))
+            w->ListBox1->setCurrentRow(0);
+        QVERIFY(activeWithFocusOnName(w));
+
+        QList<ModalAction> answers;
+        if (answer == QLatin1String("enter"))
+            answers << Act(QStringLiteral("press Enter"),
+                           [](QWidget *dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); });
+        else if (!answer.isEmpty())
+            answers << ClickButton(answer == QLatin1String("yes") ? Yes : No);
+        ModalAnswers flow(answers);
+        if (how == QLatin1String("esc"))
+            QTest::keyClick(w->nameEdt, Qt::Key_Escape);
+        else if (how == QLatin1String("button"))
+            w->closeBtn->click();
+        else
+            w->close();
+        QVERIFY2(flow.answeredAll(), qPrintable(flow.problems()));
+        if (!answer.isEmpty())
+            QCOMPARE(flow.messages(), QStringList{TRecordWindow::DiscardQuestion});
+        const bool kept = answer == QLatin1String("no") || answer == QLatin1String("enter");
+        QTRY_COMPARE(w->isVisible(), kept);
+        if (kept && change == QLatin1String("name"))
+            QCOMPARE(w->nameEdt->text(), QStringLiteral("تازه"));
+        if (kept && change == QLatin1String("day"))
+            QCOMPARE(w->dateXCalPlannerDatePicker->date(), QDate(2024, 7, 20));
+        QCOMPARE(visits(), before);
+        QCOMPARE(visits(QStringLiteral("`information_name`='تازه' OR `information_description`<>''")), 0);
+    }
+
+    // A picture whose bitmap file is larger than the reader takes is refused before the save, with a
+    // Persian message; nothing is written and the window keeps the picture and the fields.
+    void pictureTooLargeIsRefusedAtSave_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("4800 x 4800 workshop picture at 24 bits") << QSize(4800, 4800);
+        QTest::newRow("3 x 5963778 crafted picture") << QSize(3, 5963778);
+    }
+
+    void pictureTooLargeIsRefusedAtSave()
+    {
+        QFETCH(QSize, size);
+        QImage huge(size, QImage::Format_RGB32);
+        huge.fill(Qt::white);
+        T_SourceFrm source;
+        source.infoMainImage->setPicture(huge);
+        huge = QImage();
+        _SourceFrm = &source;
+        const auto forget = qScopeGuard([] { _SourceFrm = nullptr; });
+        QVERIFY(openInsert(QStringLiteral("HUGE")));
+        QCOMPARE(InfoInsertFrm->Image1->bodyPicture().image.size(), size);
+        InfoInsertFrm->nameEdt->setText(QStringLiteral("بزرگ"));
+        QTest::mouseClick(InfoInsertFrm->Image1, Qt::LeftButton, {}, QPoint(1, 1));
+        {
+            ModalAnswer refused(ClickButton(InfoOk));
+            InfoInsertFrm->insertBtn->click();
+            QVERIFY2(refused.answered(), qPrintable(refused.problem()));
+            QVERIFY2(refused.message().contains(QStringLiteral("بزرگ‌تر از اندازهٔ مجاز")),
+                     qPrintable(refused.message()));
+        }
+        QVERIFY(InfoInsertFrm->isVisible());
+        QCOMPARE(InfoInsertFrm->nameEdt->text(), QStringLiteral("بزرگ"));
+        QCOMPARE(InfoInsertFrm->Image1->bodyPicture().image.size(), size);
+        RunSql(QStringLiteral("COMMIT"), false);
+        QCOMPARE(visits(), 0);
+        QCOMPARE(pictureRows(), 0);
+        InfoInsertFrm->closeWithoutAsking();
+    }
+
+    // A stored picture that inflates to more than the reader takes (written by an earlier program) is
+    // never replaced by the empty template: the window says so, the picture cannot be drawn on, and the
+    // visits are saved with the stored picture left as it was.
+    void storedPictureTooLargeToReadIsKept()
+    {
+        const QByteArray huge = CompressStream(QByteArray("BM") + QByteArray(LargestBitmapFile, '\0'));
+        ColourVisit visit;
+        visit.date = 1700000000;
+        visit.chassis = QStringLiteral("KEPT");
+        visit.colourNumber = 0;
+        const SavedColourVisit first = InsertColourVisit(visit, 0, huge);
+        const QString digest = QStringLiteral("SELECT MD5(`info-image_picture`) FROM `info-image`");
+        const QString storedBefore = value(digest);
+
+        nextSecond();
+        ModalAnswers flow({TypeAndClick(QStringLiteral("KEPT"), Send), ClickButton(InfoOk)});
+        InfoInsertFrm->show();
+        QTRY_COMPARE(flow.pending(), 0);
+        QVERIFY2(flow.answeredAll(), qPrintable(flow.problems()));
+        QVERIFY2(flow.messages().last().contains(QStringLiteral("دست نخورده")), qPrintable(flow.messages().last()));
+        QTRY_COMPARE(InfoInsertFrm->ListBox1->count(), 1);
+        QVERIFY(!InfoInsertFrm->Image1->isEnabled());
+        QTest::mouseClick(InfoInsertFrm->Image1, Qt::LeftButton, {}, QPoint(50, 50));
+        QVERIFY(!InfoInsertFrm->drawed);
+        InfoInsertFrm->nameEdt->setText(QStringLiteral("دوم"));
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(visits(), 2);
+        QCOMPARE(pictureRows(), 1);
+        QCOMPARE(imageOf(lastVisit()), first.imageID);
+        QCOMPARE(colourOf(lastVisit()), -1);
+        QCOMPARE(value(digest), storedBefore);
+    }
+
+    // An edit window opened from the insert window's grid takes the pen colour the insert window had:
+    // afterwards the insert window counts again, its strokes take the next colour, and its save stores
+    // that colour over the edit window's strokes.
+    void editFromTheInsertWindowMovesItToTheNextColour()
+    {
+        const qint64 idle = insertVisit(QStringLiteral("TURN"), false);
+        QVERIFY(idle > 0);
+        QVERIFY(openInsert(QStringLiteral("TURN")));
+        QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[0]);
+        drawStroke(InfoInsertFrm, QPoint(40, 200), QPoint(120, 200));
+        ModalAnswer edit(ActOn<TInfoEditFrm>(QStringLiteral("draw and save"), [](TInfoEditFrm *window) {
+            if (!QTest::qWaitFor([window] { return window->ListBox1->count() > 0; }, 5000))
+                return;
+            drawStroke(window, QPoint(40, 300), QPoint(120, 300));
+            window->updateBtn->click();
+        }));
+        InfoInsertFrm->Button4->click();
+        QVERIFY2(edit.answered(), qPrintable(edit.problem()));
+        QCOMPARE(colourOf(idle), 0);
+        QCOMPARE(InfoInsertFrm->shapeColour(), PenPalette[1]);
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 200)), PenPalette[1]);
+        QCOMPARE(pixelAt(InfoInsertFrm, QPoint(80, 300)), PenPalette[0]);
+        QCOMPARE(InfoInsertFrm->snapshots.Image(1).pixel(80, 200), PenPalette[1]);
+
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(colourOf(lastVisit()), 1);
+        BodyPicture stored;
+        QCOMPARE(LoadInfoImage(stored, imageOf(lastVisit())), PictureLoad::Loaded);
+        QCOMPARE(stored.image.pixel(80, 200), PenPalette[1]);
+        QCOMPARE(stored.image.pixel(80, 300), PenPalette[0]);
+    }
+
+    // The picture row of the chassis went missing; the edit window opened from the insert window writes a
+    // new one, and the insert window's save goes onto that row: one picture row with both windows'
+    // strokes, shared by every visit of the chassis.
+    void missingPictureRowIsWrittenOnceForBothWindows()
+    {
+        const qint64 first = insertVisit(QStringLiteral("LOST"), true);
+        QVERIFY(first > 0);
+        RunSql(QStringLiteral("DELETE FROM `info-image`"), false);
+        nextSecond();
+        {
+            ModalAnswers flow({TypeAndClick(QStringLiteral("LOST"), Send), ClickButton(platformOk())});
+            InfoInsertFrm->show();
+            QTRY_COMPARE(flow.pending(), 0);
+            QVERIFY2(flow.answeredAll(), qPrintable(flow.problems()));
+        }
+        QTRY_COMPARE(InfoInsertFrm->ListBox1->count(), 1);
+        drawStroke(InfoInsertFrm, QPoint(40, 200), QPoint(120, 200));
+        {
+            // The edit window finds no picture either ("تصویر پیدا نشد." as it opens), then draws and saves.
+            ModalAnswers edit({ClickButton(platformOk()),
+                               ActOn<TInfoEditFrm>(QStringLiteral("draw and save"), [](TInfoEditFrm *window) {
+                                   if (!QTest::qWaitFor([window] { return window->ListBox1->count() > 0; }, 5000))
+                                       return;
+                                   drawStroke(window, QPoint(40, 300), QPoint(120, 300));
+                                   window->updateBtn->click();
+                               })});
+            InfoInsertFrm->Button4->click();
+            QVERIFY2(edit.answeredAll(), qPrintable(edit.problems()));
+        }
+        QCOMPARE(pictureRows(), 1);
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(pictureRows(), 1);
+        QCOMPARE(visits(QStringLiteral("`info-image_id`=") + QString::number(imageOf(first))), 2);
+        BodyPicture stored;
+        QCOMPARE(LoadInfoImage(stored, imageOf(first)), PictureLoad::Loaded);
+        QCOMPARE(stored.image.pixel(80, 300), PenPalette[0]);
+        QCOMPARE(stored.image.pixel(80, 200), PenPalette[1]);
+    }
+
+    // The snapshot list follows the arrow keys as it follows clicks; in the edit window going back to the
+    // start and forward again still counts as drawn.
+    void snapshotsFollowTheArrowKeys()
+    {
+        const qint64 idle = insertVisit(QStringLiteral("ARROW"), false);
+        QVERIFY(idle > 0);
+        QVERIFY(openEdit(idle));
+        const QImage start = InfoEditFrm->Image1->bodyPicture().image;
+        drawStroke(InfoEditFrm, QPoint(40, 60), QPoint(120, 60));
+        drawStroke(InfoEditFrm, QPoint(40, 100), QPoint(120, 100));
+        const QImage drawn = InfoEditFrm->Image1->bodyPicture().image;
+        QListWidget *list = InfoEditFrm->ListBox1;
+        QCOMPARE(list->count(), 3);
+        InfoEditFrm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(InfoEditFrm));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(pixelAt(InfoEditFrm, QPoint(80, 100)), start.pixel(80, 100));
+        QCOMPARE(pixelAt(InfoEditFrm, QPoint(80, 60)), PenPalette[0]);
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(InfoEditFrm->Image1->bodyPicture().image, start);
+        QVERIFY(!InfoEditFrm->drawed);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(InfoEditFrm->Image1->bodyPicture().image, drawn);
+        QVERIFY(InfoEditFrm->drawed);
+        InfoEditFrm->updateBtn->click();
+        QVERIFY(!InfoEditFrm->isVisible());
+        QCOMPARE(colourOf(idle), 0);
+    }
+
+    // The visit's day is changed from the keyboard: F4 or Alt+Down opens the month grid, the arrows move
+    // the day (right to left: Left is the next day), Page Up / Down the month, Enter chooses.
+    void dayChangedWithKeys_data()
+    {
+        QTest::addColumn<int>("openKey");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("moves");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("F4, Left Left") << int(Qt::Key_F4) << 0 << QList<int>{Qt::Key_Left, Qt::Key_Left}
+                                       << QDate(2024, 8, 3);
+        QTest::newRow("Alt+Down, Up, Right")
+            << int(Qt::Key_Down) << int(Qt::AltModifier) << QList<int>{Qt::Key_Up, Qt::Key_Right} << QDate(2024, 7, 24);
+        QTest::newRow("F4, Page Up, Down")
+            << int(Qt::Key_F4) << 0 << QList<int>{Qt::Key_PageUp, Qt::Key_Down} << QDate(2024, 7, 8);
+    }
+
+    void dayChangedWithKeys()
+    {
+        QFETCH(int, openKey);
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, moves);
+        QFETCH(QDate, expected);
+        QVERIFY(openInsert(QStringLiteral("DAYKEYS")));
+        QVERIFY(activeWithFocusOnName(InfoInsertFrm));
+        TShamsiDatePicker *picker = InfoInsertFrm->dateXCalPlannerDatePicker;
+        QTest::keyClick(InfoInsertFrm->nameEdt, Qt::Key(openKey), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(picker->popup()->isVisible());
+        for (const int key : moves)
+            QTest::keyClick(picker->popup(), Qt::Key(key));
+        QTest::keyClick(picker->popup(), Qt::Key_Return);
+        QTRY_VERIFY(!picker->popup()->isVisible());
+        QCOMPARE(picker->date(), expected);
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(StoredToDay(value(QStringLiteral("SELECT `information_date` FROM `information`")).toLongLong()),
+                 expected);
+    }
+
+    // Enter on a focused button presses it: the save button saves, the close button closes.
+    void enterPressesTheFocusedButton()
+    {
+        QVERIFY(openInsert(QStringLiteral("ENTER")));
+        QVERIFY(activeWithFocusOnName(InfoInsertFrm));
+        InfoInsertFrm->insertBtn->setFocus();
+        QTest::keyClick(InfoInsertFrm->insertBtn, Qt::Key_Return);
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(visits(), 1);
+
+        QVERIFY(openInsert(QStringLiteral("ENTER")));
+        QVERIFY(activeWithFocusOnName(InfoInsertFrm));
+        InfoInsertFrm->closeBtn->setFocus();
+        QTest::keyClick(InfoInsertFrm->closeBtn, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(visits(), 1);
+    }
+
     // Esc closes, F5 saves, Ctrl+F5 saves and hands the visit to printing.
     void keyboardScheme()
     {
@@ -775,7 +1114,13 @@ private slots:
         QVERIFY(activeWithFocusOnName());
         InfoInsertFrm->nameEdt->setText(QStringLiteral("رها"));
         drawStroke(InfoInsertFrm, QPoint(40, 60), QPoint(120, 60));
-        QTest::keyClick(InfoInsertFrm->nameEdt, Qt::Key_Escape);
+        {
+            // A changed window asks before Esc throws the changes away.
+            ModalAnswer discard(ClickButton(Yes));
+            QTest::keyClick(InfoInsertFrm->nameEdt, Qt::Key_Escape);
+            QVERIFY2(discard.answered(), qPrintable(discard.problem()));
+            QCOMPARE(discard.message(), TRecordWindow::DiscardQuestion);
+        }
         QVERIFY(!InfoInsertFrm->isVisible());
         QCOMPARE(visits(), 0);
         // Closing forgets the visit: fields, chassis, picture row, snapshots and the grid.
@@ -830,7 +1175,7 @@ private slots:
         InfoInsertFrm->colorInspectionMemo->setPlainText(QStringLiteral("گلگیر جلو راست رنگ شده است."));
         drawStroke(InfoInsertFrm, QPoint(200, 150), QPoint(230, 220));
         saveScreen(InfoInsertFrm, QStringLiteral("colour-insert.png"));
-        InfoInsertFrm->closeBtn->click();
+        InfoInsertFrm->closeWithoutAsking();
 
         QVERIFY(openEdit(first));
         saveScreen(InfoEditFrm, QStringLiteral("colour-edit.png"));

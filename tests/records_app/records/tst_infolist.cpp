@@ -16,7 +16,6 @@
 
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/PictureBox.h"
-#include "foundation/ui/querymodel.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/schema.h"
 #include "records_app/records/InfoEditForm.h"
@@ -60,7 +59,7 @@ private:
     {
         return tab == Tab::Colour ? InfoListFrm->info : tab == Tab::Technical ? InfoListFrm->tech : InfoListFrm->inj;
     }
-    QString table(Tab tab) { return tabOf(tab).kind->table; }
+    QString table(Tab tab) { return tabOf(tab).model->Kind().table; }
     QString value(const QString &sql) { return m_program->installation.exec(sql).toString(); }
     int records(Tab tab) { return value(QStringLiteral("SELECT COUNT(*) FROM `") + table(tab) + u'`').toInt(); }
 
@@ -112,20 +111,27 @@ private:
     }
     int gridRows(Tab tab) { return tabOf(tab).grid->model()->rowCount(); }
     QString count(Tab tab) { return tabOf(tab).countLabel->text(); }
-    qint64 idAt(Tab tab, int recNo) { return tabOf(tab).query->Row(recNo).Integer(tabOf(tab).kind->idColumn); }
-    qint64 currentId(Tab tab) { return tabOf(tab).query->FieldInteger(tabOf(tab).kind->idColumn); }
+    qint64 idAt(Tab tab, int recNo)
+    {
+        return tabOf(tab).model->Query()->Row(recNo).Integer(tabOf(tab).model->Kind().idColumn);
+    }
+    qint64 currentId(Tab tab) { return tabOf(tab).model->Query()->FieldInteger(tabOf(tab).model->Kind().idColumn); }
     QList<qint64> ids(Tab tab)
     {
         QList<qint64> shown;
-        for (int recNo = 1; recNo <= tabOf(tab).query->RecordCount(); ++recNo)
+        for (int recNo = 1; recNo <= tabOf(tab).model->Query()->RecordCount(); ++recNo)
             shown << idAt(tab, recNo);
         return shown;
     }
     // The text a grid shows in `column` of row `recNo`.
-    QString cell(QTableView *grid, int recNo, const QString &column)
+    QString cell(QTableView *grid, int recNo, ListColumn column, int status = -1)
     {
-        auto *model = static_cast<QueryModel *>(grid->model());
-        return model->data(model->IndexOf(recNo, model->ColumnOf(column))).toString();
+        auto *model = static_cast<RecordListModel *>(grid->model());
+        const int at = model->ColumnOf(column, status);
+        // The cell is one the grid shows.
+        if (at < 0 || grid->isColumnHidden(at))
+            return QStringLiteral("<column not shown>");
+        return model->data(model->IndexOf(recNo, at)).toString();
     }
     void searchFor(Tab tab, const SearchCriteria &criteria)
     {
@@ -197,9 +203,10 @@ private slots:
         QCOMPARE(InfoListFrm->PageControl1->tabText(2), QStringLiteral("تنظیم انژکتور"));
         QCOMPARE(InfoListFrm->layoutDirection(), Qt::RightToLeft);
         for (QPushButton *button :
-             {InfoListFrm->Button1, InfoListFrm->Button4, InfoListFrm->Button5, InfoListFrm->Button8,
-              InfoListFrm->Button3, InfoListFrm->Button2, InfoListFrm->Button13, InfoListFrm->Button10,
-              InfoListFrm->Button9, InfoListFrm->Button14, InfoListFrm->Button7, InfoListFrm->Button12})
+             {InfoListFrm->info.newButton, InfoListFrm->info.editButton, InfoListFrm->info.deleteButton,
+              InfoListFrm->tech.newButton, InfoListFrm->tech.editButton, InfoListFrm->tech.deleteButton,
+              InfoListFrm->inj.newButton, InfoListFrm->inj.editButton, InfoListFrm->inj.deleteButton,
+              InfoListFrm->info.searchButton, InfoListFrm->tech.searchButton, InfoListFrm->inj.searchButton})
             QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
     }
 
@@ -211,11 +218,11 @@ private slots:
             QCOMPARE(count(tab), QStringLiteral("0"));
         }
         QVERIFY(InfoListFrm->Image1->picture().isNull());
-        QVERIFY(InfoListFrm->colorInspectionDBMemo->toPlainText().isEmpty());
+        QVERIFY(InfoListFrm->info.memos.at(0)->toPlainText().isEmpty());
         // Edit and delete do nothing on an empty list.
-        InfoListFrm->Button4->click();
-        InfoListFrm->Button2->click();
-        InfoListFrm->Button9->click();
+        InfoListFrm->info.editButton->click();
+        InfoListFrm->tech.deleteButton->click();
+        InfoListFrm->inj.deleteButton->click();
     }
 
     void pageIsCutCountIsNot_data()
@@ -253,7 +260,7 @@ private slots:
         QCOMPARE(ids(tab), (QList<qint64>{6, 7}));
         tabOf(tab).orderList->setCurrentIndex(1); // lowest first
         QCOMPARE(ids(tab), (QList<qint64>{7, 6}));
-        QVERIFY(tabOf(tab).query->Sql().contains(QStringLiteral("ORDER BY `%1_date` ASC").arg(table(tab))));
+        QVERIFY(tabOf(tab).model->Query()->Sql().contains(QStringLiteral("ORDER BY `%1_date` ASC").arg(table(tab))));
         QCOMPARE(count(tab), QStringLiteral("2"));
         tabOf(tab).sortList->setCurrentIndex(0); // id, lowest first: the search stays
         QCOMPARE(ids(tab), (QList<qint64>{6, 7}));
@@ -263,14 +270,14 @@ private slots:
     {
         addRecords(Tab::Technical, 150);
         QVERIFY(open(Tab::Technical));
-        QSpinBox *box = InfoListFrm->TechSqlLimitSpnEdt;
+        QSpinBox *box = InfoListFrm->tech.rowLimitBox;
         QCOMPARE(box->minimum(), 100);
         QCOMPARE(box->maximum(), 10000);
         QCOMPARE(box->singleStep(), 10);
         typeRowLimit(Tab::Technical, QStringLiteral("5"));
         QCOMPARE(gridRows(Tab::Technical), 5);
         QCOMPARE(count(Tab::Technical), QStringLiteral("150"));
-        InfoListFrm->techlistDBGrid->setFocus(); // leaving the box
+        InfoListFrm->tech.grid->setFocus(); // leaving the box
         QCOMPARE(box->text(), QStringLiteral("100"));
         QCOMPARE(gridRows(Tab::Technical), 100);
         box->stepUp();
@@ -281,7 +288,7 @@ private slots:
         QCOMPARE(gridRows(Tab::Technical), 150);
         // Another tab's limit is its own.
         QCOMPARE(gridRows(Tab::Colour), 0);
-        QCOMPARE(InfoListFrm->sqlLimitSpnEdt->value(), 100);
+        QCOMPARE(InfoListFrm->info.rowLimitBox->value(), 100);
     }
 
     void searchCriteria_data()
@@ -321,7 +328,7 @@ private slots:
         InfoListFrm->TechSearch(criteria);
         QCOMPARE(ids(Tab::Technical), expected);
         QCOMPARE(count(Tab::Technical), QString::number(expected.size()));
-        QCOMPARE(InfoListFrm->focusWidget(), InfoListFrm->techlistDBGrid);
+        QCOMPARE(InfoListFrm->focusWidget(), InfoListFrm->tech.grid);
     }
 
     void hostileTextsAreShownAsEntered()
@@ -335,8 +342,8 @@ private slots:
         criteria.chassis = chassis;
         InfoListFrm->Search(criteria);
         QCOMPARE(ids(Tab::Colour), QList<qint64>{1});
-        QCOMPARE(cell(InfoListFrm->listDBGrid, 1, QStringLiteral("information_name")), name);
-        QCOMPARE(cell(InfoListFrm->listDBGrid, 1, QStringLiteral("information_chassisnumber")), chassis);
+        QCOMPARE(cell(InfoListFrm->info.grid, 1, ListColumn::Name), name);
+        QCOMPARE(cell(InfoListFrm->info.grid, 1, ListColumn::Chassis), chassis);
         criteria = SearchCriteria();
         criteria.name = QStringLiteral("50% _x_");
         InfoListFrm->Search(criteria);
@@ -348,9 +355,9 @@ private slots:
     {
         QTest::addColumn<Tab>("tab");
         QTest::addColumn<QPushButton *>("button");
-        QTest::newRow("colour") << Tab::Colour << InfoListFrm->Button5;
-        QTest::newRow("technical") << Tab::Technical << InfoListFrm->Button2;
-        QTest::newRow("injector") << Tab::Injector << InfoListFrm->Button9;
+        QTest::newRow("colour") << Tab::Colour << InfoListFrm->info.deleteButton;
+        QTest::newRow("technical") << Tab::Technical << InfoListFrm->tech.deleteButton;
+        QTest::newRow("injector") << Tab::Injector << InfoListFrm->inj.deleteButton;
     }
     void deleteAsksAndKeepsTheRowNumber()
     {
@@ -359,7 +366,7 @@ private slots:
         for (int id = 1; id <= 3; ++id)
             addRecord(tab, id, Day + id, QString(), QStringLiteral("CH%1").arg(id), 1000 + id);
         QVERIFY(open(tab));
-        tabOf(tab).query->MoveTo(2);
+        tabOf(tab).model->Query()->MoveTo(2);
         {
             ModalAnswer answer(ClickButton(No));
             button->click();
@@ -374,8 +381,8 @@ private slots:
         }
         QCOMPARE(records(tab), 2);
         QCOMPARE(ids(tab), (QList<qint64>{3, 1}));
-        QCOMPARE(tabOf(tab).query->RecNo(), 2);
-        QCOMPARE(count(tab), QStringLiteral("3")); // until the next refresh
+        QCOMPARE(tabOf(tab).model->Query()->RecNo(), 2);
+        QCOMPARE(count(tab), QStringLiteral("2")); // counted again at once
         QCOMPARE(InfoListFrm->focusWidget(), tabOf(tab).grid);
         {
             ModalAnswer answer(ClickButton(Yes));
@@ -383,7 +390,8 @@ private slots:
             QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         }
         QCOMPARE(ids(tab), QList<qint64>{3});
-        QCOMPARE(tabOf(tab).query->RecNo(), 1);
+        QCOMPARE(tabOf(tab).model->Query()->RecNo(), 1);
+        QCOMPARE(count(tab), QStringLiteral("1"));
     }
 
     void currentRowsTextsAndPictureFollowTheCursor()
@@ -395,20 +403,20 @@ private slots:
                                                     "`information_id`=1"));
         QVERIFY(open());
         QCOMPARE(currentId(Tab::Colour), 2);
-        QCOMPARE(InfoListFrm->colorInspectionDBMemo->toPlainText(), QStringLiteral("رنگ 2"));
-        QCOMPARE(InfoListFrm->descDBMemo->toPlainText(), QStringLiteral("شرح 2"));
-        QCOMPARE(cell(InfoListFrm->listDBGrid, 1, QStringLiteral("colorDesc")), QStringLiteral("(بدون تغییر)"));
-        QCOMPARE(cell(InfoListFrm->listDBGrid, 2, QStringLiteral("colorDesc")), QString());
+        QCOMPARE(InfoListFrm->info.memos.at(0)->toPlainText(), QStringLiteral("رنگ 2"));
+        QCOMPARE(InfoListFrm->info.memos.at(1)->toPlainText(), QStringLiteral("شرح 2"));
+        QCOMPARE(cell(InfoListFrm->info.grid, 1, ListColumn::ColourChange), QStringLiteral("(بدون تغییر)"));
+        QCOMPARE(cell(InfoListFrm->info.grid, 2, ListColumn::ColourChange), QString());
         InfoListFrm->loadCurrentPicture();
         QVERIFY(InfoListFrm->Image1->picture().isNull());
 
-        InfoListFrm->listDBGrid->setCurrentIndex(InfoListFrm->listDBGrid->model()->index(1, 2));
+        InfoListFrm->info.grid->setCurrentIndex(InfoListFrm->info.grid->model()->index(1, 2));
         QCOMPARE(currentId(Tab::Colour), 1);
-        QCOMPARE(InfoListFrm->colorInspectionDBMemo->toPlainText(), QStringLiteral("رنگ 1"));
+        QCOMPARE(InfoListFrm->info.memos.at(0)->toPlainText(), QStringLiteral("رنگ 1"));
         QTRY_VERIFY(!InfoListFrm->picturePending());
         QCOMPARE(InfoListFrm->Image1->picture().size(), EmptyBodyDiagram().size());
 
-        InfoListFrm->listDBGrid->setCurrentIndex(InfoListFrm->listDBGrid->model()->index(0, 2));
+        InfoListFrm->info.grid->setCurrentIndex(InfoListFrm->info.grid->model()->index(0, 2));
         QTRY_VERIFY(!InfoListFrm->picturePending());
         QVERIFY(InfoListFrm->Image1->picture().isNull());
     }
@@ -419,22 +427,22 @@ private slots:
             addRecord(Tab::Colour, id, Day + id, QStringLiteral("نام %1").arg(id), QStringLiteral("CH%1").arg(id),
                       addPicture());
         QVERIFY(open());
-        InfoListFrm->listZQuery.MoveTo(2);
+        InfoListFrm->info.model->Query()->MoveTo(2);
         {
             ModalAnswer answer(ClickButton(QStringLiteral("بسته")));
-            InfoListFrm->Button4->click();
+            InfoListFrm->info.editButton->click();
             QVERIFY2(answer.answered(), qPrintable(answer.problem()));
             QCOMPARE(answer.className(), QStringLiteral("TInfoEditFrm"));
         }
         QCOMPARE(InfoEditFrm->infoID, 2);
         QCOMPARE(currentId(Tab::Colour), 2); // back on the edited visit
-        QCOMPARE(InfoListFrm->focusWidget(), InfoListFrm->listDBGrid);
+        QCOMPARE(InfoListFrm->focusWidget(), InfoListFrm->info.grid);
 
         // The insert window starts with its chassis prompt; whatever it did, the whole tab is read again.
         addRecord(Tab::Colour, 4, Day + 4);
         {
             ModalAnswer answer(ClickButton(QStringLiteral("لغو")));
-            InfoListFrm->Button1->click();
+            InfoListFrm->info.newButton->click();
             QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         }
         QVERIFY(!InfoInsertFrm->isVisible());
@@ -457,10 +465,10 @@ private slots:
         for (int id = 1; id <= 3; ++id)
             addRecord(tab, id, Day + id, QStringLiteral("نام %1").arg(id), QStringLiteral("CH%1").arg(id));
         QVERIFY(open(tab));
-        tabOf(tab).query->MoveTo(2);
+        tabOf(tab).model->Query()->MoveTo(2);
         {
             ModalAnswer answer(ClickButton(QStringLiteral("بسته")));
-            (technical ? InfoListFrm->Button3 : InfoListFrm->Button10)->click();
+            (technical ? InfoListFrm->tech.editButton : InfoListFrm->inj.editButton)->click();
             QVERIFY2(answer.answered(), qPrintable(answer.problem()));
             QCOMPARE(answer.className(),
                      technical ? QStringLiteral("TTechnicalEditFrm") : QStringLiteral("TInjectorEditFrm"));
@@ -472,7 +480,7 @@ private slots:
         addRecord(tab, 4, Day + 4);
         {
             ModalAnswer answer(ClickButton(QStringLiteral("لغو")));
-            (technical ? InfoListFrm->Button8 : InfoListFrm->Button13)->click();
+            (technical ? InfoListFrm->tech.newButton : InfoListFrm->inj.newButton)->click();
             QVERIFY2(answer.answered(), qPrintable(answer.problem()));
             QCOMPARE(answer.windowTitle(), QStringLiteral("دریافت شماره شاسی"));
         }
@@ -491,26 +499,26 @@ private slots:
         m_program->installation.exec(
             QStringLiteral("UPDATE `injector` SET `injector_washstatus`=-1, `injector_valvestatus`=1"));
         QVERIFY(open(Tab::Technical));
-        QCOMPARE(cell(InfoListFrm->DBGrid2, 1, QStringLiteral("motortuningString")), QStringLiteral("نا سالم"));
-        QCOMPARE(cell(InfoListFrm->DBGrid2, 1, QStringLiteral("motorStatus")), QStringLiteral("سالم"));
-        QCOMPARE(cell(InfoListFrm->DBGrid2, 1, QStringLiteral("frontString")), QString());
-        QCOMPARE(cell(InfoListFrm->DBGrid2, 1, QStringLiteral("technical_functionstatus")), QStringLiteral("خوب"));
-        QCOMPARE(cell(InfoListFrm->DBGrid3, 1, QStringLiteral("washString")), QStringLiteral("√"));
-        QCOMPARE(cell(InfoListFrm->DBGrid3, 1, QStringLiteral("valveString")), QString());
-        QCOMPARE(InfoListFrm->techDescDBMemo->toPlainText(), QStringLiteral("شرح 1"));
-        QCOMPARE(InfoListFrm->injDescDBMemo->toPlainText(), QStringLiteral("شرح 1"));
-        QVERIFY(!cell(InfoListFrm->techlistDBGrid, 1, DateTextField).isEmpty());
+        QCOMPARE(cell(InfoListFrm->tech.statusGrid, 1, ListColumn::Status, 0), QStringLiteral("نا سالم"));
+        QCOMPARE(cell(InfoListFrm->tech.statusGrid, 1, ListColumn::Status, 1), QStringLiteral("سالم"));
+        QCOMPARE(cell(InfoListFrm->tech.statusGrid, 1, ListColumn::Status, 2), QString());
+        QCOMPARE(cell(InfoListFrm->tech.statusGrid, 1, ListColumn::FunctionStatus), QStringLiteral("خوب"));
+        QCOMPARE(cell(InfoListFrm->inj.statusGrid, 1, ListColumn::Status, 0), QStringLiteral("√"));
+        QCOMPARE(cell(InfoListFrm->inj.statusGrid, 1, ListColumn::Status, 1), QString());
+        QCOMPARE(InfoListFrm->tech.memos.at(0)->toPlainText(), QStringLiteral("شرح 1"));
+        QCOMPARE(InfoListFrm->inj.memos.at(0)->toPlainText(), QStringLiteral("شرح 1"));
+        QVERIFY(!cell(InfoListFrm->tech.grid, 1, ListColumn::Date).isEmpty());
     }
 
     void failedStatementLeavesTheTab()
     {
         addRecords(Tab::Injector, 3);
         QVERIFY(open(Tab::Injector));
-        InfoListFrm->inj.query->MoveTo(2);
+        InfoListFrm->inj.model->Query()->MoveTo(2);
         m_program->installation.exec(QStringLiteral("RENAME TABLE `injector` TO `injector_away`"));
         {
             ModalAnswer answer(ClickButton(PlatformOk));
-            InfoListFrm->injOrderTypesComBox->setCurrentIndex(1);
+            InfoListFrm->inj.orderList->setCurrentIndex(1);
             m_program->installation.exec(QStringLiteral("RENAME TABLE `injector_away` TO `injector`"));
             QVERIFY2(answer.answered(), qPrintable(answer.problem()));
             QVERIFY2(answer.message().contains(QStringLiteral("injector")), qPrintable(answer.message()));
@@ -524,7 +532,7 @@ private slots:
     {
         addRecords(Tab::Colour, 3);
         QVERIFY(open(Tab::Technical));
-        InfoListFrm->sortTypeComBox->setCurrentIndex(1);
+        InfoListFrm->info.sortList->setCurrentIndex(1);
         SearchCriteria byId;
         byId.id = 2;
         InfoListFrm->Search(byId);
@@ -532,7 +540,7 @@ private slots:
         InfoListFrm->close();
         InfoListFrm->show();
         QCOMPARE(count(Tab::Colour), QStringLiteral("3"));
-        QCOMPARE(InfoListFrm->sortTypeComBox->currentIndex(), 1);
+        QCOMPARE(InfoListFrm->info.sortList->currentIndex(), 1);
         QCOMPARE(InfoListFrm->PageControl1->currentIndex(), int(Tab::Technical));
     }
 

@@ -183,11 +183,11 @@ private slots:
     void cleanup()
     {
         RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG({
-            InfoEditFrm->close();
-            InfoInsertFrm->close();
-            for (QWidget *window : std::initializer_list<QWidget *>{TechnicalEditFrm, TechnicalInsertFrm,
-                                                                    InjectorEditFrm, InjectorInsertFrm})
-                window->close();
+            InfoEditFrm->closeWithoutAsking();
+            InfoInsertFrm->closeWithoutAsking();
+            for (TRecordWindow *window : std::initializer_list<TRecordWindow *>{TechnicalEditFrm, TechnicalInsertFrm,
+                                                                                InjectorEditFrm, InjectorInsertFrm})
+                window->closeWithoutAsking();
             ResetDialogWatch();
         });
     }

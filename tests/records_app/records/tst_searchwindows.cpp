@@ -87,7 +87,7 @@ private:
 
     void addRecord(Tab tab, const Record &record)
     {
-        const QString table = tabOf(tab).kind->table;
+        const QString table = tabOf(tab).model->Kind().table;
         m_program->installation.exec(
             QStringLiteral("INSERT INTO `%1` (`%1_id`, `%1_date`, `%1_name`, `%1_phonenumber`, `%1_plaqueinfo`, "
                            "`%1_chassisnumber`) VALUES (%2, %3, %4, %5, %6, %7)")
@@ -105,9 +105,9 @@ private:
     QList<qint64> ids(Tab tab)
     {
         QList<qint64> shown;
-        DbQuery *query = tabOf(tab).query;
+        DbQuery *query = tabOf(tab).model->Query();
         for (int recNo = 1; recNo <= query->RecordCount(); ++recNo)
-            shown << query->Row(recNo).Integer(tabOf(tab).kind->idColumn);
+            shown << query->Row(recNo).Integer(tabOf(tab).model->Kind().idColumn);
         return shown;
     }
 
@@ -353,7 +353,7 @@ private slots:
         window(tab)->Button3->click();
         QCOMPARE(ids(tab), found);
         QVERIFY(window(tab)->isVisible()); // closing after a search is not chosen
-        QCOMPARE(tabOf(tab).query->RecordCount(), found.size());
+        QCOMPARE(tabOf(tab).model->Query()->RecordCount(), found.size());
     }
 
     // Arabic yeh and kaf typed find the Persian letters the entry windows store, Persian digits the
@@ -446,7 +446,7 @@ private slots:
         QVERIFY2(answer.message().contains(QStringLiteral("خطای تبدیل عدد")), qPrintable(answer.message()));
         // The list keeps the last search and the window stays open, though it closes after searches.
         QCOMPARE(ids(Tab::Injector), QList<qint64>{2});
-        QCOMPARE(InfoListFrm->injnumrowsLbl->text(), QStringLiteral("1"));
+        QCOMPARE(InfoListFrm->inj.countLabel->text(), QStringLiteral("1"));
         QVERIFY(search->isVisible());
         QCOMPARE(search->idEdt->text(), typed);
     }

@@ -258,10 +258,10 @@ private slots:
     void cleanup()
     {
         RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG({
-            for (QDialog *window :
-                 {static_cast<QDialog *>(TechnicalEditFrm), static_cast<QDialog *>(InjectorEditFrm),
-                  static_cast<QDialog *>(TechnicalInsertFrm), static_cast<QDialog *>(InjectorInsertFrm)})
-                window->close();
+            for (TRecordWindow *window :
+                 {static_cast<TRecordWindow *>(TechnicalEditFrm), static_cast<TRecordWindow *>(InjectorEditFrm),
+                  static_cast<TRecordWindow *>(TechnicalInsertFrm), static_cast<TRecordWindow *>(InjectorInsertFrm)})
+                window->closeWithoutAsking();
             m_program->resetBetweenFunctions();
         });
     }
@@ -367,7 +367,7 @@ private slots:
                                    "candleserviceCHBX", "gasfilterCHBX", "stopmotorCHBX", "wireCHBX",
                                    "rpmCHBX",           "lightsCHBX"};
         const QStringList boxCaptions{
-            "شستشوی انژکتور",   "تایپ سوپاپ",        "تعویض شمع",    "تعویض تسمه تایم",       "سرویس شمها",
+            "شستشوی انژکتور",   "تایپ سوپاپ",        "تعویض شمع",    "تعویض تسمه تایم",       "سرویس شمع\u200cها",
             "تعویض صافی بنزین", "سرویس استوپ موتور", "تعویض وایرها", "سرویس سنسور دور موتور", "تعویض نور چراغ خودرو"};
         for (TStatusRecordForm *w :
              {static_cast<TStatusRecordForm *>(InjectorInsertFrm), static_cast<TStatusRecordForm *>(InjectorEditFrm)}) {
@@ -1049,7 +1049,13 @@ private slots:
         w->nameEdt->setText(QStringLiteral("رها"));
         w->carFuncEdt->setText(QStringLiteral("1"));
         chooseCodes(w, technical ? QList<qint64>(9, 1) : QList<qint64>(10, -1));
-        QTest::keyClick(w->nameEdt, Qt::Key_Escape);
+        {
+            // A changed window asks before Esc throws the changes away.
+            ModalAnswer discard(ClickButton(Yes));
+            QTest::keyClick(w->nameEdt, Qt::Key_Escape);
+            QVERIFY2(discard.answered(), qPrintable(discard.problem()));
+            QCOMPARE(discard.message(), TRecordWindow::DiscardQuestion);
+        }
         QVERIFY(!w->isVisible());
         QCOMPARE(records(kind), 0);
         // Closing empties the fields and takes every answer back; only the injector keeps its chassis.
@@ -1145,7 +1151,7 @@ private slots:
         chooseCodes(w, technical ? QList<qint64>{0, 0, 1, 0, -1, 0, 1, 0, 0}
                                  : QList<qint64>{-1, 0, -1, 0, 0, -1, 0, 0, 0, -1});
         saveScreen(w, name + QStringLiteral("-insert.png"));
-        w->closeBtn->click();
+        w->closeWithoutAsking();
 
         QVERIFY(openEdit(kind, id));
         saveScreen(editWindow(kind), name + QStringLiteral("-edit.png"));

@@ -1,0 +1,410 @@
+#include "records_app/core/RecordListModel.h"
+
+#include "foundation/core/errors.h"
+#include "foundation/core/shamsi.h"
+#include "foundation/core/sqlfunctions.h"
+#include "records_app/core/ColourRecords.h"
+#include "records_app/core/StatusRecords.h"
+
+namespace
+{
+
+using Column = RecordListModel::Column;
+
+// The main columns of the lists window, with the widths of each kind's grid.
+QList<Column> ListsColumns(const RecordKind &kind)
+{
+    QList<int> widths; // id, date, name, phone, colour and car, plate, chassis
+    QString nameTitle = QStringLiteral("نام");
+    if (kind.hasPicture) {
+        widths = {63, 143, 117, 110, 110, 88, 95};
+        nameTitle = QStringLiteral("آقای/خانم");
+    } else if (kind.statusScale == StatusScale::Condition) {
+        widths = {66, 156, 150, 147, 175, 123, 145};
+    } else {
+        widths = {66, 156, 150, 125, 150, 127, 119};
+    }
+    QList<Column> columns{
+        {ListColumn::Id, -1, QStringLiteral("شناسه"), widths[0]},
+        {ListColumn::Date, -1, QStringLiteral("تاریخ"), widths[1]},
+        {ListColumn::Name, -1, nameTitle, widths[2]},
+        {ListColumn::Phone, -1, QStringLiteral("شماره تلفن"), widths[3]},
+        {ListColumn::CarInfo, -1, QStringLiteral("نوع رنگ و خودرو"), widths[4]},
+        {ListColumn::Plaque, -1, QStringLiteral("پلاک خودرو"), widths[5]},
+        {ListColumn::Chassis, -1, QStringLiteral("شماره شاسی"), widths[6]},
+    };
+    if (kind.hasPicture)
+        columns << Column{ListColumn::ColourChange, -1, QStringLiteral("رنگ تغییر"), 58};
+    for (int i = 0; i < kind.statusColumns.size(); ++i) {
+        const StatusColumn &status = kind.statusColumns.at(i);
+        columns << Column{ListColumn::Status, i, status.listCaption, status.listWidth};
+    }
+    if (kind.statusScale == StatusScale::Condition)
+        columns << Column{ListColumn::FunctionStatus, -1, QStringLiteral("وضعیت عملکرد خودرو"), 116};
+    return columns;
+}
+
+// The earlier visits of a chassis number in the colour entry and edit windows.
+QList<Column> HistoryColumns(bool withId)
+{
+    QList<Column> columns;
+    if (withId)
+        columns << Column{ListColumn::Id, -1, QStringLiteral("شناسه"), 65};
+    columns << Column{ListColumn::Date, -1, QStringLiteral("تاریخ"), 116}
+            << Column{ListColumn::Name, -1, QStringLiteral("آقای/خانم"), 120}
+            << Column{ListColumn::Phone, -1, QStringLiteral("شماره تلفن"), withId ? 108 : 120}
+            << Column{ListColumn::CarInfo, -1, QStringLiteral("نوع رنگ و خودرو"), 150}
+            << Column{ListColumn::Plaque, -1, QStringLiteral("پلاک خودرو"), withId ? 109 : 120}
+            << Column{ListColumn::Chassis, -1, QStringLiteral("شماره شاسی"), withId ? 97 : 100}
+            << Column{ListColumn::ColourChange, -1, QStringLiteral("رنگ تغییر"), withId ? 80 : 100};
+    return columns;
+}
+
+QList<Column> ColumnsOf(const RecordKind &kind, ListLayout layout)
+{
+    switch (layout) {
+    case ListLayout::ChassisHistory:
+        return HistoryColumns(false);
+    case ListLayout::ChassisHistoryWithId:
+        return HistoryColumns(true);
+    case ListLayout::Lists:
+        break;
+    }
+    return ListsColumns(kind);
+}
+
+// The column of the stored row a list column reads.
+QString FieldOf(const RecordKind &kind, const Column &column)
+{
+    switch (column.what) {
+    case ListColumn::Id:
+        return kind.idColumn;
+    case ListColumn::Date:
+        return kind.dateColumn;
+    case ListColumn::Name:
+        return kind.nameColumn;
+    case ListColumn::Phone:
+        return kind.phoneColumn;
+    case ListColumn::CarInfo:
+        return kind.carInfoColumn;
+    case ListColumn::Plaque:
+        return kind.plaqueColumn;
+    case ListColumn::Chassis:
+        return kind.chassisColumn;
+    case ListColumn::ColourChange:
+        return kind.colourNumberColumn;
+    case ListColumn::Status:
+        return kind.statusColumns.value(column.status).column;
+    case ListColumn::FunctionStatus:
+        return kind.functionColumn;
+    }
+    return QString();
+}
+
+// The lists show a record's day and hour, the entry windows' history the day only.
+int DateFlagOf(ListLayout layout)
+{
+    return layout == ListLayout::Lists ? 1 : 0;
+}
+
+bool IsNumeric(ListColumn what)
+{
+    return what == ListColumn::Id || what == ListColumn::Date || what == ListColumn::Status ||
+           what == ListColumn::ColourChange;
+}
+
+} // namespace
+
+RecordListModel::RecordListModel(const RecordKind &kind, ListLayout layout, QObject *parent)
+    : QAbstractTableModel(parent), m_kind(&kind),
+      m_ownQuery(std::make_unique<DbQuery>(QStringLiteral("MainZConnection"))), m_query(m_ownQuery.get()),
+      m_columns(ColumnsOf(kind, layout)), m_dateFlag(DateFlagOf(layout))
+{
+    Follow();
+}
+
+RecordListModel::RecordListModel(const RecordKind &kind, DbQuery *query, ListLayout layout, QObject *parent)
+    : QAbstractTableModel(parent), m_kind(&kind), m_query(query), m_columns(ColumnsOf(kind, layout)),
+      m_dateFlag(DateFlagOf(layout))
+{
+    Follow();
+}
+
+RecordListModel::~RecordListModel()
+{
+    if (m_query)
+        disconnect(m_query, nullptr, this, nullptr);
+}
+
+void RecordListModel::Follow()
+{
+    // A re-read resets the model and forgets the texts worked out for the old rows; a posted row repaints.
+    connect(m_query, &DbQuery::rowsAboutToBeReplaced, this, [this] { beginResetModel(); });
+    connect(m_query, &DbQuery::rowsReplaced, this, [this] {
+        ClearTexts();
+        endResetModel();
+    });
+    connect(m_query, &DbQuery::rowUpdated, this, [this](int recNo) {
+        if (recNo >= 1 && recNo <= m_texts.size())
+            m_texts[recNo - 1].clear();
+        emit dataChanged(IndexOf(recNo, 0), IndexOf(recNo, columnCount() - 1));
+    });
+    ClearTexts();
+}
+
+void RecordListModel::ClearTexts()
+{
+    m_texts = QList<QStringList>(m_query->RecordCount());
+}
+
+int RecordListModel::ColumnOf(ListColumn what, int status) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).what == what && (what != ListColumn::Status || m_columns.at(i).status == status))
+            return i;
+    }
+    return -1;
+}
+
+bool RecordListModel::IsStatusColumn(int column) const
+{
+    const ListColumn what = m_columns.value(column).what;
+    return what == ListColumn::Status || what == ListColumn::FunctionStatus;
+}
+
+std::optional<SortBy> RecordListModel::SortByOfColumn(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return std::nullopt;
+    switch (m_columns.at(column).what) {
+    case ListColumn::Id:
+        return SortBy::Id;
+    case ListColumn::Date:
+        return SortBy::Date;
+    default:
+        return std::nullopt;
+    }
+}
+
+int RecordListModel::RecNoOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return 0;
+    return index.row() + 1;
+}
+
+QModelIndex RecordListModel::IndexOf(int recNo, int column) const
+{
+    if (recNo < 1 || recNo > rowCount())
+        return QModelIndex();
+    return index(recNo - 1, column);
+}
+
+QString RecordListModel::ComputeText(const DbRow &row, const Column &column) const
+{
+    const QString field = FieldOf(*m_kind, column);
+    switch (column.what) {
+    case ListColumn::Date:
+        return StoredToShamsiText(m_dateFlag, row.Integer(field));
+    case ListColumn::ColourChange: {
+        const QString number = row.Text(field);
+        return number.isEmpty() ? QString() : ColourChangeText(number.toInt());
+    }
+    case ListColumn::Status:
+        return StatusListText(m_kind->statusScale, row.Integer(field));
+    default:
+        return row.Text(field);
+    }
+}
+
+const QStringList &RecordListModel::Texts(int recNo) const
+{
+    static const QStringList none;
+    if (recNo < 1 || recNo > m_texts.size())
+        return none;
+    QStringList &texts = m_texts[recNo - 1];
+    if (!texts.isEmpty())
+        return texts;
+    const DbRow row = m_query->Row(recNo);
+    texts.reserve(m_columns.size());
+    for (const Column &column : m_columns) {
+        try {
+            texts << ComputeText(row, column);
+        } catch (const AppError &) {
+            texts << QString(); // a value that is not a number shows as an empty cell
+        }
+    }
+    return texts;
+}
+
+QString RecordListModel::CellText(int recNo, int column) const
+{
+    return Texts(recNo).value(column);
+}
+
+int RecordListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_query->RecordCount();
+}
+
+int RecordListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant RecordListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return QVariant();
+    const Column &column = m_columns.at(index.column());
+    const int recNo = index.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        return CellText(recNo, index.column());
+    case SortValueRole:
+        if (!IsNumeric(column.what))
+            return CellText(recNo, index.column());
+        try {
+            return m_query->Row(recNo).Integer(FieldOf(*m_kind, column));
+        } catch (const AppError &) {
+            return QVariant();
+        }
+    case ColourNumberRole: {
+        if (column.what != ListColumn::ColourChange)
+            return QVariant();
+        bool isNumber = false;
+        const int number = m_query->Row(recNo).Text(m_kind->colourNumberColumn).toInt(&isNumber);
+        return isNumber ? QVariant(number) : QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// ---- The lists window's tab ----
+
+qint64 RecordListModel::ReadCount(const QString &filter) const
+{
+    DbQuery count(m_query->ConnectionName());
+    count.SetSql(CountStatement(*m_kind, filter));
+    count.Open();
+    return count.FieldInteger(CountField);
+}
+
+void RecordListModel::SetCount(qint64 count)
+{
+    m_count = count;
+    emit countChanged(count);
+}
+
+void RecordListModel::ShowPage(const QString &filter, qint64 count)
+{
+    const ListView view = m_view;
+    const QString shownSql = m_query->Sql();
+    const bool wasOpen = m_query->IsOpen();
+    const QString shownId = wasOpen ? m_query->FieldText(m_kind->idColumn) : QString();
+    try {
+        m_query->SetSql(ListStatement(*m_kind, filter, view));
+        m_query->Open();
+    } catch (const AppError &) {
+        // Back to the rows shown before, on the same record.
+        try {
+            m_query->SetSql(shownSql);
+            if (wasOpen) {
+                m_query->Open();
+                m_query->Locate(m_kind->idColumn, shownId);
+            }
+        } catch (const AppError &) {
+            // The server is gone: the list stays empty until the next refresh.
+        }
+        throw;
+    }
+    m_filter = filter;
+    m_shownLimit = view.rowLimit;
+    SetCount(count);
+}
+
+void RecordListModel::Search(const SearchCriteria &criteria)
+{
+    const QString filter = SearchFilter(*m_kind, criteria);
+    ShowPage(filter, ReadCount(filter));
+}
+
+void RecordListModel::Refresh()
+{
+    ShowPage(m_filter, ReadCount(m_filter));
+}
+
+void RecordListModel::RefreshAfterEdit()
+{
+    if (m_query->IsOpen())
+        RefreshLocateByKey(*m_query, m_kind->idColumn);
+}
+
+void RecordListModel::RefreshAfterDelete()
+{
+    const qint64 count = ReadCount(m_filter);
+    if (m_query->IsOpen())
+        RefreshKeepRow(*m_query);
+    SetCount(count);
+}
+
+void RecordListModel::DeleteCurrent()
+{
+    if (!HasCurrent())
+        return;
+    DeleteStatusRecord(*m_kind, CurrentId());
+    RefreshAfterDelete();
+}
+
+// ---- The current record ----
+
+bool RecordListModel::HasCurrent() const
+{
+    return m_query->IsOpen() && !m_query->IsEmpty() && m_query->RecNo() > 0;
+}
+
+qint64 RecordListModel::CurrentId() const
+{
+    return HasCurrent() ? m_query->FieldInteger(m_kind->idColumn) : 0;
+}
+
+qint64 RecordListModel::CurrentPictureId() const
+{
+    return HasCurrent() && m_kind->hasPicture ? m_query->FieldInteger(m_kind->pictureIdColumn) : 0;
+}
+
+QString RecordListModel::CurrentChassis() const
+{
+    return HasCurrent() ? m_query->FieldText(m_kind->chassisColumn) : QString();
+}
+
+QStringList RecordListModel::CurrentLongTexts() const
+{
+    QStringList fields;
+    if (m_kind->hasPicture)
+        fields << m_kind->inspectionColumn;
+    fields << m_kind->descriptionColumn;
+    QStringList texts;
+    for (const QString &field : std::as_const(fields))
+        texts << (HasCurrent() && m_query->HasField(field) ? m_query->FieldText(field) : QString());
+    return texts;
+}
+
+QString RecordListModel::DeleteQuestion() const
+{
+    if (!HasCurrent())
+        return QStringLiteral("مطمئنید؟");
+    const QString name = m_query->FieldText(m_kind->nameColumn).trimmed();
+    const QString chassis = CurrentChassis().trimmed();
+    return QStringLiteral("رکورد شماره %1 به نام «%2» با شماره شاسی «%3» حذف شود؟ مطمئنید؟")
+        .arg(QString::number(CurrentId()), name.isEmpty() ? QStringLiteral("-") : name,
+             chassis.isEmpty() ? QStringLiteral("-") : chassis);
+}

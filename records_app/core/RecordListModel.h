@@ -1,0 +1,142 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+#include "foundation/core/dbquery.h"
+#include "records_app/core/RecordKind.h"
+
+// What a column of a record list shows.
+enum class ListColumn {
+    Id,
+    Date,
+    Name,
+    Phone,
+    CarInfo,
+    Plaque,
+    Chassis,
+    ColourChange, // colour visits: "(بدون تغییر)" for a visit that drew nothing, its cell painted in the pen colour
+    Status,       // technical, injector: the text of one status code
+    FunctionStatus, // technical: the mileage as typed
+};
+
+// Which columns a list shows, with which titles and widths.
+enum class ListLayout {
+    Lists,                // the lists window: the main grid's columns, then (technical, injector) the status grid's
+    ChassisHistory,       // a colour entry window's earlier visits of its chassis number
+    ChassisHistoryWithId, // the same in the colour edit window, the visit's number first
+};
+
+// One kind's records as a grid shows them: the rows of a DbQuery, the cells' texts worked out once per
+// row when the grid first asks for them (a page of ten thousand rows shows a few dozen). For the lists
+// window the model also keeps the tab's search (filter), sort, order and row limit and the number of all
+// matching records, and runs the count, page and delete statements.
+class RecordListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // A cell's value for sorting: the number of ids, dates and status codes, the text otherwise.
+    static constexpr int SortValueRole = Qt::UserRole + 1;
+    // The pen colour index of a colour visit's row (ColourChange column), invalid when none is stored.
+    static constexpr int ColourNumberRole = Qt::UserRole + 2;
+
+    struct Column {
+        ListColumn what = ListColumn::Id;
+        int status = -1; // index into the kind's statusColumns for a Status column
+        QString title;
+        int width = 0;
+    };
+
+    // A model on a query of its own on the program's connection.
+    explicit RecordListModel(const RecordKind &kind, ListLayout layout = ListLayout::Lists, QObject *parent = nullptr);
+    // A model showing the rows of `query`, which the caller owns and runs.
+    RecordListModel(const RecordKind &kind, DbQuery *query, ListLayout layout, QObject *parent = nullptr);
+    ~RecordListModel() override;
+
+    const RecordKind &Kind() const { return *m_kind; }
+    DbQuery *Query() const { return m_query; }
+
+    const QList<Column> &Columns() const { return m_columns; }
+    // The column showing `what` (for a Status column the status of that index), or -1.
+    int ColumnOf(ListColumn what, int status = -1) const;
+    // The columns of the lists' status grid (technical and injector): the status texts and the mileage.
+    bool IsStatusColumn(int column) const;
+    int ColumnWidth(int column) const { return m_columns.value(column).width; }
+    // The sort choice of the lists window that a column stands for (its id and date columns).
+    std::optional<SortBy> SortByOfColumn(int column) const;
+
+    // The query's row number for a model index (0 for an invalid index), and back.
+    int RecNoOf(const QModelIndex &index) const;
+    QModelIndex IndexOf(int recNo, int column = 0) const;
+
+    // The text a cell of row `recNo` shows.
+    QString CellText(int recNo, int column) const;
+
+    // ---- The lists window's tab ----
+    ListView View() const { return m_view; }
+    void SetView(const ListView &view) { m_view = view; }
+    QString Filter() const { return m_filter; }
+    // The number of all records that pass the filter, whatever the row limit.
+    qint64 Count() const { return m_count; }
+    // The row limit of the rows shown.
+    int ShownLimit() const { return m_shownLimit; }
+
+    // Sets the search and shows its first page and count. Throws AppError; the rows, the search and the
+    // count stay as they were then.
+    void Search(const SearchCriteria &criteria);
+    // Reads the count and the page again with the current search and view; throws as Search does.
+    void Refresh();
+    // Reads the page again after an edit and returns to the record that was current.
+    void RefreshAfterEdit();
+    // Reads the page and the count again after the current record was deleted, keeping the row number
+    // (or the last row when the deleted record was the last).
+    void RefreshAfterDelete();
+    // Deletes the current record of a technical or injector list (its delete procedure), then reads the
+    // list again as RefreshAfterDelete does. Colour visits are deleted with their picture (DeleteInfo).
+    void DeleteCurrent();
+
+    // ---- The current record ----
+    bool HasCurrent() const;
+    qint64 CurrentId() const;
+    qint64 CurrentPictureId() const; // colour visits
+    QString CurrentChassis() const;
+    // The long texts of the current record: colour visits their report and remarks, the others the remarks.
+    QStringList CurrentLongTexts() const;
+    // The question before a delete, naming the record's number, owner and chassis number.
+    QString DeleteQuestion() const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // The count of all matching records changed (after a search, a refresh or a delete).
+    void countChanged(qint64 count);
+
+private:
+    void Follow();
+    void ClearTexts();
+    const QStringList &Texts(int recNo) const;
+    QString ComputeText(const DbRow &row, const Column &column) const;
+    qint64 ReadCount(const QString &filter) const;
+    void ShowPage(const QString &filter, qint64 count);
+    void SetCount(qint64 count);
+
+    const RecordKind *m_kind;
+    std::unique_ptr<DbQuery> m_ownQuery;
+    DbQuery *m_query;
+    QList<Column> m_columns;
+    int m_dateFlag = 1;                 // the option of StoredToShamsiText for the date column
+    mutable QList<QStringList> m_texts; // [row][column], empty for a row not shown yet
+
+    QString m_filter;
+    ListView m_view;
+    int m_shownLimit = DefaultRowLimit;
+    qint64 m_count = 0;
+};

@@ -1,0 +1,250 @@
+// The record list model on the real server, without widgets: the texts of each kind's cells from stored
+// rows, the sort values and colour numbers, the model's consistency under QAbstractItemModelTester
+// while it searches, refreshes and deletes, the count that follows a delete, and the delete question.
+#include <memory>
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "foundation/core/errors.h"
+#include "foundation/core/shamsi.h"
+#include "foundation/core/sqlfunctions.h"
+#include "records_app/core/RecordListModel.h"
+#include "tests/support/recordsdatabase.h"
+
+namespace
+{
+constexpr qint64 Day = 1722470400; // 2024-08-01 00:00 in the stored form
+
+enum class Kind { Colour, Technical, Injector };
+
+const RecordKind &kindOf(Kind kind)
+{
+    return kind == Kind::Colour ? ColourKind() : kind == Kind::Technical ? TechnicalKind() : InjectorKind();
+}
+
+// A display text expected in one column of the first row.
+struct Cell {
+    ListColumn column;
+    int status;
+    QString text;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(QList<Cell>)
+
+class TestRecordListModel : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RecordsDatabase> m_database;
+
+    void exec(const QString &sql) { m_database->installation.exec(sql); }
+    void addRecords(const RecordKind &kind, int count)
+    {
+        QStringList rows;
+        for (int id = 1; id <= count; ++id)
+            rows << QStringLiteral("(%1, %2, 'N%1', 'CH%1')").arg(id).arg(Day + id);
+        exec(QStringLiteral("INSERT INTO %1 (`%2_id`, `%2_date`, `%2_name`, `%2_chassisnumber`) VALUES %3")
+                 .arg(QuoteName(kind.table), kind.table, rows.join(u',')));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        REQUIRE_TEST_SERVER(server);
+        m_database = std::make_unique<RecordsDatabase>(server, QStringLiteral("tst_recordlistmodel"));
+        QVERIFY2(m_database->ready(), qPrintable(m_database->problem()));
+    }
+    void cleanupTestCase() { m_database.reset(); }
+    void init() { m_database->emptyRecordTables(); }
+
+    // A stored row → the texts its cells show.
+    void cellTexts_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("values"); // the stored row's columns after the key, as SQL assignments
+        QTest::addColumn<QList<Cell>>("cells");
+        const QString day = StoredToShamsiText(1, Day + 3600);
+        QTest::newRow("colour, drew nothing")
+            << Kind::Colour
+            << QStringLiteral("`information_date`=%1, `information_name`='رضا', `information_phonenumber`='0912', "
+                              "`information_colorinfo`='سفید', `information_plaqueinfo`='12ب345', "
+                              "`information_chassisnumber`='NAAM01CA9KE123456', `information_colornumber`=-1")
+                   .arg(Day + 3600)
+            << QList<Cell>{{ListColumn::Id, -1, QStringLiteral("7")},
+                           {ListColumn::Date, -1, day},
+                           {ListColumn::Name, -1, QStringLiteral("رضا")},
+                           {ListColumn::Phone, -1, QStringLiteral("0912")},
+                           {ListColumn::CarInfo, -1, QStringLiteral("سفید")},
+                           {ListColumn::Plaque, -1, QStringLiteral("12ب345")},
+                           {ListColumn::Chassis, -1, QStringLiteral("NAAM01CA9KE123456")},
+                           {ListColumn::ColourChange, -1, QStringLiteral("(بدون تغییر)")}};
+        QTest::newRow("colour, drew in colour 3") << Kind::Colour << QStringLiteral("`information_colornumber`=3")
+                                                  << QList<Cell>{{ListColumn::ColourChange, -1, QString()}};
+        QTest::newRow("technical statuses")
+            << Kind::Technical
+            << QStringLiteral("`technical_motortuningstatus`=1, `technical_motorstatus`=0, "
+                              "`technical_frontstatus`=-1, `technical_clutchstatus`=5, "
+                              "`technical_functionstatus`='120000'")
+            << QList<Cell>{{ListColumn::Status, 0, QStringLiteral("نا سالم")},
+                           {ListColumn::Status, 1, QStringLiteral("سالم")},
+                           {ListColumn::Status, 2, QString()},
+                           {ListColumn::Status, 3, QStringLiteral("سالم")},
+                           {ListColumn::FunctionStatus, -1, QStringLiteral("120000")}};
+        QTest::newRow("injector jobs") << Kind::Injector
+                                       << QStringLiteral("`injector_washstatus`=-1, `injector_valvestatus`=1")
+                                       << QList<Cell>{{ListColumn::Status, 0, QStringLiteral("√")},
+                                                      {ListColumn::Status, 1, QString()},
+                                                      {ListColumn::Status, 9, QString()}};
+    }
+    void cellTexts()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, values);
+        QFETCH(QList<Cell>, cells);
+        const RecordKind &recordKind = kindOf(kind);
+        exec(QStringLiteral("INSERT INTO %1 SET `%2_id`=7, %3")
+                 .arg(QuoteName(recordKind.table), recordKind.table, values));
+        RecordListModel model(recordKind);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.Search(SearchCriteria());
+        QCOMPARE(model.rowCount(), 1);
+        for (const Cell &cell : cells) {
+            const int column = model.ColumnOf(cell.column, cell.status);
+            QVERIFY2(column >= 0, qPrintable(QString::number(int(cell.column))));
+            QCOMPARE(model.data(model.index(0, column)).toString(), cell.text);
+        }
+        QCOMPARE(model.data(model.index(0, model.ColumnOf(ListColumn::Id)), RecordListModel::SortValueRole),
+                 QVariant(qint64(7)));
+    }
+
+    void columnsOfEachLayout_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("statusColumns");
+        QTest::newRow("colour lists") << Kind::Colour << int(ListLayout::Lists)
+                                      << QStringList{"شناسه",           "تاریخ",      "آقای/خانم",  "شماره تلفن",
+                                                     "نوع رنگ و خودرو", "پلاک خودرو", "شماره شاسی", "رنگ تغییر"}
+                                      << 0;
+        QTest::newRow("technical lists") << Kind::Technical << int(ListLayout::Lists)
+                                         << QStringList{"شناسه",           "تاریخ",      "نام",       "شماره تلفن",
+                                                        "نوع رنگ و خودرو", "پلاک خودرو", "شماره شاسی"}
+                                         << 10;
+        QTest::newRow("injector lists") << Kind::Injector << int(ListLayout::Lists)
+                                        << QStringList{"شناسه",           "تاریخ",      "نام",       "شماره تلفن",
+                                                       "نوع رنگ و خودرو", "پلاک خودرو", "شماره شاسی"}
+                                        << 10;
+        QTest::newRow("colour history") << Kind::Colour << int(ListLayout::ChassisHistory)
+                                        << QStringList{"تاریخ",      "آقای/خانم",  "شماره تلفن", "نوع رنگ و خودرو",
+                                                       "پلاک خودرو", "شماره شاسی", "رنگ تغییر"}
+                                        << 0;
+    }
+    void columnsOfEachLayout()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, layout);
+        QFETCH(QStringList, titles);
+        QFETCH(int, statusColumns);
+        RecordListModel model(kindOf(kind), ListLayout(layout));
+        QStringList main;
+        int statuses = 0;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (model.IsStatusColumn(column))
+                ++statuses;
+            else
+                main << model.headerData(column, Qt::Horizontal).toString();
+            QVERIFY(model.ColumnWidth(column) > 0);
+        }
+        QCOMPARE(main, titles);
+        QCOMPARE(statuses, statusColumns);
+    }
+
+    // The page is cut to the row limit, the count is not; sort and order follow the view.
+    void pageCountAndView()
+    {
+        addRecords(TechnicalKind(), 250);
+        RecordListModel model(TechnicalKind());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy counts(&model, &RecordListModel::countChanged);
+        model.Search(SearchCriteria());
+        QCOMPARE(model.rowCount(), 100);
+        QCOMPARE(model.Count(), 250);
+        QCOMPARE(counts.last().at(0).toLongLong(), 250);
+        QCOMPARE(model.CellText(1, model.ColumnOf(ListColumn::Id)), QStringLiteral("250"));
+        ListView view;
+        view.order = SortOrder::Ascending;
+        view.rowLimit = 5;
+        model.SetView(view);
+        model.Refresh();
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.CellText(1, model.ColumnOf(ListColumn::Id)), QStringLiteral("1"));
+        QCOMPARE(model.ShownLimit(), 5);
+        SearchCriteria one;
+        one.chassis = QStringLiteral("CH17");
+        model.Search(one);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.Count(), 1);
+        QCOMPARE(model.CurrentChassis(), QStringLiteral("CH17"));
+    }
+
+    // A failed statement throws and leaves the rows, the search and the count as they were.
+    void failedRefreshKeepsTheRows()
+    {
+        addRecords(InjectorKind(), 3);
+        RecordListModel model(InjectorKind());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.Search(SearchCriteria());
+        model.Query()->MoveTo(2);
+        exec(QStringLiteral("RENAME TABLE `injector` TO `injector_away`"));
+        QVERIFY_THROWS_EXCEPTION(AppError, model.Refresh());
+        exec(QStringLiteral("RENAME TABLE `injector_away` TO `injector`"));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.Count(), 3);
+        QCOMPARE(model.CurrentId(), 2);
+    }
+
+    // A delete keeps the row number and counts again at once; the question names the record.
+    void deleteKeepsTheRowAndCountsAgain()
+    {
+        addRecords(TechnicalKind(), 3);
+        RecordListModel model(TechnicalKind());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.Search(SearchCriteria());
+        model.Query()->MoveTo(2);
+        const QString question = model.DeleteQuestion();
+        for (const QString &part : {QStringLiteral("2"), QStringLiteral("N2"), QStringLiteral("CH2")})
+            QVERIFY2(question.contains(part), qPrintable(question));
+        model.DeleteCurrent();
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.Count(), 2);
+        QCOMPARE(model.Query()->RecNo(), 2);
+        QCOMPARE(model.CurrentId(), 1);
+        model.DeleteCurrent();
+        QCOMPARE(model.Query()->RecNo(), 1);
+        QCOMPARE(model.CurrentId(), 3);
+        QCOMPARE(model.Count(), 1);
+    }
+
+    // The long texts of the current record, colour visits with their report first.
+    void longTextsFollowTheCurrentRow()
+    {
+        exec(QStringLiteral("INSERT INTO `information` (`information_id`, `information_colorinspection`, "
+                            "`information_description`) VALUES (1, 'گزارش', 'توضیح')"));
+        RecordListModel model(ColourKind());
+        QCOMPARE(model.CurrentLongTexts(), (QStringList{QString(), QString()}));
+        model.Search(SearchCriteria());
+        QCOMPARE(model.CurrentLongTexts(), (QStringList{QStringLiteral("گزارش"), QStringLiteral("توضیح")}));
+        QCOMPARE(
+            model.data(model.index(0, model.ColumnOf(ListColumn::ColourChange)), RecordListModel::ColourNumberRole),
+            QVariant(-1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordListModel)
+#include "tst_recordlistmodel.moc"
