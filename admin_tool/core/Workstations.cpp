@@ -3,7 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 
+#include <QSysInfo>
+#include <QSqlDatabase>
+#include <QUuid>
+
+#include "admin_tool/core/ServerScripts.h"
+#include "foundation/core/backup.h"
+#include "foundation/core/connection.h"
 #include "foundation/core/console.h"
 #include "foundation/core/constants.h"
 #include "foundation/core/dbquery.h"
@@ -228,4 +236,79 @@ QStringList LimitAccountsToLoopback(DbQuery &query)
     for (const QString &account : dropped)
         RunSqlOn(query, QStringLiteral("DROP USER ") + account, false);
     return dropped;
+}
+
+QString ServeAddressProblem(const QString &address)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch match = form.match(address);
+    bool valid = match.hasMatch();
+    for (int part = 1; valid && part <= 4; ++part)
+        valid = match.captured(part).toInt() <= 255;
+    // Not the loopback address the server listens on anyway, and not "every address".
+    if (!valid || address == QLatin1String("127.0.0.1") || match.captured(1).toInt() == 0)
+        return QStringLiteral("نشانی شبکه باید نشانی IPv4 همین رایانه در شبکه کارگاه باشد، مانند 192.168.1.10.");
+    return QString();
+}
+
+AdminConnection::AdminConnection(const ServerLogin &login)
+    : m_name(QStringLiteral("admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    QSqlDatabase connection =
+        PrepareConnection(m_name, {login.host, login.port, login.user, login.password, login.database});
+    OpenPreparedConnection(connection, QString());
+    m_query = new DbQuery(m_name);
+}
+
+AdminConnection::~AdminConnection()
+{
+    delete m_query;
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+namespace
+{
+void writeServerSettings(const QString &installDir, const QString &address)
+{
+    QFile file(installDir + QStringLiteral("mysql/my.ini"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("تنظیمات سرور خوانده نشد: ") + file.errorString());
+    const QByteArray settings = ServingSettings(file.readAll(), installDir, address);
+    file.close();
+    QSaveFile out(file.fileName());
+    if (!out.open(QIODevice::WriteOnly) || out.write(settings) != settings.size() || !out.commit())
+        throw AppError(QStringLiteral("تنظیمات سرور نوشته نشد: ") + out.errorString());
+}
+} // namespace
+
+TaskOutcome ServeWorkstations(const QString &installDir, const QString &address, const ServerLogin &login)
+{
+    const QString problem = ServeAddressProblem(address);
+    if (!problem.isEmpty())
+        return {false, problem};
+    {
+        AdminConnection admin(login);
+        LimitAccountsToLoopback(admin.query());
+    }
+    MakeServerCertificates(installDir, {address, QSysInfo::machineHostName()});
+    writeServerSettings(installDir, address);
+    const TaskOutcome restart = RunServerScript(installDir, ServerAction::Restart);
+    if (!restart.succeeded)
+        return restart;
+    return {true, QStringLiteral("سرور از این پس روی نشانی %1 به ایستگاه‌های کاری هم پاسخ "
+                                 "می‌دهد.")
+                          .arg(address) +
+                      u'\n' + restart.message};
+}
+
+TaskOutcome StopServingWorkstations(const QString &installDir)
+{
+    writeServerSettings(installDir, QString());
+    const TaskOutcome restart = RunServerScript(installDir, ServerAction::Restart);
+    if (!restart.succeeded)
+        return restart;
+    return {true,
+            QStringLiteral("سرور از این پس فقط به همین رایانه پاسخ می‌دهد.") +
+                u'\n' + restart.message};
 }

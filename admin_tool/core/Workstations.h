@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "admin_tool/core/BackgroundTask.h"
 #include "setup/core/Workstation.h"
 
 class DbQuery;
+struct ServerLogin;
 
 // The computer that holds the workshop's server serving other workstations: the server also listens on
 // an address of the workshop's network, with a certificate authority and a server certificate of its
@@ -67,3 +69,31 @@ struct WorkstationEntry {
 // ::1) and that is not a workstation's, such as client@'%' of an earlier set-up. Returns the accounts
 // dropped (user@host).
 QStringList LimitAccountsToLoopback(DbQuery &query);
+
+// A Persian message when `address` is no IPv4 address (or 127.0.0.1, where the server listens anyway,
+// or 0.x.x.x), else empty.
+[[nodiscard]] QString ServeAddressProblem(const QString &address);
+
+// Serves workstations on `address`: every account beyond loopback that is not a workstation's goes
+// first, then the certificates are made, the server settings written and the server restarted. Run as
+// the tool's task; `login` is the installation's administrator login.
+[[nodiscard]] TaskOutcome ServeWorkstations(const QString &installDir, const QString &address,
+                                            const ServerLogin &login);
+// Back to loopback only: the server settings without the workshop address and the certificates, and
+// the server restarted.
+[[nodiscard]] TaskOutcome StopServingWorkstations(const QString &installDir);
+
+// A connection of the administrator login for the workstation statements, open while it lives.
+class AdminConnection
+{
+public:
+    explicit AdminConnection(const ServerLogin &login);
+    ~AdminConnection();
+    AdminConnection(const AdminConnection &) = delete;
+    AdminConnection &operator=(const AdminConnection &) = delete;
+    DbQuery &query() { return *m_query; }
+
+private:
+    QString m_name;
+    DbQuery *m_query = nullptr;
+};

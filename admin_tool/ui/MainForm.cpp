@@ -12,6 +12,7 @@
 #include "admin_tool/core/BinaryLogRepair.h"
 #include "admin_tool/core/ServerScripts.h"
 #include "admin_tool/core/ToolStart.h"
+#include "admin_tool/ui/WorkstationsForm.h"
 #include "foundation/core/appdir.h"
 #include "foundation/core/backup.h"
 #include "foundation/core/clock.h"
@@ -94,6 +95,8 @@ void TMainFrm::createControls()
     Button3 = largeButton(this, QStringLiteral("Button3"), QStringLiteral("پشتیبان گیری"));
     Button5 = largeButton(this, QStringLiteral("Button5"), QStringLiteral("ترمیم پایگاه داده"));
     recoveryBtn = largeButton(this, QStringLiteral("recoveryBtn"), AccessRecoveryActionName());
+    workstationsBtn =
+        largeButton(this, QStringLiteral("workstationsBtn"), QStringLiteral("ایستگاه‌های کاری"));
 
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -120,6 +123,7 @@ void TMainFrm::createControls()
     grid->addWidget(Button1, 1, 1);
     grid->addWidget(Button5, 2, 0);
     grid->addWidget(recoveryBtn, 2, 1);
+    grid->addWidget(workstationsBtn, 3, 0);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Button2);
@@ -135,7 +139,7 @@ void TMainFrm::createControls()
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    SetTabOrder({Button2, activeBtn, shdownBtn, Button4, Button1, Button3, Button5, recoveryBtn});
+    SetTabOrder({Button2, activeBtn, shdownBtn, Button4, Button1, Button3, Button5, recoveryBtn, workstationsBtn});
 
     connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     connect(activeBtn, &QPushButton::clicked, this, &TMainFrm::activeBtnClick);
@@ -145,6 +149,7 @@ void TMainFrm::createControls()
     connect(Button4, &QPushButton::clicked, this, &TMainFrm::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TMainFrm::Button5Click);
     connect(recoveryBtn, &QPushButton::clicked, this, &TMainFrm::recoveryBtnClick);
+    connect(workstationsBtn, &QPushButton::clicked, this, &TMainFrm::workstationsBtnClick);
     UpdateButtons();
 }
 
@@ -197,6 +202,12 @@ void TMainFrm::UpdateButtons()
     const bool idle = !Busy();
     for (QPushButton *button : {activeBtn, shdownBtn, Button1, recoveryBtn, Button2})
         button->setEnabled(idle);
+    // A workstation runs no server of its own: only the records program is offered (the backup's dump
+    // tool has no TLS login here; the server's computer makes the backups).
+    const bool workstation = !DbCaFile.isEmpty();
+    for (QPushButton *button : {activeBtn, shdownBtn, Button1, recoveryBtn, Button3, Button5, workstationsBtn})
+        button->setVisible(!workstation);
+    workstationsBtn->setEnabled(idle && m_passwordKnown);
     // The backup and the records program need the database's password; so does the repair while the
     // server runs.
     const QString needsPassword =
@@ -310,6 +321,12 @@ void TMainFrm::Button4Click()
 void TMainFrm::recoveryBtnClick()
 {
     OfferRecovery(QString());
+}
+
+void TMainFrm::workstationsBtnClick()
+{
+    TWorkstationsFrm window(this);
+    window.exec();
 }
 
 void TMainFrm::OfferRecovery(const QString &lead)

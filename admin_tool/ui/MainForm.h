@@ -34,6 +34,7 @@ public:
     QPushButton *Button3 = nullptr;   // backup
     QPushButton *Button5 = nullptr;   // repair
     QPushButton *recoveryBtn = nullptr;
+    QPushButton *workstationsBtn = nullptr;  // the workstations of this computer's server
     QLabel *Label3 = nullptr;                // the maker's web address
     QLabel *Label1 = nullptr;                // the version
     TBusyIndicator *busyIndicator = nullptr; // the stage and a moving bar while an action runs
@@ -60,6 +61,7 @@ private:
     void Button4Click();
     void Button5Click();
     void recoveryBtnClick();
+    void workstationsBtnClick();
 
     // Asks for the operator's consent and runs the recovery; `lead` comes before the question.
     void OfferRecovery(const QString &lead);

@@ -185,6 +185,28 @@ private slots:
         QCOMPARE(ServedAddress(settings), QString());
     }
 
+    void serveAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("workshop address") << "192.168.1.10" << true;
+        QTest::newRow("test address") << "127.0.0.2" << true;
+        QTest::newRow("loopback") << "127.0.0.1" << false;
+        QTest::newRow("every address") << "0.0.0.0" << false;
+        QTest::newRow("part above 255") << "192.168.1.256" << false;
+        QTest::newRow("three parts") << "192.168.1" << false;
+        QTest::newRow("name") << "server" << false;
+        QTest::newRow("option text") << "10.0.0.1\nskip-grant-tables" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    // Only a plain IPv4 address reaches the server's settings.
+    void serveAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, accepted);
+        QCOMPARE(ServeAddressProblem(address).isEmpty(), accepted);
+    }
+
     // The keys and certificates are their owner's only, in a folder of its owner only; the server's
     // certificate is the authority's and names the workshop address.
     void certificates()
