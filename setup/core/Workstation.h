@@ -8,6 +8,9 @@
 // that server (no private server; dbconfig.ini names the server, the workstation's account and the
 // server's certificate authority, and every connection runs over TLS with the certificate checked).
 
+// The workstation file as Setup finds it beside the programs: with it, Setup joins that server.
+inline const QString WorkstationFileName = QStringLiteral("workstation.darvak");
+
 namespace WorkstationFiles
 {
 // The server's certificate authority in a joined installation, named by dbconfig.ini's key "ca".
