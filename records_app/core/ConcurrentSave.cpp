@@ -1,5 +1,6 @@
 #include "records_app/core/ConcurrentSave.h"
 
+#include "foundation/core/dbconfig.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/schema.h"
@@ -80,4 +81,27 @@ void UpgradeTables()
                    QuoteName(ModifiedDateColumn(table)),
                false);
     }
+}
+
+QStringList ConnectedWorkstations()
+{
+    RunSql(QStringLiteral("SELECT SUBSTRING(`USER`, 11) AS `name`, GROUP_CONCAT(DISTINCT SUBSTRING_INDEX(`HOST`, ':', "
+                          "1)) AS `hosts` FROM `information_schema`.`PROCESSLIST` WHERE `USER` LIKE 'darvak\\_ws\\_%' "
+                          "GROUP BY `USER` ORDER BY `USER`"),
+           true);
+    QStringList stations;
+    DbQuery &query = SharedQuery();
+    for (query.First(); !query.Eof(); query.Next())
+        stations << QStringLiteral("%1 (%2)").arg(query.FieldText(QStringLiteral("name")),
+                                                  query.FieldText(QStringLiteral("hosts")));
+    return stations;
+}
+
+QString RestoreHereProblem()
+{
+    if (DbCaFile.isEmpty())
+        return QString();
+    return QStringLiteral("این رایانه ایستگاه کاری است و اطلاعات روی رایانه سرور کارگاه نگه داشته "
+                          "می‌شود؛ "
+                          "بازگردانی پشتیبان فقط روی همان رایانه ممکن است.");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Saves of several workstations on one database: every edited record carries a version that each save
 // of an edit checks and raises in its transaction, and the saves of one chassis's colour visits (which
@@ -51,3 +52,11 @@ private:
 // Adds the version columns to a database made before they existed (a quick look at the catalogue
 // when they are there). Run at every start and after a restore of an older backup.
 void UpgradeTables();
+
+// The workstations connected to the server now (their names, each with where it is connected from), for
+// a restore that replaces the data of every workstation.
+[[nodiscard]] QStringList ConnectedWorkstations();
+
+// Why this computer cannot restore a backup: a workstation's installation (its data lie on the
+// server's computer, whose programs restore them); empty on the computer that holds the server.
+[[nodiscard]] QString RestoreHereProblem();

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "foundation/core/clock.h"
+#include "foundation/core/dbconfig.h"
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/core/storeddate.h"
 #include "records_app/core/BodyPicture.h"
@@ -318,6 +319,34 @@ private slots:
         const BodyPicture stored = storedPicture(saved.imageID);
         QVERIFY(hasStroke(stored, 100, 1));
         QVERIFY(!hasStroke(stored, 30, 0));
+    }
+
+    // A restore names the workstations connected now; a workstation's installation may not restore.
+    void restoreSeesTheWorkstations()
+    {
+        REQUIRE_TEST_SERVER(server);
+        QCOMPARE(RestoreHereProblem(), QString());
+        const QString user = QStringLiteral("darvak_ws_tstcs");
+        const QString password = QStringLiteral("Seat7pw");
+        m_database->installation.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(user));
+        m_database->installation.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'").arg(user, password));
+        {
+            TMainDatMudle workstation(QStringLiteral("WorkstationTstcs"));
+            workstation.SetConnection(server.host, server.port, user, password, QString());
+            workstation.Connect();
+            station(1);
+            QCOMPARE(ConnectedWorkstations().size(), 1);
+            QVERIFY2(ConnectedWorkstations().first().startsWith(QStringLiteral("tstcs (")),
+                     qPrintable(ConnectedWorkstations().first()));
+        }
+        station(1);
+        QCOMPARE(ConnectedWorkstations(), QStringList());
+        m_database->installation.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user));
+
+        DbCaFile = QStringLiteral("/nowhere/server-ca.pem");
+        const QString problem = RestoreHereProblem();
+        DbCaFile.clear();
+        QVERIFY(problem.contains(QStringLiteral("ایستگاه کاری")));
     }
 };
 
