@@ -1,16 +1,22 @@
 // Prints how long a backup and a restore of the benchmark database take through the program's runs
 // (BackupRun, RestoreRun) against the bare dump tool writing the same database into a file and the
-// bare client loading that file into an empty database. The restore's stages (the safety backup of the
-// current data, the load, the swap) are printed too. Figures only; nothing is judged here.
+// bare client loading that file into an empty database. The program's restore first checks the file,
+// then makes a safety backup of the current data and only then loads: its reference is the bare dump
+// plus the bare load, both measured and printed. The runs are repeated, the program and the bare tools
+// alternating (which goes first changes every repeat), and the medians are printed, with the restore's
+// stages. Figures only; nothing is judged here.
 //
 // Run: source the variables of a test server (DARVAK_TEST_DB_*), then
-// build-dir/bench/bench_backup [rows]   (rows per table, 1000000 by default). Throwaway databases are
-// made and dropped; the files lie in a temporary folder.
+// build-dir/bench/bench_backup [rows] [repeats]   (rows per table, 1000000 by default; 3 repeats at
+// least). Throwaway databases are made and dropped; the files lie in a temporary folder.
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -73,8 +79,10 @@ double programBackupSeconds(const ServerLogin &login, const QString &file)
 
 struct RestoreFigures {
     double total = 0;
+    double check = 0;
     double safetyBackup = 0;
     double load = 0;
+    double tables = 0;
     double swap = 0;
 };
 
@@ -88,8 +96,12 @@ RestoreFigures programRestoreSeconds(const ServerLogin &login, const QString &fi
     RestoreRun::Stage stage = RestoreRun::Stage::Checking;
     auto endStage = [&] {
         const double elapsed = seconds(stageTimer);
-        if (stage == RestoreRun::Stage::SafetyBackup)
+        if (stage == RestoreRun::Stage::Checking)
+            figures.check = elapsed;
+        else if (stage == RestoreRun::Stage::SafetyBackup)
             figures.safetyBackup = elapsed;
+        else if (stage == RestoreRun::Stage::CheckingTables)
+            figures.tables = elapsed;
         else if (stage == RestoreRun::Stage::Loading)
             figures.load = elapsed;
         else if (stage == RestoreRun::Stage::Swapping)
@@ -112,7 +124,29 @@ RestoreFigures programRestoreSeconds(const ServerLogin &login, const QString &fi
     if (!QTest::qWaitFor([&] { return outcome.has_value(); }, RunLimitMs) || !outcome->restored)
         std::fprintf(stderr, "restore failed: %s\n", outcome ? qPrintable(outcome->problem + outcome->output) : "");
     figures.total = seconds(timer);
+    // The safety copies of the repeats would fill the disk.
+    if (outcome && !outcome->safetyBackupPath.isEmpty())
+        QFile::remove(outcome->safetyBackupPath);
     return figures;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs `first` and `second` in this order on even repeats and the other way round on odd ones.
+void alternate(int repeat, const std::function<void()> &first, const std::function<void()> &second)
+{
+    if (repeat % 2 == 0) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
 }
 } // namespace
 
@@ -123,6 +157,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    const int repeats = std::max(3, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3);
     const std::optional<TestServer> server = TestServer::fromEnvironment();
     if (!server) {
         std::fprintf(stderr, "set the DARVAK_TEST_DB_* variables of a test server first\n");
@@ -145,18 +180,39 @@ int main(int argc, char **argv)
     const ServerLogin login{server->host, server->port, server->user, server->password, database};
     const QString bareFile = BackupFolder() + QStringLiteral("bare.sql");
     const QString programFile = BackupFolder() + QStringLiteral("program.sql");
-    const double bareDump = bareDumpSeconds(*server, database, bareFile);
-    const double programDump = programBackupSeconds(login, programFile);
-    std::printf("\nbackup:  program %.2f s, bare dump tool %.2f s, ratio %.2f (file %.1f MB)\n", programDump, bareDump,
-                programDump / bareDump, QFileInfo(programFile).size() / 1e6);
+    std::vector<double> bareDumps, programDumps, bareLoads, restores, checks, safetyBackups, loads, tables, swaps;
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        alternate(
+            repeat, [&] { bareDumps.push_back(bareDumpSeconds(*server, database, bareFile)); },
+            [&] { programDumps.push_back(programBackupSeconds(login, programFile)); });
+        alternate(
+            repeat, [&] { bareLoads.push_back(bareLoadSeconds(*server, programFile)); },
+            [&] {
+                const RestoreFigures restore = programRestoreSeconds(login, programFile);
+                restores.push_back(restore.total);
+                checks.push_back(restore.check);
+                safetyBackups.push_back(restore.safetyBackup);
+                loads.push_back(restore.load);
+                tables.push_back(restore.tables);
+                swaps.push_back(restore.swap);
+            });
+        std::printf("repeat %d: dump %.2f / %.2f s, load %.2f s, restore %.2f s (program / bare)\n", repeat + 1,
+                    programDumps.back(), bareDumps.back(), bareLoads.back(), restores.back());
+        std::fflush(stdout);
+    }
 
-    const double bareLoad = bareLoadSeconds(*server, programFile);
-    const RestoreFigures restore = programRestoreSeconds(login, programFile);
-    std::printf("restore: program %.2f s, bare client %.2f s, ratio %.2f\n", restore.total, bareLoad,
-                restore.total / bareLoad);
-    // The safety backup runs beside the load; only what it takes after the load has ended is waited for.
-    std::printf("         stages: load %.2f s (ratio to the bare client %.2f), safety backup after the load %.2f s, "
-                "swap %.2f s\n",
-                restore.load, restore.load / bareLoad, restore.safetyBackup, restore.swap);
+    const double bareDump = median(bareDumps);
+    const double programDump = median(programDumps);
+    const double bareLoad = median(bareLoads);
+    const double restore = median(restores);
+    std::printf("\nmedians of %d alternating repeats (file %.1f MB)\n", repeats, QFileInfo(programFile).size() / 1e6);
+    std::printf("backup:  program %.2f s, bare dump tool %.2f s, ratio %.2f\n", programDump, bareDump,
+                programDump / bareDump);
+    std::printf("restore: program %.2f s, bare dump tool + bare client %.2f s (%.2f + %.2f), ratio %.2f\n", restore,
+                bareDump + bareLoad, bareDump, bareLoad, restore / (bareDump + bareLoad));
+    std::printf("         stages: check of the file and the current tables %.2f s, safety backup %.2f s, load %.2f s "
+                "(ratio to the bare client %.2f), tables compared %.2f s, swap %.2f s\n",
+                median(checks), median(safetyBackups), median(loads), median(loads) / bareLoad, median(tables),
+                median(swaps));
     return 0;
 }

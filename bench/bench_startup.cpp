@@ -1,14 +1,17 @@
 // Prints the time to open the password envelope of dbconfig.ini, and the time from process start to
 // the records program's login window against a bare Qt dialog with the same font (medians of
-// alternating runs) with their ratio. Figures only; nothing is judged here.
+// alternating runs) with their ratio, and the time until the program's window set is complete (made
+// while the login waits). Figures only; nothing is judged here.
 //
-// Run: source the variables of a test server (DARVAK_TEST_DB_*), set QT_QPA_PLATFORM (offscreen, or
-// xcb under a display), then build-dir/bench/bench_startup [runs]. The program's start-up sets its
-// three server time-outs on that server, so use a throwaway one (scripts/test-server.sh).
+// Run: source the variables of a test server (DARVAK_TEST_DB_*), then under a display (for example
+// Xvfb, see README.md) with QT_QPA_PLATFORM=xcb, or with QT_QPA_PLATFORM=offscreen:
+// build-dir/bench/bench_startup [runs]. The bench itself stays connected to the display for the whole
+// run, so the display server does not reset between launches. The program's start-up sets its three
+// server time-outs on that server, so use a throwaway one (scripts/test-server.sh).
 #include <algorithm>
 #include <cstdio>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QProcess>
@@ -48,32 +51,38 @@ double envelopeOpeningMs(int runs, bool again)
     return median(times);
 }
 
-// Milliseconds from starting `program` until it prints "shown"; a negative value when it did not.
-double timeToShown(const QString &program, const QStringList &arguments)
+// Milliseconds from starting a program until it prints each of `marks`, in their order; empty when
+// one did not come.
+QList<double> timesToMarks(const QString &program, const QStringList &arguments, const QList<QByteArray> &marks)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
-    while (process.waitForReadyRead(30000)) {
-        if (process.readAll().contains("shown")) {
-            const double ms = timer.nsecsElapsed() / 1e6;
-            process.waitForFinished(5000);
-            return ms;
-        }
+    QList<double> times;
+    QByteArray output;
+    while (times.size() < marks.size() && process.waitForReadyRead(30000)) {
+        output += process.readAll();
+        while (times.size() < marks.size() && output.contains(marks.at(times.size())))
+            times.append(timer.nsecsElapsed() / 1e6);
     }
-    process.kill();
+    if (times.size() < marks.size()) {
+        process.kill();
+        times.clear();
+    }
     process.waitForFinished(5000);
-    return -1;
+    return times;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    // A client of the display for the whole bench (under xcb): without one, the display server resets
+    // between two launches, which adds its own time to every run.
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
 
     const int openings = 2 * runs + 1;
     std::printf("envelope opening: %.1f ms (median of %d)\n", envelopeOpeningMs(openings, false), openings);
@@ -92,18 +101,32 @@ int main(int argc, char *argv[])
 
     QList<double> bare;
     QList<double> darvak;
+    QList<double> complete;
     for (int i = 0; i < runs; ++i) {
-        bare.append(timeToShown(QStringLiteral(BENCH_BARE_DIALOG), {}));
-        darvak.append(timeToShown(QStringLiteral(BENCH_DARVAK_START), {installation.dir()}));
-    }
-    if (*std::min_element(bare.begin(), bare.end()) < 0 || *std::min_element(darvak.begin(), darvak.end()) < 0) {
-        std::printf("start-up: a run did not reach its window\n");
-        return 1;
+        const QList<double> bareRun = timesToMarks(QStringLiteral(BENCH_BARE_DIALOG), {}, {"shown"});
+        const QList<double> darvakRun =
+            timesToMarks(QStringLiteral(BENCH_DARVAK_START), {installation.dir(), QStringLiteral("--complete")},
+                         {"shown", "complete"});
+        if (bareRun.isEmpty() || darvakRun.isEmpty()) {
+            std::printf("start-up: a run did not reach its window\n");
+            return 1;
+        }
+        bare.append(bareRun.at(0));
+        darvak.append(darvakRun.at(0));
+        complete.append(darvakRun.at(1));
     }
     const double bareMs = median(bare);
     const double darvakMs = median(darvak);
+    std::printf("display: %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("bare Qt dialog:           %.1f ms (median of %d)\n", bareMs, runs);
     std::printf("start-up to login window: %.1f ms (median of %d)\n", darvakMs, runs);
     std::printf("ratio: %.2f (target 1.5 or less)\n", darvakMs / bareMs);
+    std::printf("window set complete:      %.1f ms after the start (median of %d)\n", median(complete), runs);
+    // On a machine that other work keeps busy the medians wander; the fastest run of each side is the
+    // one least disturbed.
+    const double bareFastest = *std::min_element(bare.cbegin(), bare.cend());
+    const double darvakFastest = *std::min_element(darvak.cbegin(), darvak.cend());
+    std::printf("fastest runs: bare %.1f ms, login %.1f ms, ratio %.2f, window set complete %.1f ms\n", bareFastest,
+                darvakFastest, darvakFastest / bareFastest, *std::min_element(complete.cbegin(), complete.cend()));
     return 0;
 }

@@ -7,8 +7,10 @@
 #   mysql/bin/mysqld, mysql, mysqldump, mysql_install_db   links to the system's MariaDB programs
 #   report.fr3, report1.fr3, report2.fr3         the print templates (colour, technical, injector); one the
 #                                                user redesigned is kept, source/reports/ holds the shipped ones
-# dbconfig.ini, mysql/my.ini and mysql/data/ are written by Setup and never installed, so laying out
-# an existing installation again keeps them.
+# dbconfig.ini, mysql/my.ini, mysql/data/ and mysql/files/ (the one folder the server may read and write
+# files in) are written by Setup and never installed, so laying out an existing installation again keeps
+# them. An installation laid out by root runs its server as Debian's unprivileged account "mysql" when it
+# exists: Setup hands it the data folder and lets it pass through the folders above the installation.
 
 # OPTIONAL: a build of some programs only (the set-up tests build Setup alone) lays out those it has.
 foreach(program Setup Darvak ZelvanMyAdminForm)

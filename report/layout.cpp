@@ -1,6 +1,7 @@
 #include "report/layout.h"
 
 #include <memory>
+#include <numeric>
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -30,15 +31,12 @@ QPaintDevice *referenceDevice()
 
 QStringList fontFamilies(const QString &stored)
 {
-    // Families of Windows templates that are not installed here: drawn with a font that has Persian
-    // letters first and a Latin one after it.
-    static const QStringList windowsFamilies = {"Arial",         "Tahoma",   "Times New Roman", "Microsoft Sans Serif",
-                                                "MS Sans Serif", "Segoe UI", "Verdana",         "Calibri",
-                                                "B Nazanin",     "B Titr",   "B Yekan",         "B Lotus",
-                                                "B Mitra",       "B Zar",    "B Koodak",        "B Roya",
-                                                "B Traffic"};
+    // A family the template names is used when it is installed under that very name (hasFamily would
+    // also accept a family that fontconfig only substitutes for it); otherwise, as for Windows families
+    // such as Tahoma or B Nazanin on a machine without them, a font with Persian letters first and a
+    // Latin one after it.
     static const QStringList fallback = {"Noto Sans Arabic UI", "DejaVu Sans"};
-    if (!stored.isEmpty() && !windowsFamilies.contains(stored, Qt::CaseInsensitive) && QFontDatabase::hasFamily(stored))
+    if (!stored.isEmpty() && QFontDatabase::families().contains(stored, Qt::CaseInsensitive))
         return QStringList{stored} + fallback;
     return fallback;
 }
@@ -154,14 +152,232 @@ double clampPx(double value)
     return std::clamp(value, -100000.0, 100000.0);
 }
 
+constexpr double Eps = 0.01;
+
+void translateItem(DrawItem &item, double dy)
+{
+    item.rect.translate(0, dy);
+    item.textBox.translate(0, dy);
+    item.imageRect.translate(0, dy);
+    item.line.translate(0, dy);
+    for (DrawTextLine &line : item.lines)
+        line.rect.translate(0, dy);
+}
+
+// The part of the sheet an item covers.
+QRectF extentOf(const DrawItem &item)
+{
+    if (item.kind == DrawItem::Line)
+        return QRectF(item.line.p1(), item.line.p2()).normalized();
+    return item.rect;
+}
+
+// One object of a band while the band is laid out: its records, where the design put it, its bottom
+// after growing, how it moves and how far it moved.
+struct PlacedObject {
+    std::vector<DrawItem> items;
+    QRectF design;
+    double bottom = 0;
+    ShiftMode mode = ShiftMode::Always;
+    double shift = 0;
+};
+
+// From the top down: an object moves down by the growth of every object that the design puts wholly above
+// it (smAlways), only as far as a grown object above it in its column now reaches into it
+// (smWhenOverlapped), or not at all (smDontShift). Moves carry on: an object moved down moves the ones
+// below it.
+void shiftObjects(std::vector<PlacedObject> &placed)
+{
+    std::vector<size_t> order(placed.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return placed[a].design.top() < placed[b].design.top(); });
+    for (size_t a = 0; a < order.size(); ++a) {
+        PlacedObject &object = placed[order[a]];
+        if (object.items.empty() || object.mode == ShiftMode::DontShift)
+            continue;
+        for (size_t b = 0; b < a; ++b) {
+            const PlacedObject &above = placed[order[b]];
+            const double reach = above.bottom + above.shift;
+            if (above.items.empty() || reach <= above.design.bottom() + Eps)
+                continue;
+            if (object.mode == ShiftMode::Always && above.design.bottom() <= object.design.top() + Eps) {
+                object.shift = std::max(object.shift, reach - above.design.bottom());
+            } else if (object.mode == ShiftMode::WhenOverlapped && above.design.top() < object.design.top() - Eps &&
+                       above.design.left() < object.design.right() - Eps &&
+                       object.design.left() < above.design.right() - Eps && reach > object.design.top() + Eps) {
+                object.shift = std::max(object.shift, reach - object.design.top());
+            }
+        }
+    }
+}
+
+// Where the band's items can be cut at or above room: between the lines of texts, and above any object
+// that cannot be cut (a picture, a shape, a line) unless it begins at the top. 0 when nothing fits.
+double findCut(const std::vector<DrawItem> &items, double room)
+{
+    double cut = room;
+    for (int round = 0; round < 1000; ++round) {
+        double next = cut;
+        for (const DrawItem &item : items) {
+            const QRectF extent = extentOf(item);
+            if (extent.top() >= next - Eps || extent.bottom() <= next + Eps || item.kind == DrawItem::Fill ||
+                item.kind == DrawItem::Frame)
+                continue;
+            if (item.kind == DrawItem::Text) {
+                for (const DrawTextLine &line : item.lines) {
+                    if (line.rect.top() < next - Eps && line.rect.bottom() > next + Eps) {
+                        next = std::max(line.rect.top(), 0.0);
+                        break;
+                    }
+                }
+            } else if (extent.top() > Eps) {
+                next = extent.top();
+            }
+        }
+        if (next >= cut)
+            break;
+        cut = next;
+    }
+    return cut;
+}
+
+// The text of some lines of a laid-out text, ending with a line break (that layoutText drops again).
+QString textOfLines(std::vector<DrawTextLine>::const_iterator from, std::vector<DrawTextLine>::const_iterator to)
+{
+    QString text;
+    for (auto line = from; line != to; ++line) {
+        if (line != from && line->paragraph != (line - 1)->paragraph)
+            text += QLatin1Char('\n');
+        text += line->text;
+    }
+    return from == to ? text : text + QLatin1Char('\n');
+}
+
+// A text cut at cut: the lines above it stay where they are, the others begin the next part at 0.
+void splitText(const DrawItem &item, double cut, std::vector<DrawItem> &head, std::vector<DrawItem> &tail)
+{
+    const auto firstBelow = std::find_if(item.lines.begin(), item.lines.end(),
+                                         [&](const DrawTextLine &line) { return line.rect.bottom() > cut + Eps; });
+    DrawItem above = item;
+    above.settings.vAlign = VAlign::Top;
+    above.lines.assign(item.lines.begin(), firstBelow);
+    above.text = textOfLines(item.lines.begin(), firstBelow);
+    if (!above.lines.empty())
+        above.textBox.setTop(above.lines.front().rect.top());
+    above.rect.setBottom(cut);
+    above.textBox.setBottom(std::max(above.textBox.top(), std::min(above.textBox.bottom(), cut)));
+    head.push_back(std::move(above));
+
+    DrawItem below = item;
+    below.settings.vAlign = VAlign::Top;
+    below.text = textOfLines(firstBelow, item.lines.end());
+    below.rect = QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - cut);
+    below.textBox = below.rect.adjusted(item.textBox.left() - item.rect.left(), item.textBox.top() - item.rect.top(),
+                                        item.textBox.right() - item.rect.right(), 0);
+    // The same lines as before the cut, moved up to the top of the new part.
+    below.lines.assign(firstBelow, item.lines.end());
+    const double shift = below.lines.empty() ? 0 : below.textBox.top() - below.lines.front().rect.top();
+    for (DrawTextLine &line : below.lines)
+        line.rect.translate(0, shift);
+    const double height = below.lines.empty() ? 0 : below.lines.back().rect.bottom() - below.textBox.top();
+    // The gap above the first line is new: the part grows by it when its lines need the room.
+    const double gapY = item.textBox.top() - item.rect.top();
+    below.rect.setHeight(std::max(below.rect.height(), height + 2 * gapY));
+    below.textBox.setBottom(below.rect.bottom() - gapY);
+    tail.push_back(std::move(below));
+}
+
+// Items above cut go to head; those below it to tail, moved up by cut; fills, frames and texts across it
+// are cut in two; other objects across it stay whole in head.
+void splitItems(std::vector<DrawItem> &items, double cut, std::vector<DrawItem> &head, std::vector<DrawItem> &tail)
+{
+    QHash<QString, QRectF> cutTexts; // the continued part of each text cut in two
+    for (DrawItem &item : items) {
+        const QRectF extent = extentOf(item);
+        if (extent.bottom() <= cut + Eps) {
+            head.push_back(std::move(item));
+        } else if (extent.top() >= cut - Eps) {
+            translateItem(item, -cut);
+            tail.push_back(std::move(item));
+        } else if (item.kind == DrawItem::Text) {
+            splitText(item, cut, head, tail);
+            cutTexts.insert(tail.back().name, tail.back().rect);
+        } else if (item.kind == DrawItem::Fill || item.kind == DrawItem::Frame) {
+            DrawItem below = item;
+            below.rect = QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - cut);
+            item.rect.setBottom(cut);
+            head.push_back(std::move(item));
+            tail.push_back(std::move(below));
+        } else {
+            head.push_back(std::move(item));
+        }
+    }
+    // A text's fill and frame follow its continued part.
+    for (DrawItem &item : tail) {
+        const auto text = cutTexts.constFind(item.name);
+        if (text != cutTexts.constEnd() && (item.kind == DrawItem::Fill || item.kind == DrawItem::Frame) &&
+            qAbs(item.rect.top()) < Eps)
+            item.rect = *text;
+    }
+}
+
+// Texts laid out during one print, by everything their lines depend on: a template that names the page
+// count is laid out twice, and the second pass finds its long texts here.
+class TextLayoutCache
+{
+public:
+    std::vector<DrawTextLine> lines(const QString &text, const TextSettings &settings, const QRectF &box,
+                                    double *height)
+    {
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                                .arg(settings.font.key())
+                                .arg(int(settings.rightToLeft))
+                                .arg(int(settings.hAlign))
+                                .arg(int(settings.vAlign))
+                                .arg(int(settings.wordWrap) * 2 + int(settings.wordBreak))
+                                .arg(settings.lineSpacing)
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(text);
+        auto found = m_entries.constFind(key);
+        if (found == m_entries.constEnd()) {
+            if (m_characters > MaxCharacters) {
+                m_entries.clear();
+                m_characters = 0;
+            }
+            Entry entry;
+            entry.lines = layoutText(text, settings, QRectF(QPointF(0, 0), box.size()), &entry.height);
+            m_characters += key.size();
+            found = m_entries.insert(key, std::move(entry));
+        }
+        if (height)
+            *height = found->height;
+        std::vector<DrawTextLine> lines = found->lines;
+        for (DrawTextLine &line : lines)
+            line.rect.translate(box.topLeft());
+        return lines;
+    }
+
+private:
+    static constexpr qsizetype MaxCharacters = 8 * 1024 * 1024;
+    struct Entry {
+        std::vector<DrawTextLine> lines;
+        double height = 0;
+    };
+    QHash<QString, Entry> m_entries;
+    qsizetype m_characters = 0;
+};
+
 // Builds the sheets of one report page.
 class SheetBuilder
 {
 public:
     SheetBuilder(const PageRef &page, ExpressionEvaluator &values, const QHash<QString, QImage> &pictures,
-                 LaidOutReport &report, int totalPages, const std::function<void(int)> &progress)
+                 LaidOutReport &report, int totalPages, const std::function<void(int)> &progress,
+                 TextLayoutCache *texts = nullptr)
         : m_page(page), m_values(values), m_pictures(pictures), m_report(report), m_totalPages(totalPages),
-          m_progress(progress)
+          m_progress(progress), m_texts(texts)
     {
         const QSizeF paper = page.paperSizeMm();
         m_paperMm = QSizeF(std::clamp(paper.width(), 10.0, 5000.0), std::clamp(paper.height(), 10.0, 5000.0));
@@ -191,25 +407,22 @@ public:
     {
         m_firstSheet = m_report.pages.size();
         startSheet(true);
+        // Data bands in their order on the design, each with its header bands before it and its footer
+        // bands after it, once; then the summary.
+        for (const DataGroup &group : dataGroups()) {
+            const int rows = std::min(BandRef(group.data).rowCount(), MaxRowsPerBand);
+            if (rows <= 0)
+                continue;
+            for (TemplateNode *header : group.headers)
+                placeBand(header, 0);
+            for (int row = 0; row < rows && !m_stopped; ++row)
+                placeBand(group.data, 0);
+            for (TemplateNode *footer : group.footers)
+                placeBand(footer, 0);
+        }
         for (TemplateNode *band : m_page.bands()) {
-            if (m_stopped)
-                return;
-            const BandRef ref(band);
-            switch (ref.kind()) {
-            case BandKind::ReportTitle:
-            case BandKind::ReportSummary:
+            if (BandRef(band).kind() == BandKind::ReportSummary)
                 placeBand(band, 0);
-                break;
-            case BandKind::MasterData:
-            case BandKind::DetailData:
-            case BandKind::SubdetailData:
-            case BandKind::OtherData:
-                for (int row = 0; row < std::min(ref.rowCount(), MaxRowsPerBand) && !m_stopped; ++row)
-                    placeBand(band, 0);
-                break;
-            default:
-                break;
-            }
         }
         finishSheet(true);
     }
@@ -222,6 +435,53 @@ public:
     }
 
 private:
+    struct BandContent {
+        std::vector<DrawItem> items; // band coordinates: the band's top is 0
+        double height = 0;
+        bool grown = false; // some object grew or moved down
+    };
+
+    struct DataGroup {
+        TemplateNode *data = nullptr;
+        std::vector<TemplateNode *> headers;
+        std::vector<TemplateNode *> footers;
+    };
+
+    static double designTop(TemplateNode *band) { return ObjectRef(band).rect().top(); }
+
+    // The data bands by their place on the design; a header band belongs to the first data band below
+    // it, a footer band to the last one above it.
+    std::vector<DataGroup> dataGroups() const
+    {
+        std::vector<TemplateNode *> bands = m_page.bands();
+        std::stable_sort(bands.begin(), bands.end(),
+                         [](TemplateNode *a, TemplateNode *b) { return designTop(a) < designTop(b); });
+        std::vector<DataGroup> groups;
+        for (TemplateNode *band : bands) {
+            const BandKind kind = BandRef(band).kind();
+            if (kind == BandKind::MasterData || kind == BandKind::DetailData || kind == BandKind::SubdetailData ||
+                kind == BandKind::OtherData)
+                groups.push_back(DataGroup{band, {}, {}});
+        }
+        for (TemplateNode *band : bands) {
+            const BandKind kind = BandRef(band).kind();
+            if (kind == BandKind::Header) {
+                const auto below = std::find_if(groups.begin(), groups.end(), [&](const DataGroup &group) {
+                    return designTop(group.data) >= designTop(band);
+                });
+                if (below != groups.end())
+                    below->headers.push_back(band);
+            } else if (kind == BandKind::Footer) {
+                const auto above = std::find_if(groups.rbegin(), groups.rend(), [&](const DataGroup &group) {
+                    return designTop(group.data) <= designTop(band);
+                });
+                if (above != groups.rend())
+                    above->footers.push_back(band);
+            }
+        }
+        return groups;
+    }
+
     LaidOutPage &sheet() { return m_report.pages.back(); }
 
     void startSheet(bool first)
@@ -237,6 +497,7 @@ private:
         page.paperMm = m_paperMm;
         page.marginsMm = m_marginsMm;
         m_report.pages.push_back(page);
+        const size_t sheetCount = m_report.pages.size();
         if (m_progress)
             m_progress(int(m_report.pages.size()));
         m_values.setPage(int(m_report.pages.size()), m_totalPages);
@@ -258,19 +519,29 @@ private:
             for (TemplateNode *object : m_page.freeObjects())
                 layObject(object, QPointF(m_left, m_bodyTop), sheet().items);
         }
-        // The title comes before the page header on the first sheet.
+        // The title comes before the page header on the first sheet, unless it continues on the next
+        // sheets: then the header heads every sheet, the first one too.
+        const BandRef header(m_pageHeader);
+        const bool headed = m_pageHeader && header.visible() && (!first || header.printOnFirstPage());
+        bool headerPlaced = false;
         if (first) {
             for (TemplateNode *band : m_page.bands()) {
-                if (BandRef(band).kind() == BandKind::ReportTitle) {
-                    m_titlePlaced = band;
-                    placeBand(band, 0);
+                if (BandRef(band).kind() != BandKind::ReportTitle)
+                    continue;
+                m_titlePlaced = band;
+                if (!BandRef(band).visible())
                     break;
+                BandContent content = bandContent(band);
+                if (headed && content.grown && content.height > freshRoom(m_bodyBottom - m_footerHeight) + 0.01) {
+                    m_y += layBand(m_pageHeader, m_y);
+                    headerPlaced = true;
                 }
+                placeBand(band, 0, &content);
+                break;
             }
         }
-        const BandRef header(m_pageHeader);
-        if (m_pageHeader && header.visible() && (!first || header.printOnFirstPage()))
-            m_y += layBand(m_pageHeader, m_y, true);
+        if (headed && !headerPlaced && !m_stopped && m_report.pages.size() == sheetCount)
+            m_y += layBand(m_pageHeader, m_y);
     }
 
     void finishSheet(bool last)
@@ -281,11 +552,13 @@ private:
         if ((m_report.pages.size() == m_firstSheet + 1 && !footer.printOnFirstPage()) ||
             (last && !footer.printOnLastPage()))
             return;
-        layBand(m_pageFooter, m_bodyBottom - m_footerHeight, true);
+        layBand(m_pageFooter, m_bodyBottom - m_footerHeight);
     }
 
-    // Places a band at the cursor, starting a new sheet when it does not fit, then its child band.
-    void placeBand(TemplateNode *band, int chain)
+    // Places a band at the cursor, starting a new sheet when it does not fit, then its child band. A band
+    // that grew taller than a sheet holds begins where the cursor is and continues on the next sheets,
+    // below their page header.
+    void placeBand(TemplateNode *band, int chain, BandContent *laidOut = nullptr)
     {
         if (band == m_titlePlaced && chain == 0 && m_titleDone)
             return;
@@ -297,20 +570,25 @@ private:
         if (!ref.visible() || m_stopped)
             return;
         const double limit = m_bodyBottom - m_footerHeight;
-        std::vector<DrawItem> probe;
-        const double height = bandHeight(band, probe);
-        if (m_y + height > limit && m_sheetHasContent) {
+        BandContent content = laidOut ? std::move(*laidOut) : bandContent(band);
+        const bool continues = content.grown && content.height > freshRoom(limit) + 0.01;
+        if (!continues && m_y + content.height > limit && m_sheetHasContent) {
             finishSheet(false);
             startSheet(false);
             if (m_stopped)
                 return;
         }
-        if (m_y + height > limit + 0.01)
-            m_report.warnings
-                << QStringLiteral(
-                       "نوار «%1» در برگ جا نمی‌شود و بریده چاپ می‌شود.")
-                       .arg(ref.name());
-        m_y += layBand(band, m_y, true);
+        if (continues) {
+            placeAcrossSheets(band, std::move(content), limit);
+        } else {
+            if (m_y + content.height > limit + 0.01)
+                m_report.warnings
+                    << QStringLiteral(
+                           "نوار «%1» در برگ جا نمی‌شود و بریده چاپ می‌شود.")
+                           .arg(ref.name());
+            emitBand(band, std::move(content.items), m_y, content.height);
+            m_y += content.height;
+        }
         m_sheetHasContent = true;
         const QString childName = ref.childBandName();
         if (!childName.isEmpty() && chain < MaxChildChain) {
@@ -321,6 +599,49 @@ private:
                     break;
                 }
             }
+        }
+    }
+
+    // The room a sheet after this one offers below its page header.
+    double freshRoom(double limit) const
+    {
+        const BandRef header(m_pageHeader);
+        const double headerHeight = m_pageHeader && header.visible() ? std::max(header.height(), 0.0) : 0;
+        return limit - m_bodyTop - headerHeight;
+    }
+
+    // The band's parts sheet by sheet: as much as fits, cut between text lines and above objects that
+    // cannot be cut, then a new sheet for the rest.
+    void placeAcrossSheets(TemplateNode *band, BandContent content, double limit)
+    {
+        std::vector<DrawItem> rest = std::move(content.items);
+        double height = content.height;
+        while (!m_stopped) {
+            const double room = limit - m_y;
+            if (height <= room + 0.01) {
+                emitBand(band, std::move(rest), m_y, height);
+                m_y += height;
+                return;
+            }
+            double cut = findCut(rest, room);
+            if (cut < 1 && m_sheetHasContent) {
+                finishSheet(false);
+                startSheet(false);
+                continue;
+            }
+            if (cut < 1) // not even a line fits on an empty sheet: cut through
+                cut = std::max(room, 1.0);
+            std::vector<DrawItem> head;
+            std::vector<DrawItem> tail;
+            splitItems(rest, cut, head, tail);
+            emitBand(band, std::move(head), m_y, cut);
+            m_sheetHasContent = true;
+            finishSheet(false);
+            startSheet(false);
+            height -= cut;
+            for (const DrawItem &item : tail)
+                height = std::max(height, extentOf(item).bottom());
+            rest = std::move(tail);
         }
     }
 
@@ -374,55 +695,83 @@ private:
         return rects;
     }
 
-    double bandHeight(TemplateNode *band, std::vector<DrawItem> &items)
+    // The band's objects laid out at top 0: texts that stretch grow, the objects below them move down by
+    // their ShiftMode, and the band grows to hold them.
+    BandContent bandContent(TemplateNode *band)
     {
         const BandRef ref(band);
-        double height = clampPx(std::max(ref.height(), 0.0));
+        BandContent content;
+        content.height = clampPx(std::max(ref.height(), 0.0));
         const std::vector<TemplateNode *> objects = ref.objects();
-        const std::vector<QRectF> rects = dockedRects(objects, QSizeF(bandWidth(band), height));
+        const std::vector<QRectF> rects = dockedRects(objects, QSizeF(bandWidth(band), content.height));
+        std::vector<PlacedObject> placed(objects.size());
         for (size_t i = 0; i < objects.size(); ++i) {
-            const double bottom = layObject(objects[i], QPointF(m_left, 0), items, &rects[i]);
-            if (ref.stretched())
-                height = std::max(height, bottom);
+            PlacedObject &object = placed[i];
+            object.mode = ObjectRef(objects[i]).shiftMode();
+            object.bottom = layObject(objects[i], QPointF(m_left, 0), object.items, &rects[i]);
+            object.design = rects[i];
+            if (!object.items.empty() && object.items.front().kind == DrawItem::Line) {
+                const QLineF &line = object.items.front().line;
+                object.design = QRectF(QPointF(line.x1(), line.y1()), QPointF(line.x2(), line.y2())).normalized();
+            }
         }
-        return height;
+        shiftObjects(placed);
+        for (PlacedObject &object : placed) {
+            if (object.items.empty())
+                continue;
+            const double bottom = object.bottom + object.shift;
+            const bool moved = bottom > object.design.bottom() + Eps;
+            content.grown = content.grown || moved;
+            if (ref.stretched() || moved)
+                content.height = std::max(content.height, bottom);
+            for (DrawItem &item : object.items)
+                translateItem(item, object.shift);
+            content.items.insert(content.items.end(), std::make_move_iterator(object.items.begin()),
+                                 std::make_move_iterator(object.items.end()));
+        }
+        return content;
     }
 
     // Lays the band's objects out at top and records the band; returns its height.
-    double layBand(TemplateNode *band, double top, bool record)
+    double layBand(TemplateNode *band, double top, bool record = true)
     {
-        std::vector<DrawItem> items;
-        const double height = bandHeight(band, items);
-        for (DrawItem &item : items) {
-            item.rect.translate(0, top);
-            item.textBox.translate(0, top);
-            item.imageRect.translate(0, top);
-            item.line.translate(0, top);
-            for (DrawTextLine &line : item.lines)
-                line.rect.translate(0, top);
-        }
-        // The band's own fill goes under its objects, its frame over them.
+        BandContent content = bandContent(band);
+        emitBand(band, std::move(content.items), top, content.height, record);
+        return content.height;
+    }
+
+    // Puts a band's items (band coordinates) on the sheet at top, over the band's fill and under its
+    // frame, and records the band.
+    void emitBand(TemplateNode *band, std::vector<DrawItem> items, double top, double height, bool record = true)
+    {
+        for (DrawItem &item : items)
+            translateItem(item, top);
         const ObjectRef look(band);
         const double width = bandWidth(band);
         DrawItem area;
         area.name = band->name();
         area.rect = QRectF(m_left + clampPx(look.rect().left()), top, width, height);
         area.frame = look.frame();
-        auto &target = sheet().items;
+        std::vector<DrawItem> drawn;
         if (const QColor fill = look.fillColor(); fill.isValid()) {
             DrawItem item = area;
             item.kind = DrawItem::Fill;
             item.color = fill;
-            target.push_back(item);
+            drawn.push_back(item);
         }
-        target.insert(target.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        drawn.insert(drawn.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
         if (area.frame.sides != 0 && area.frame.width > 0) {
             area.kind = DrawItem::Frame;
-            target.push_back(area);
+            drawn.push_back(area);
         }
+        if (!look.printable()) {
+            for (DrawItem &item : drawn)
+                item.printable = false;
+        }
+        auto &target = sheet().items;
+        target.insert(target.end(), std::make_move_iterator(drawn.begin()), std::make_move_iterator(drawn.end()));
         if (record)
             sheet().bands.push_back(LaidOutBand{band->name(), top, height});
-        return height;
     }
 
     void warnOnce(const QString &warning)
@@ -431,10 +780,21 @@ private:
             m_report.warnings << warning;
     }
 
-    // Adds the object's drawing records; returns the bottom of the object relative to origin.
-    // Adds the object's drawing records at origin, in the docked rectangle when one is given.
+    // Adds the object's drawing records at origin, in the docked rectangle when one is given; returns the
+    // bottom of the object relative to origin. Objects that are not printable are marked so.
     double layObject(TemplateNode *node, const QPointF &origin, std::vector<DrawItem> &items,
                      const QRectF *docked = nullptr)
+    {
+        const size_t first = items.size();
+        const double bottom = layObjectItems(node, origin, items, docked);
+        if (!ObjectRef(node).printable()) {
+            for (size_t i = first; i < items.size(); ++i)
+                items[i].printable = false;
+        }
+        return bottom;
+    }
+
+    double layObjectItems(TemplateNode *node, const QPointF &origin, std::vector<DrawItem> &items, const QRectF *docked)
     {
         const ObjectRef object(node);
         if (!object.visible())
@@ -524,12 +884,16 @@ private:
         const double gapY = std::clamp(memo.gapY(), 0.0, 1000.0);
         item.textBox = item.rect.adjusted(gapX, gapY, -gapX, -gapY);
         double height = 0;
-        item.lines = layoutText(text, item.settings, item.textBox, &height);
+        item.lines = m_texts ? m_texts->lines(text, item.settings, item.textBox, &height)
+                             : layoutText(text, item.settings, item.textBox, &height);
         if (memo.stretchMode() != StretchMode::DontStretch && height + 2 * gapY > item.rect.height()) {
             item.rect.setHeight(height + 2 * gapY);
             base.rect = item.rect;
             item.textBox = item.rect.adjusted(gapX, gapY, -gapX, -gapY);
-            item.lines = layoutText(text, item.settings, item.textBox);
+            // The block fills the grown box, whatever the vertical alignment: the same lines, from its top.
+            const double shift = item.lines.empty() ? 0 : item.textBox.top() - item.lines.front().rect.top();
+            for (DrawTextLine &line : item.lines)
+                line.rect.translate(0, shift);
         }
         addFillAndFrame(base, memo.fillColor(), items, std::move(item));
     }
@@ -552,6 +916,7 @@ private:
     LaidOutReport &m_report;
     int m_totalPages;
     const std::function<void(int)> &m_progress;
+    TextLayoutCache *m_texts = nullptr;
     QSizeF m_paperMm;
     QMarginsF m_marginsMm;
     double m_left = 0;
@@ -597,7 +962,7 @@ std::vector<DrawTextLine> layoutText(const QString &text, const TextSettings &se
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             lines.push_back(DrawTextLine{block.paragraphs[qsizetype(p)].mid(line.textStart(), line.textLength()),
-                                         line.naturalTextRect().translated(block.origin)});
+                                         line.naturalTextRect().translated(block.origin), int(p)});
         }
     }
     if (height)
@@ -671,13 +1036,14 @@ LaidOutReport ReportLayouter::layout()
     const int passes = mentionsTotalPages(m_document) ? 2 : 1;
     int totalPages = 1;
     LaidOutReport report;
+    TextLayoutCache texts;
     for (int pass = 0; pass < passes; ++pass) {
         report = LaidOutReport();
         report.scriptNotRun = m_document.hasScript();
         for (const PageRef &page : m_document.reportPages()) {
             if (!parseReportBool(page.node()->attribute(u"Visible", "True")).value_or(true))
                 continue;
-            SheetBuilder(page, m_values, m_pictures, report, totalPages, m_progress).build();
+            SheetBuilder(page, m_values, m_pictures, report, totalPages, m_progress, &texts).build();
         }
         if (!m_values.damage().isEmpty()) {
             report.pages.clear();

@@ -22,7 +22,8 @@
 // One line of a laid-out text: its characters and where they stand on the page.
 struct DrawTextLine {
     QString text;
-    QRectF rect; // the inked part of the line, alignment applied
+    QRectF rect;       // the inked part of the line, alignment applied
+    int paragraph = 0; // which line break of the text it follows
 };
 
 // How a text is set: everything the line breaking depends on, so painting can repeat it exactly.
@@ -57,6 +58,8 @@ struct DrawItem {
     QImage image;
     QRectF imageRect;
     QString fit;
+    // False for objects marked not printable: drawn on screen, left out on paper and in PDF files.
+    bool printable = true;
 };
 
 struct LaidOutBand {
@@ -81,12 +84,16 @@ struct LaidOutReport {
     QString damage;
 };
 
-// Lays a template out with the values of one print. Bands are placed one after another on each sheet:
-// the overlay (behind everything), the objects placed on the page outside bands, the report title on the
-// first sheet, the page header, data bands whose RowCount is above zero (that many times), the report
-// summary, each band's child band after it, and the page footer at the bottom margin; a band that does
-// not fit starts a new sheet. Texts whose StretchMode asks for it, and bands marked Stretched, grow to
-// their content. Other bands (data headers, groups, columns) need data and print nothing.
+// Lays a template out with the values of one print. Bands are placed one after another on each sheet by
+// their kind, whatever their order in the file: the overlay (behind everything), the objects placed on
+// the page outside bands, the report title on the first sheet, the page header, data bands whose RowCount
+// is above zero (that many times; by their place on the design) with their header bands before and their
+// footer bands after them, once, the report summary, each band's child band after it, and the page
+// footer at the bottom margin; a band that does not fit starts a new sheet. Texts whose StretchMode asks
+// for it grow to their content; the objects below a grown text move down by their ShiftMode and the band
+// grows to hold them (bands marked Stretched always fit their objects). A band that grew taller than a
+// sheet continues on the next sheets, cut between text lines. Other bands (groups, columns) need data and
+// print nothing.
 //
 // The document must outlive the layouter; layout() does not change it. Fonts need a QGuiApplication.
 // Typical use (one print):

@@ -132,12 +132,16 @@ QString dumpReport(const LaidOutReport &report)
                     .arg(m.bottom(), 0, 'f', 2);
         for (const LaidOutBand &band : page.bands)
             text += QStringLiteral("band %1 top=%2 height=%3\n").arg(band.name, mm(band.top), mm(band.height));
-        for (const DrawItem &item : page.items)
-            text += itemText(item);
+        for (const DrawItem &item : page.items) {
+            // Screen-only items are marked at the head of their line.
+            text += item.printable ? itemText(item) : QStringLiteral("noprint ") + itemText(item);
+        }
     }
     for (const QString &warning : report.warnings)
         text += QStringLiteral("warning %1\n").arg(warning);
     if (report.scriptNotRun)
         text += QStringLiteral("script not run\n");
+    if (!report.damage.isEmpty())
+        text += QStringLiteral("damaged %1\n").arg(report.damage);
     return text;
 }

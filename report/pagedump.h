@@ -14,4 +14,6 @@
 //   frame memID rect=52.00,25.00,90.00,8.00 sides=bottom width=0.26 style=solid color=#000000
 //   line Line1 from=10.00,22.00 to=200.00,22.00 width=0.40 color=#000000
 //   picture chassisPicture rect=150.00,25.00,50.00,50.00 image=273x379 at=150.00,30.00,50.00,40.00 fit=keep-aspect
+//   noprint text memGuide ...            (drawn on screen only)
+// followed by the warnings, "script not run" and "damaged <reason>" when they apply.
 QString dumpReport(const LaidOutReport &report);

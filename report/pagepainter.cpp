@@ -102,11 +102,13 @@ void paintPicture(QPainter &painter, const DrawItem &item)
 
 } // namespace
 
-void paintPage(QPainter &painter, const LaidOutPage &page)
+void paintPage(QPainter &painter, const LaidOutPage &page, PaintPurpose purpose)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (const DrawItem &item : page.items) {
+        if (purpose == PaintPurpose::Paper && !item.printable)
+            continue;
         switch (item.kind) {
         case DrawItem::Fill:
             painter.fillRect(item.rect, item.color);
@@ -154,7 +156,7 @@ bool paintReport(QPagedPaintDevice &device, const LaidOutReport &report, const P
         painter.save();
         const double scale = device.logicalDpiX() / 96.0;
         painter.scale(scale, scale);
-        paintPage(painter, report.pages[i]);
+        paintPage(painter, report.pages[i], PaintPurpose::Paper);
         painter.restore();
         if (progress)
             progress(int(i + 1), int(report.pages.size()));
@@ -166,7 +168,9 @@ bool exportPdf(const LaidOutReport &report, const QString &path, QString *error,
                const PaintProgress &progress)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write that fails (a full disk) makes the commit fail; with a buffer, a write failing
+    // only when the buffer is flushed at the commit went unnoticed and a cut-off file took the name.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("فایل PDF ساخته نشد: %1").arg(file.errorString());
         return false;

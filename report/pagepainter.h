@@ -11,7 +11,10 @@
 // its origin at the paper's top-left corner; paintReport sets that up for a paged device (a PDF writer,
 // or a printer in full-page mode), page by page with each sheet's paper size.
 
-void paintPage(QPainter &painter, const LaidOutPage &page);
+// On screen (the preview, the designer) every object is drawn; on paper and in PDF files those that are
+// not printable are left out.
+enum class PaintPurpose { Screen, Paper };
+void paintPage(QPainter &painter, const LaidOutPage &page, PaintPurpose purpose = PaintPurpose::Screen);
 
 // Paints every sheet on the device: page size from the sheet, no device margins, one device page per
 // sheet. A printer must be in full-page mode so its origin is the paper's corner. False when the device

@@ -323,6 +323,16 @@ bool ObjectRef::visible() const
     return flag(u"Visible", true);
 }
 
+bool ObjectRef::printable() const
+{
+    return flag(u"Printable", true);
+}
+
+ShiftMode ObjectRef::shiftMode() const
+{
+    return ShiftMode(enumValue(u"ShiftMode", {"smAlways", "smWhenOverlapped", "smDontShift"}, 0));
+}
+
 DockAlign ObjectRef::dock() const
 {
     return DockAlign(

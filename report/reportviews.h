@@ -18,6 +18,8 @@
 enum class HAlign { Left, Right, Center, Block };
 enum class VAlign { Top, Bottom, Center };
 enum class StretchMode { DontStretch, ActualHeight, MaxHeight };
+// How an object moves when an object above it in its band grows.
+enum class ShiftMode { Always, WhenOverlapped, DontShift };
 enum class FrameLineStyle { Solid, Dash, Dot, DashDot, DashDotDot, Double, AltDot, Square };
 enum class ShapeKind { Rectangle, RoundRectangle, Ellipse, Triangle, Diamond, Diagonal1, Diagonal2 };
 enum class ObjectKind { Memo, Picture, Line, Shape, Other };
@@ -128,6 +130,9 @@ public:
     QRectF rect() const;
     void setRect(const QRectF &rect) const;
     bool visible() const;
+    // False: shown on screen (preview, designer) but not printed nor exported.
+    bool printable() const;
+    ShiftMode shiftMode() const;
     // Docking inside the band (Align); the stored geometry applies when it is None.
     DockAlign dock() const;
     FrameSpec frame() const;

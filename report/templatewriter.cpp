@@ -1,5 +1,7 @@
 #include "report/templatewriter.h"
 
+#include <cerrno>
+
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QUtf8StringView>
@@ -133,9 +135,19 @@ bool TemplateDocument::writeFile(const QString &path, QString *error) const
 {
     QSaveFile file(path);
     const QByteArray bytes = write();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("قالب گزارش ذخیره نشد: %1").arg(file.errorString());
+    // Unbuffered: a write that fails (a full disk) fails here; a buffered one would fail only in the
+    // commit, which then keeps an empty file in place of the template.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
+        // The system's error number of the failed call, before anything else can change it: when the
+        // write fails in the commit's flush, Qt keeps only "Unknown error".
+        const int systemError = errno;
+        if (error) {
+            QString reason = file.errorString();
+            if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && systemError != 0)
+                reason = qt_error_string(systemError);
+            *error = QStringLiteral("قالب گزارش ذخیره نشد: %1").arg(reason);
+        }
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include <QUndoCommand>
 
+#include "foundation/core/diskerrors.h"
 #include "report/attrcodec.h"
 
 namespace
@@ -397,8 +398,14 @@ QString DesignerDocument::freeName(const QString &base) const
 
 bool DesignerDocument::save(const QString &path, QString *error)
 {
-    if (!m_document->writeFile(path, error))
+    QString problem;
+    if (!m_document->writeFile(path, &problem)) {
+        // A full disk (or another reason the system names) is said in Persian.
+        const QString reason = DiskErrorReasonInText(problem);
+        if (error)
+            *error = reason.isEmpty() ? problem : QStringLiteral("قالب گزارش ذخیره نشد: %1").arg(reason);
         return false;
+    }
     m_path = path;
     m_undo.setClean();
     return true;

@@ -11,6 +11,17 @@ packages=(
 )
 packages+=("$@")
 
+# Debian's unprivileged account of the database server, which an installation made by root runs its server
+# as. The server package makes it; the core packages the programs need do not, so it is made here as that
+# package would (a system account and group without a home or a login).
+if ! getent passwd mysql >/dev/null; then
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    getent group mysql >/dev/null || "${sudo_cmd[@]}" addgroup --system --quiet mysql
+    "${sudo_cmd[@]}" adduser --system --quiet --disabled-login --ingroup mysql --no-create-home --home /nonexistent \
+        --gecos "MariaDB Server" --shell /bin/false mysql
+fi
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then

@@ -27,5 +27,8 @@ for tool in mysqld mysql mysql_install_db mysqldump; do
         echo "warning: $prefix/mysql/bin/$tool is missing (install the MariaDB server and client packages)" >&2
     fi
 done
+if [ "$(id -u)" -eq 0 ] && ! id -u mysql >/dev/null 2>&1; then
+    echo "warning: the system has no account \"mysql\" (scripts/install-deps.sh makes it): the server would run as root" >&2
+fi
 echo "Installation: $prefix"
 [ -f "$prefix/dbconfig.ini" ] || echo "Next: run $prefix/Setup to provision the database server."

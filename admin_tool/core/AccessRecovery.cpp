@@ -47,7 +47,8 @@ class RecoveryServer
 public:
     explicit RecoveryServer(const QString &installDir) : m_installDir(installDir)
     {
-        if (!m_socketFolder.isValid())
+        // The server writes its socket there, under its own account.
+        if (!m_socketFolder.isValid() || !HandToServerAccount(installDir, m_socketFolder.path()))
             throw AppError(QStringLiteral("پوشه موقت برای بازیابی ساخته نشد."));
         QProcess server;
         server.setProgram(installDir + ServerFiles::Server);

@@ -57,6 +57,15 @@ QString NothingToRepairMessage()
     return QStringLiteral("گزارش باینری پایگاه داده فعال نیست؛ چیزی برای ترمیم وجود ندارد.");
 }
 
+bool NothingToRepair(const QString &installDir)
+{
+    const QFileInfo dataFolder(installDir + ServerFiles::DataFolder);
+    // A folder this user may not list (the server's account owns it) tells nothing.
+    if (!dataFolder.isDir() || !dataFolder.isReadable() || !dataFolder.isExecutable())
+        return false;
+    return BinaryLogFiles(dataFolder.filePath()).isEmpty();
+}
+
 QStringList BinaryLogFiles(const QString &dataFolder)
 {
     return QDir(dataFolder).entryList({QStringLiteral("mysql-bin.*")}, QDir::Files, QDir::Name);

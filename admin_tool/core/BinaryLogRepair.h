@@ -24,5 +24,9 @@ void RemoveFilesTogether(const QString &dataFolder, const QStringList &names);
 // when it runs.
 TaskOutcome RepairBinaryLogs(const QString &installDir, const ServerLogin &login);
 
+// True when the installation's data folder can be looked into and holds no binary log: the server
+// writes none, and the repair has nothing to do (said at once, without its warnings).
+bool NothingToRepair(const QString &installDir);
+
 // The message when there is nothing to repair.
 QString NothingToRepairMessage();

@@ -5,7 +5,6 @@
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/envelope.h"
 #include "foundation/core/errors.h"
-#include "foundation/core/processes.h"
 
 ConfigCheck CheckToolConfiguration()
 {
@@ -18,9 +17,4 @@ ConfigCheck CheckToolConfiguration()
         return ConfigCheck::EnvelopeFails;
     }
     return ConfigCheck::Ready;
-}
-
-bool AnotherCopyRuns(const QString &executableFileName)
-{
-    return CountRunningInstances(executableFileName) >= 2;
 }

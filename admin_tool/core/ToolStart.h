@@ -12,6 +12,3 @@ enum class ConfigCheck {
 // Reads dbconfig.ini into the connection settings and proves that its stored envelope opens: the
 // password key is read again and opened on its own, so an empty one fails too.
 ConfigCheck CheckToolConfiguration();
-
-// True when another copy of the program `executableFileName` runs already.
-bool AnotherCopyRuns(const QString &executableFileName);

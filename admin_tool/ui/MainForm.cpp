@@ -5,16 +5,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "admin_tool/core/AccessRecovery.h"
 #include "admin_tool/core/BinaryLogRepair.h"
+#include "admin_tool/core/SafetyRestore.h"
 #include "admin_tool/core/ServerScripts.h"
 #include "admin_tool/core/ToolStart.h"
 #include "admin_tool/ui/WorkstationsForm.h"
 #include "foundation/core/appdir.h"
 #include "foundation/core/backup.h"
+#include "foundation/core/textnormal.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/errors.h"
@@ -31,6 +34,7 @@ namespace
 const QString RecordsProgramFileName = QStringLiteral("Darvak");
 const QString CannotRun = QStringLiteral("امکان اجرا وجود ندارد.");
 const QString ContinueQuestion = QStringLiteral("آیا ادامه می دهید؟");
+const QString SafetyRestoreCaption = QStringLiteral("بازگردانی نسخه پیش از بازگردانی");
 
 QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption, QSize size)
 {
@@ -97,6 +101,10 @@ void TMainFrm::createControls()
     recoveryBtn = largeButton(this, QStringLiteral("recoveryBtn"), AccessRecoveryActionName());
     workstationsBtn =
         largeButton(this, QStringLiteral("workstationsBtn"), QStringLiteral("ایستگاه‌های کاری"));
+    safetyRestoreBtn = largeButton(this, QStringLiteral("safetyRestoreBtn"), SafetyRestoreCaption);
+    safetyRestoreBtn->setToolTip(
+        QStringLiteral("آخرین فایلی را بازگردانی می کند که پیش از یک بازگردانی از اطلاعات گرفته شد؛ برای وقتی که "
+                       "پس از بازگردانی، ورود به نرم افزار ممکن نیست."));
 
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -123,7 +131,8 @@ void TMainFrm::createControls()
     grid->addWidget(Button1, 1, 1);
     grid->addWidget(Button5, 2, 0);
     grid->addWidget(recoveryBtn, 2, 1);
-    grid->addWidget(workstationsBtn, 3, 0);
+    grid->addWidget(safetyRestoreBtn, 3, 0);
+    grid->addWidget(workstationsBtn, 3, 1);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Button2);
@@ -139,7 +148,8 @@ void TMainFrm::createControls()
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    SetTabOrder({Button2, activeBtn, shdownBtn, Button4, Button1, Button3, Button5, recoveryBtn, workstationsBtn});
+    SetTabOrder({Button2, activeBtn, shdownBtn, Button4, Button1, Button3, Button5, recoveryBtn, safetyRestoreBtn,
+                 workstationsBtn});
 
     connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     connect(activeBtn, &QPushButton::clicked, this, &TMainFrm::activeBtnClick);
@@ -150,6 +160,8 @@ void TMainFrm::createControls()
     connect(Button5, &QPushButton::clicked, this, &TMainFrm::Button5Click);
     connect(recoveryBtn, &QPushButton::clicked, this, &TMainFrm::recoveryBtnClick);
     connect(workstationsBtn, &QPushButton::clicked, this, &TMainFrm::workstationsBtnClick);
+    connect(safetyRestoreBtn, &QPushButton::clicked, this,
+            [this] { ReportErrors([this] { safetyRestoreBtnClick(); }); });
     UpdateButtons();
 }
 
@@ -180,19 +192,29 @@ void TMainFrm::FormShow()
 
 void TMainFrm::CheckConfiguration()
 {
+    const auto checked = qScopeGuard([this] { m_configurationChecked = true; });
     const ConfigCheck check = CheckToolConfiguration();
     m_passwordKnown = check == ConfigCheck::Ready;
     UpdateButtons();
     if (m_passwordKnown)
         return;
-    if (check == ConfigCheck::FileMissing)
-        ShowAdMessage(DbConfigMissingMessage, amError, AdOK, 0);
-    ShowAdMessage(CannotRun, amError, AdOK, 1);
-    // The database is still there: its password can be given anew.
+    // The database is still there: its password can be given anew, offered at once.
     if (AccessRecoveryPossible(AppDir())) {
-        OfferRecovery(QStringLiteral("رمز پایگاه داده این نصب در دست نیست."));
+        OfferRecovery(check == ConfigCheck::FileMissing
+                          ? QStringLiteral("فایل dbconfig.ini که رمز پایگاه داده را نگه می‌دارد پیدا نشد، "
+                                           "اما "
+                                           "پایگاه "
+                                           "داده این نصب سر جای خود است.")
+                          : QStringLiteral("رمز پایگاه داده در فایل dbconfig.ini باز نمی‌شود، اما پایگاه "
+                                           "داده "
+                                           "این "
+                                           "نصب سر جای خود است."));
         if (Busy())
             return;
+    } else {
+        if (check == ConfigCheck::FileMissing)
+            ShowAdMessage(DbConfigMissingMessage, amError, AdOK, 0);
+        ShowAdMessage(CannotRun, amError, AdOK, 1);
     }
     close();
 }
@@ -205,14 +227,15 @@ void TMainFrm::UpdateButtons()
     // A workstation runs no server of its own: only the records program is offered (the backup's dump
     // tool has no TLS login here; the server's computer makes the backups).
     const bool workstation = !DbCaFile.isEmpty();
-    for (QPushButton *button : {activeBtn, shdownBtn, Button1, recoveryBtn, Button3, Button5, workstationsBtn})
+    for (QPushButton *button :
+         {activeBtn, shdownBtn, Button1, recoveryBtn, Button3, Button5, safetyRestoreBtn, workstationsBtn})
         button->setVisible(!workstation);
     workstationsBtn->setEnabled(idle && m_passwordKnown);
     // The backup and the records program need the database's password; so does the repair while the
     // server runs.
     const QString needsPassword =
         QStringLiteral("رمز پایگاه داده در دست نیست؛ ابتدا «%1» را انجام دهید.").arg(AccessRecoveryActionName());
-    for (QPushButton *button : {Button3, Button4, Button5}) {
+    for (QPushButton *button : {Button3, Button4, Button5, safetyRestoreBtn}) {
         button->setEnabled(idle && m_passwordKnown);
         button->setToolTip(m_passwordKnown ? QString() : needsPassword);
     }
@@ -291,7 +314,8 @@ void TMainFrm::StartBackup()
         const QString output = outcome.output.trimmed();
         const QString said = output.isEmpty() ? QString() : QLatin1Char('\n') + output;
         if (outcome.succeeded)
-            TaskFinished({true, QStringLiteral("پشتیبان گیری انجام شد:\n") + name + said});
+            // The file name reads left to right as one unit inside the Persian line.
+            TaskFinished({true, QStringLiteral("پشتیبان گیری انجام شد:\n") + LeftToRightUnit(name) + said});
         else
             TaskFinished({false, outcome.problem + said});
     });
@@ -301,6 +325,10 @@ void TMainFrm::StartBackup()
 
 void TMainFrm::Button5Click()
 {
+    if (NothingToRepair(AppDir())) {
+        ShowAdInfo(NothingToRepairMessage());
+        return;
+    }
     if (!confirmed(QStringLiteral("این عمل ممکن است به اطلاعات شما آسیب برساند لطفا ابتدا از محل نصب نرم افزار بصورت "
                                   "دستی کپی برداری نمایید.\r\n") +
                    ContinueQuestion))
@@ -350,4 +378,58 @@ void TMainFrm::RecoveryDone(const TaskOutcome &outcome)
         return;
     }
     CheckConfiguration();
+}
+
+void TMainFrm::safetyRestoreBtnClick()
+{
+    if (Busy())
+        return;
+    const QString fileName = NewestSafetyBackup(BackupFolder());
+    if (fileName.isEmpty()) {
+        ShowAdInfo(QStringLiteral("در پوشه پشتیبان فایلی که پیش از بازگردانی گرفته شده باشد نیست."));
+        return;
+    }
+    const QString question =
+        QStringLiteral("آخرین فایلی که پیش از یک بازگردانی از اطلاعات گرفته شد بازگردانی می شود:") +
+        QStringLiteral("\r\n«%1»\r\n").arg(fileName) +
+        QStringLiteral("اطلاعات فعلی پیش از آن در فایل پشتیبان تازه ای نگه داشته می شود.") + QStringLiteral("\r\n") +
+        ContinueQuestion;
+    if (!confirmed(question))
+        return;
+    StartSafetyRestore(fileName, false);
+}
+
+void TMainFrm::StartSafetyRestore(const QString &fileName, bool withoutSafetyBackup)
+{
+    m_restore = new SafetyRestore(ConfiguredServerLogin(), BackupFolder() + fileName, this);
+    m_restore->setWithoutSafetyBackup(withoutSafetyBackup);
+    connect(m_restore, &SafetyRestore::progress, busyIndicator, &TBusyIndicator::start);
+    connect(m_restore, &SafetyRestore::finished, this,
+            [this, fileName](const RestoreRun::Outcome &outcome) { SafetyRestoreFinished(fileName, outcome); });
+    BeginBusy(RestoreStageText(RestoreRun::Stage::Checking));
+    m_restore->start();
+}
+
+void TMainFrm::SafetyRestoreFinished(const QString &fileName, const RestoreRun::Outcome &outcome)
+{
+    m_restore->deleteLater();
+    m_restore = nullptr;
+    if (!outcome.restored && outcome.safetyBackupFailed) {
+        busyIndicator->stop();
+        UpdateButtons();
+        const QString question =
+            QStringLiteral("از اطلاعات فعلی پشتیبان گرفته نشد: %1").arg(outcome.safetyBackupProblem) +
+            QStringLiteral("\r\n") + QStringLiteral("اگر ادامه دهید، راهی برای بازگشت به اطلاعات فعلی نخواهد بود.") +
+            QStringLiteral("\r\n") + QStringLiteral("آیا با این حال فایل «%1» بازگردانی شود؟").arg(fileName);
+        // No is the default: a restore without a way back is never one key press away.
+        if (ShowAdMessage(question, amWarning, AdYesNo, abNo + 1) == abYes + 1)
+            StartSafetyRestore(fileName, true);
+        return;
+    }
+    const QString output = outcome.output.trimmed();
+    if (outcome.restored)
+        TaskFinished(
+            {true, QStringLiteral("بازگردانی انجام شد:\n«%1»\nاکنون می توانید نرم افزار را اجرا کنید.").arg(fileName)});
+    else
+        TaskFinished({false, outcome.problem + (output.isEmpty() ? QString() : QLatin1Char('\n') + output)});
 }

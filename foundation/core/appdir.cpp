@@ -1,8 +1,11 @@
 #include "foundation/core/appdir.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
-namespace {
+namespace
+{
 QString &overriddenDir()
 {
     static QString dir;
@@ -21,6 +24,9 @@ QString AppDir()
 {
     if (!overriddenDir().isEmpty())
         return overriddenDir();
+    // Before the application object exists (the start reads ahead), the system names the executable.
+    if (!QCoreApplication::instance())
+        return withTrailingSlash(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
     return withTrailingSlash(QCoreApplication::applicationDirPath());
 }
 

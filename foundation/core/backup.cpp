@@ -3,20 +3,26 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "foundation/core/appdir.h"
+#include "foundation/core/diskerrors.h"
 #include "foundation/core/connection.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/shamsi.h"
+#include "foundation/core/writefailure.h"
 
 namespace
 {
 const QString SqlSuffix = QStringLiteral(".sql");
+const QString PartialSuffix = QStringLiteral(".partial");
+const QString SafetySuffix = QStringLiteral(", before restore");
 
 // The moment as "Y-M-D, h-i-s", empty outside the calendar's years.
 QString momentText(const QDateTime &moment)
@@ -119,14 +125,39 @@ template <class Run> void finishLater(Run *run, const QString &problem)
         Qt::QueuedConnection);
 }
 
-// Why a tool's run failed (`notStarted`, `failed`); empty when it ended well.
+// Why a tool's run failed (`notStarted`, `failed`, with the reason its words name); empty when it ended
+// well.
 QString toolProblem(const ConsoleResult &result, const QString &notStarted, const QString &failed)
 {
     if (!result.started)
         return notStarted;
-    return result.succeeded() ? QString() : failed;
+    return result.succeeded() ? QString() : ExplainedToolProblem(failed, result.output);
 }
 } // namespace
+
+bool ServerUnreachableInText(const QString &output)
+{
+    // 2002: no socket, 2003: nothing listens on the port, 2013: lost while connecting.
+    static const QRegularExpression unreachable(
+        QStringLiteral("\\b(?:Got error: )?(?:2002|2003)\\b|Can't connect to (?:local )?(?:MySQL |MariaDB )?server"),
+        QRegularExpression::CaseInsensitiveOption);
+    return unreachable.match(output).hasMatch();
+}
+
+QString ServerNotRunningText()
+{
+    return QStringLiteral("پایگاه داده در حال اجرا نیست (یا به آن دسترسی نیست) و کار انجام نشد. پایگاه داده را "
+                          "با دکمه «راه اندازی پایگاه داده» در برنامه مدیریت پایگاه داده (ZelvanMyAdminForm) "
+                          "راه اندازی کنید و دوباره امتحان کنید.");
+}
+
+QString ExplainedToolProblem(const QString &problem, const QString &output)
+{
+    if (ServerUnreachableInText(output))
+        return ServerNotRunningText();
+    const QString reason = DiskErrorReasonInText(output);
+    return reason.isEmpty() ? problem : problem + QLatin1Char('\n') + reason;
+}
 
 QString BackupFolder()
 {
@@ -153,7 +184,19 @@ QString BackupFileName(const QDateTime &moment)
 QString SafetyBackupFileName(const QDateTime &moment)
 {
     const QString text = momentText(moment);
-    return text.isEmpty() ? QString() : text + QStringLiteral(", before restore") + SqlSuffix;
+    return text.isEmpty() ? QString() : text + SafetySuffix + SqlSuffix;
+}
+
+bool IsSafetyBackupFileName(const QString &name)
+{
+    return name.endsWith(SafetySuffix + SqlSuffix, Qt::CaseInsensitive);
+}
+
+QString NewestSafetyBackup(const QString &folder)
+{
+    const QStringList names = ListBackupFiles(folder);
+    const auto found = std::find_if(names.begin(), names.end(), IsSafetyBackupFileName);
+    return found == names.end() ? QString() : *found;
 }
 
 int CompareFileNamesLogically(const QString &a, const QString &b)
@@ -189,6 +232,20 @@ QStringList ListBackupFiles(const QString &folder)
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return CompareFileNamesLogically(a, b) > 0; });
     return names;
+}
+
+void RemoveLeftoversOfEarlierRuns()
+{
+    RemoveLeftoverOptionFiles();
+    const QDir folder(BackupFolder());
+    const QStringList partials = folder.entryList({QStringLiteral(".*") + PartialSuffix}, QDir::Files | QDir::Hidden);
+    for (const QString &name : partials) {
+        // ".<file>.<process id>.partial"; without a process id (earlier versions) it is always left over.
+        bool ok = false;
+        const qint64 pid = name.chopped(PartialSuffix.size()).section(QLatin1Char('.'), -1).toLongLong(&ok);
+        if (!ok || !ProcessRuns(pid))
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 QString DumpToolPath()
@@ -253,7 +310,8 @@ BackupRun::BackupRun(const ServerLogin &login, const QString &targetPath, QObjec
     : QObject(parent), m_login(login), m_targetPath(targetPath), m_progressTimer(new QTimer(this))
 {
     const QFileInfo target(targetPath);
-    m_partialPath = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial");
+    m_partialPath = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+                    QString::number(QCoreApplication::applicationPid()) + PartialSuffix;
     m_progressTimer->setInterval(ToolProgressIntervalMs);
     connect(m_progressTimer, &QTimer::timeout, this, [this] { emit progress(bytesWritten()); });
 }
@@ -316,6 +374,9 @@ void BackupRun::toolEnded(const ConsoleResult &result)
     outcome.output = result.output;
     outcome.problem = toolProblem(result, QStringLiteral("برنامه پشتیبان گیری پایگاه داده اجرا نشد."),
                                   QStringLiteral("برنامه پشتیبان گیری با خطا متوقف شد."));
+    // The tool says "Got errno 28 on write" for a full disk: the sentence the user reads says it.
+    if (!outcome.problem.isEmpty() && IsDiskFull(result.output))
+        outcome.problem = QStringLiteral("فایل پشتیبان نوشته نشد: %1").arg(DiskFullText());
     if (outcome.problem.isEmpty()) {
         // A tool that ended well may still have written nothing, or half a dump.
         const DumpFileState state = CheckDumpFile(m_partialPath);
@@ -345,10 +406,16 @@ LoadRun::~LoadRun() = default;
 
 QStringList LoadRun::LoadArguments(const QString &database)
 {
-    // Statements meant for another database (after a USE in the file) are passed over. The database
-    // must be the positional argument: the client compares USE statements with that one only.
-    return {QStringLiteral("--default-character-set=utf8mb4"), ClientWithoutStatementEcho,
-            QStringLiteral("--one-database"), QStringLiteral("--"), database};
+    // The sandbox mode refuses the client's own commands that reach the file system or a shell (\!,
+    // system, source, tee, pager), whatever the file asks for. Statements meant for another database
+    // (after a USE in the file) are passed over. The database must be the positional argument: the
+    // client compares USE statements with that one only.
+    return {QStringLiteral("--default-character-set=utf8mb4"),
+            ClientWithoutStatementEcho,
+            QStringLiteral("--sandbox"),
+            QStringLiteral("--one-database"),
+            QStringLiteral("--"),
+            database};
 }
 
 void LoadRun::start()

@@ -18,6 +18,14 @@ class QTimer;
 // AppDir() + "backup/".
 QString BackupFolder();
 
+// True when a tool's output says that it could not reach the server (the server is not running).
+bool ServerUnreachableInText(const QString &output);
+// The Persian message for that, with how to start the server.
+QString ServerNotRunningText();
+// `problem` of a tool that failed, told better from its output: the server not running replaces it,
+// the reason of a failed write (a full disk) is added as a second line.
+QString ExplainedToolProblem(const QString &problem, const QString &output);
+
 // Creates the backup folder with any missing parents; a folder made here is open to its owner only.
 // False when it does not exist afterwards.
 [[nodiscard]] bool MakeBackupFolder();
@@ -30,6 +38,12 @@ QString BackupFileName(const QDateTime &moment);
 // The name of the copy a restore makes of the data it replaces: "Y-M-D, h-i-s, before restore.sql".
 QString SafetyBackupFileName(const QDateTime &moment);
 
+// Whether `name` is the name of a copy that a restore made of the data it replaced.
+bool IsSafetyBackupFileName(const QString &name);
+
+// The name of the newest safety backup in `folder` (empty when there is none).
+QString NewestSafetyBackup(const QString &folder);
+
 // The order of file names that people expect: runs of digits compare by their value, letters without
 // regard to case. Negative, zero or positive as for a comparison a − b.
 int CompareFileNamesLogically(const QString &a, const QString &b);
@@ -37,6 +51,11 @@ int CompareFileNamesLogically(const QString &a, const QString &b);
 // The names of the backup files in `folder` (entries ending in ".sql" in any case that are neither
 // folders nor hidden), newest first: the reverse of the logical order.
 QStringList ListBackupFiles(const QString &folder);
+
+// Removes what runs of the programs that were killed meanwhile left behind: the hidden partial dumps in
+// the backup folder and the option files with a password (RemoveLeftoverOptionFiles). Those of runs
+// still going stay. Each program calls it at its start.
+void RemoveLeftoversOfEarlierRuns();
 
 // The installation's dump tool and command-line client.
 QString DumpToolPath();
@@ -76,7 +95,8 @@ struct ToolOutcome {
 };
 
 // One run of the dump tool for `login.database` into `targetPath`, without blocking: the dump goes to a
-// hidden file beside the target that is open to its owner only, and becomes the target (replacing a
+// hidden file beside the target that is open to its owner only (its name carries the program's process
+// id, see RemoveLeftoversOfEarlierRuns), and becomes the target (replacing a
 // file of that name) only when the tool ended well and wrote a complete dump; otherwise the hidden file
 // is removed and nothing is left behind. The password travels in an option file, never in the
 // arguments.
@@ -113,8 +133,8 @@ private:
     QTimer *m_progressTimer = nullptr;
 };
 
-// One run of the command-line client that feeds `dumpPath` into `database`, without blocking; only
-// statements for that database run. Progress counts the bytes of the file read so far.
+// One run of the command-line client that feeds `dumpPath` into `database`, without blocking, in the
+// client's sandbox mode; only statements for that database run. Progress counts the bytes of the file read so far.
 class LoadRun : public QObject
 {
     Q_OBJECT

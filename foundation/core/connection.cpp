@@ -1,6 +1,7 @@
 #include "foundation/core/connection.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,11 +23,30 @@ struct ConnectionState {
     bool closedByLoss = false; // lost, and opening it again failed so far
 };
 
-// All database work runs on the user-interface thread: no lock.
+// A connection is used by one thread at a time, but the administration tool's tasks open theirs on
+// worker threads: the table of states is guarded.
+QMutex &statesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 QHash<QString, ConnectionState> &states()
 {
     static QHash<QString, ConnectionState> all;
     return all;
+}
+
+ConnectionState stateOf(const QString &connectionName)
+{
+    const QMutexLocker locker(&statesLock());
+    return states().value(connectionName);
+}
+
+template <class Change> void changeState(const QString &connectionName, Change change)
+{
+    const QMutexLocker locker(&statesLock());
+    change(states()[connectionName]);
 }
 
 int readTimeoutSeconds(const QSqlDatabase &connection)
@@ -103,25 +123,27 @@ bool IsLostConnection(const QSqlError &error)
 
 void SetSessionSetUp(const QString &connectionName, std::function<void()> setUp)
 {
-    states()[connectionName].sessionSetUp = std::move(setUp);
+    changeState(connectionName, [&setUp](ConnectionState &state) { state.sessionSetUp = std::move(setUp); });
 }
 
 void SetTransactionState(const QString &connectionName, TransactionState state)
 {
-    states()[connectionName].transaction = state;
+    changeState(connectionName, [state](ConnectionState &current) { current.transaction = state; });
 }
 
 TransactionState CurrentTransactionState(const QString &connectionName)
 {
-    return states().value(connectionName).transaction;
+    return stateOf(connectionName).transaction;
 }
 
 bool Reopen(const QString &connectionName)
 {
     QSqlDatabase connection = QSqlDatabase::database(connectionName, false);
     connection.close();
-    ConnectionState &state = states()[connectionName];
-    state.closedByLoss = true;
+    const auto markClosed = [&connectionName](bool closed) {
+        changeState(connectionName, [closed](ConnectionState &state) { state.closedByLoss = closed; });
+    };
+    markClosed(true);
     if (!connection.open())
         return false;
     // A workstation's connection opened again on a server that answers without TLS is not used.
@@ -129,22 +151,23 @@ bool Reopen(const QString &connectionName)
         connection.close();
         return false;
     }
-    state.closedByLoss = false;
-    if (!state.sessionSetUp)
+    markClosed(false);
+    const std::function<void()> setUp = stateOf(connectionName).sessionSetUp;
+    if (!setUp)
         return true;
     try {
-        state.sessionSetUp();
+        setUp();
         return true;
     } catch (const std::exception &) {
         connection.close();
-        states()[connectionName].closedByLoss = true;
+        markClosed(true);
         return false;
     }
 }
 
 bool ClosedByLoss(const QString &connectionName)
 {
-    return states().value(connectionName).closedByLoss;
+    return stateOf(connectionName).closedByLoss;
 }
 
 QString TransactionLostText()

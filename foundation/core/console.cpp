@@ -1,10 +1,14 @@
 #include "foundation/core/console.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -163,9 +167,71 @@ QString MariaDbOptionFile::quotedValue(const QString &value)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-MariaDbOptionFile::MariaDbOptionFile(const QString &user, const QString &password, const QString &host, int port)
-    : m_folder(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/dvk-opt-XXXXXX")))
+namespace
 {
+const QString OptionFolderPrefix = QStringLiteral("dvk-opt-");
+
+// A folder that belongs to this user and that nobody else may enter.
+bool privateFolder(const QString &path)
+{
+    struct stat info {
+    };
+    if (path.isEmpty() || lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// Removes the option-file folders in `folder` whose program has ended.
+void removeLeftoversIn(const QString &folder)
+{
+    const QStringList entries =
+        QDir(folder).entryList({OptionFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : entries) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!privateFolder(path))
+            continue;
+        bool ok = false;
+        const qint64 pid = name.mid(OptionFolderPrefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        // Folders of earlier versions carry no process id: they are always left over.
+        if (!ok || !ProcessRuns(pid))
+            QDir(path).removeRecursively();
+    }
+}
+} // namespace
+
+QString PrivateRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (privateFolder(runtime))
+        return QDir(runtime).absolutePath();
+    const QString own = QDir::tempPath() + QStringLiteral("/darvak-") + QString::number(getuid());
+    if (!QFileInfo::exists(own))
+        mkdir(QFile::encodeName(own).constData(), S_IRWXU);
+    return privateFolder(own) ? own : QString();
+}
+
+void RemoveLeftoverOptionFiles()
+{
+    const QString folder = PrivateRuntimeFolder();
+    if (!folder.isEmpty())
+        removeLeftoversIn(folder);
+    // Where earlier versions put them.
+    removeLeftoversIn(QDir::tempPath());
+}
+
+bool ProcessRuns(qint64 pid)
+{
+    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+MariaDbOptionFile::MariaDbOptionFile(const QString &user, const QString &password, const QString &host, int port)
+{
+    const QString folder = PrivateRuntimeFolder();
+    if (folder.isEmpty())
+        return;
+    m_folder = std::make_unique<QTemporaryDir>(folder + QLatin1Char('/') + OptionFolderPrefix +
+                                               QString::number(QCoreApplication::applicationPid()) +
+                                               QStringLiteral("-XXXXXX"));
     // QTemporaryDir makes its folder accessible to the owner only.
     if (!m_folder->isValid())
         return;

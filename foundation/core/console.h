@@ -69,10 +69,24 @@ private:
 // a dump can be megabytes long, and the error text is shown to the user.
 inline const QString ClientWithoutStatementEcho = QStringLiteral("--skip-print-query-on-error");
 
-// A MariaDB option file with the [client] login (user, password, host, port) in a private temporary
-// folder, readable by the owner only, so that a password never stands in an argument list. Pass
-// `argument()` as the FIRST option of the server's tools. The file and its folder are removed when
-// the object goes.
+// The folder for this user's short-lived private files: $XDG_RUNTIME_DIR when it is a folder of this
+// user's that nobody else may enter, otherwise "<system temporary folder>/darvak-<user id>", made open
+// to its owner only (and refused when it belongs to someone else or others may enter it). Empty when
+// neither can be had.
+QString PrivateRuntimeFolder();
+
+// Removes the option files (with their folders) that runs of the programs which have ended left
+// behind, for instance when a program was killed while a tool ran; those of running programs stay.
+void RemoveLeftoverOptionFiles();
+
+// Whether a process with this id runs on the computer.
+bool ProcessRuns(qint64 pid);
+
+// A MariaDB option file with the [client] login (user, password, host, port) in a private folder
+// inside PrivateRuntimeFolder(), readable by the owner only, so that a password never stands in an
+// argument list. Pass `argument()` as the FIRST option of the server's tools. The file and its folder
+// are removed when the object goes; the folder's name carries the program's process id, so that a
+// program killed meanwhile has its leftovers removed by RemoveLeftoverOptionFiles.
 class MariaDbOptionFile
 {
 public:

@@ -1,10 +1,12 @@
 #include "foundation/core/dbconfig.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "foundation/core/appdir.h"
 #include "foundation/core/constants.h"
 #include "foundation/core/envelope.h"
+#include "foundation/core/errors.h"
 #include "foundation/core/inifile.h"
 
 QString DbHost;
@@ -25,6 +27,14 @@ DbConfigKeys ReadDbConfigKeys(const QString &path)
             ini.value(section, QStringLiteral("ca"))};
 }
 
+bool DatabaseWithoutDbConfig()
+{
+    return !QFileInfo::exists(AppDir() + QStringLiteral("dbconfig.ini")) &&
+           !QDir(AppDir() + QStringLiteral("mysql/data"))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
 bool ReadDbConfig()
 {
     const QString path = AppDir() + QStringLiteral("dbconfig.ini");
@@ -43,6 +53,27 @@ bool ReadDbConfig()
     const QString ca = keys.ca.value_or(QString());
     DbCaFile = ca.isEmpty() || QFileInfo(ca).isAbsolute() ? ca : AppDir() + ca;
     return true;
+}
+
+std::future<void> DeriveDbConfigKeyAhead()
+{
+    const QString path = AppDir() + QStringLiteral("dbconfig.ini");
+    QString passphrase;
+    try {
+        passphrase = ConfigPassphrase();
+    } catch (const AppError &) {
+        return {};
+    }
+    return std::async(std::launch::async, [path, passphrase] {
+        try {
+            const std::optional<QString> envelope = ReadDbConfigKeys(path).password;
+            if (envelope && !envelope->isEmpty()) {
+                [[maybe_unused]] const QString password = DecryptConfigPassword(*envelope, passphrase);
+            }
+        } catch (const AppError &) {
+            // Said by ReadDbConfig, on the program's own thread.
+        }
+    });
 }
 
 void ClearDbConfig()

@@ -187,8 +187,14 @@ bool WriteIniValue(const QString &path, const QString &section, const QString &k
         current.close();
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write that fails (a full disk) fails here; a buffered one could fail unnoticed at
+    // the commit and leave an empty file in place of the settings.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    file.write(SetIniValue(content, section, key, value));
+    const QByteArray written = SetIniValue(content, section, key, value);
+    if (file.write(written) != written.size()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }

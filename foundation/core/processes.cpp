@@ -1,70 +1,107 @@
 #include "foundation/core/processes.h"
 
-#include <QDir>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "foundation/core/appdir.h"
 
 namespace
 {
 
-// The name the system keeps for the executable of one process: the target of its "exe" link, or, where
-// that link cannot be read (another user's process, a kernel thread), the first word of its command
-// line, or its short command name.
-QString executableNameOf(const QString &processDir)
+// The held lock of this process and what it was taken for.
+struct HeldLock {
+    std::unique_ptr<SingleCopyLock> lock;
+    QString path;
+};
+
+HeldLock &heldLock()
 {
-    QString target = QFile::symLinkTarget(processDir + QStringLiteral("/exe"));
-    if (!target.isEmpty()) {
-        // A program replaced while it runs keeps its old path with this mark.
-        const QString deleted = QStringLiteral(" (deleted)");
-        if (target.endsWith(deleted))
-            target.chop(deleted.size());
-        return target;
-    }
-
-    QFile cmdline(processDir + QStringLiteral("/cmdline"));
-    if (cmdline.open(QIODevice::ReadOnly)) {
-        const QByteArray args = cmdline.readAll();
-        const QByteArray first = args.left(args.indexOf('\0'));
-        if (!first.isEmpty())
-            return QFile::decodeName(first);
-    }
-
-    QFile comm(processDir + QStringLiteral("/comm"));
-    if (comm.open(QIODevice::ReadOnly))
-        return QString::fromLocal8Bit(comm.readAll()).trimmed();
-    return QString();
+    static HeldLock held;
+    return held;
 }
 
-bool namesMatch(const QString &executableName, const QString &fileName)
+QString canonicalFolder(const QString &folder)
 {
-    if (executableName.isEmpty())
-        return false;
-    const QString filePart = QFileInfo(executableName).fileName();
-    return filePart.compare(fileName, Qt::CaseInsensitive) == 0 ||
-           executableName.compare(fileName, Qt::CaseInsensitive) == 0;
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
 } // namespace
 
-int CountRunningInstances(const QString &fileName)
+SingleCopyLock::SingleCopyLock(const QString &programName, const QString &folder)
 {
-    const QDir proc(QStringLiteral("/proc"));
-    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    int count = 0;
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        // A process that has ended but was not yet collected still has its entry, with the short name
-        // but no executable.
-        if (namesMatch(executableNameOf(proc.filePath(entry)), fileName) && ProcessRunning(entry.toLongLong()))
-            ++count;
+    const QString path = SingleCopyLockPath(programName, folder);
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        m_taken = true;
+        return;
     }
-    return count;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_taken = true;
+    // Who holds it, for a look from outside; the lock itself is what counts.
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    [[maybe_unused]] const bool written =
+        ::ftruncate(m_fd, 0) == 0 && ::write(m_fd, pid.constData(), size_t(pid.size())) == pid.size();
+}
+
+SingleCopyLock::~SingleCopyLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString SingleCopyLockPath(const QString &programName, const QString &folder)
+{
+    const QByteArray folderDigest =
+        QCryptographicHash::hash(QFile::encodeName(canonicalFolder(folder)), QCryptographicHash::Sha256).toHex();
+    QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Without a runtime folder of the user's, the installation folder holds the lock.
+    if (runtimeFolder.isEmpty())
+        runtimeFolder = canonicalFolder(folder);
+    return runtimeFolder + QLatin1Char('/') + programName + QLatin1Char('-') +
+           QString::fromLatin1(folderDigest.left(16)) + QStringLiteral(".lock");
+}
+
+qint64 SingleCopyLockHolder(const QString &programName, const QString &folder)
+{
+    QFile file(SingleCopyLockPath(programName, folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readLine().trimmed().toLongLong();
+}
+
+bool TakeSingleCopyLock(const QString &programName)
+{
+    HeldLock &held = heldLock();
+    const QString path = SingleCopyLockPath(programName, AppDir());
+    if (held.lock && held.path == path)
+        return true;
+    auto lock = std::make_unique<SingleCopyLock>(programName, AppDir());
+    if (!lock->taken())
+        return false;
+    held.lock = std::move(lock);
+    held.path = path;
+    return true;
+}
+
+void ReleaseSingleCopyLock()
+{
+    heldLock() = HeldLock();
 }
 
 char ProcessState(qint64 pid)

@@ -54,3 +54,8 @@ bool IsDigitText(const QString &text)
             return false;
     return true;
 }
+
+QString LeftToRightUnit(const QString &text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}

@@ -16,3 +16,7 @@ QString LatinDigits(const QString &text);
 // Whether every character of `text` is a digit 0–9 in Latin, Persian or Arabic-Indic form (the empty
 // text included).
 bool IsDigitText(const QString &text);
+
+// `text` as one left-to-right unit inside right-to-left text (between the Unicode isolates LRI and PDI):
+// a file name such as "1405-9-23, 15-30-5.sql" keeps its order in a Persian sentence.
+QString LeftToRightUnit(const QString &text);

@@ -8,7 +8,10 @@
 namespace
 {
 
-void bindKey(QWidget *window, const QKeySequence &key, QAbstractButton *button)
+// Whether the key takes the focus to its button before it presses it.
+enum class Focus { Stays, MovesToButton };
+
+void bindKey(QWidget *window, const QKeySequence &key, QAbstractButton *button, Focus focus)
 {
     if (!button)
         return;
@@ -16,9 +19,14 @@ void bindKey(QWidget *window, const QKeySequence &key, QAbstractButton *button)
     // handling sees it first.
     auto *shortcut = new QShortcut(key, window);
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
-        if (button->isEnabled() && button->isVisible())
-            button->click();
+    QObject::connect(shortcut, &QShortcut::activated, button, [button, focus] {
+        if (!button->isEnabled() || !button->isVisible())
+            return;
+        // The control left behind finishes its edit (a box that takes its typed value when it loses
+        // the focus) before the button reads the fields, as a click with the mouse would have it.
+        if (focus == Focus::MovesToButton)
+            button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
     });
 }
 
@@ -27,7 +35,7 @@ void bindKey(QWidget *window, const QKeySequence &key, QAbstractButton *button)
 void InstallKeyScheme(QWidget *window, QAbstractButton *closeButton, QAbstractButton *saveButton,
                       QAbstractButton *savePrintButton)
 {
-    bindKey(window, QKeySequence(Qt::Key_Escape), closeButton);
-    bindKey(window, QKeySequence(Qt::Key_F5), saveButton);
-    bindKey(window, QKeySequence(Qt::CTRL | Qt::Key_F5), savePrintButton);
+    bindKey(window, QKeySequence(Qt::Key_Escape), closeButton, Focus::Stays);
+    bindKey(window, QKeySequence(Qt::Key_F5), saveButton, Focus::MovesToButton);
+    bindKey(window, QKeySequence(Qt::CTRL | Qt::Key_F5), savePrintButton, Focus::MovesToButton);
 }

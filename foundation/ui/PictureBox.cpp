@@ -41,6 +41,12 @@ void TPictureBox::setCenter(bool center)
     update();
 }
 
+void TPictureBox::setProportional(bool proportional)
+{
+    m_proportional = proportional;
+    update();
+}
+
 void TPictureBox::setAutoSize(bool autoSize)
 {
     m_autoSize = autoSize;
@@ -61,6 +67,13 @@ void TPictureBox::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_stretch);
     if (m_stretch) {
         painter.drawImage(rect(), m_picture);
+        return;
+    }
+    if (m_proportional) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        QRect target(QPoint(0, 0), m_picture.size().scaled(size(), Qt::KeepAspectRatio));
+        target.moveCenter(rect().center());
+        painter.drawImage(target, m_picture);
         return;
     }
     QPoint origin(0, 0);

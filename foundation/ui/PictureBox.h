@@ -22,6 +22,8 @@ public:
 
     void setStretch(bool stretch);
     void setCenter(bool center);
+    // Draws the picture as large as the box allows without changing its proportions, centred.
+    void setProportional(bool proportional);
     // The control takes the size of each picture it is given.
     void setAutoSize(bool autoSize);
 
@@ -34,5 +36,6 @@ private:
     QImage m_picture;
     bool m_stretch = false;
     bool m_center = false;
+    bool m_proportional = false;
     bool m_autoSize = false;
 };

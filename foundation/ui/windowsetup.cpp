@@ -1,6 +1,9 @@
 #include "foundation/ui/windowsetup.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 #include "foundation/ui/persianui.h"
@@ -20,8 +23,47 @@ Qt::WindowFlags FrameFlags(WindowFrame frame)
 }
 } // namespace
 
+namespace
+{
+// Enter (or the keypad's Enter) on a focused push button presses that button, in every window: buttons
+// that are not their dialog's default would otherwise let the key pass.
+class EnterPressesFocusedButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) || key->isAutoRepeat())
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+} // namespace
+
+void InstallEnterPressesFocusedButton()
+{
+    auto *app = QCoreApplication::instance();
+    const QString filterName = QStringLiteral("enterPressesFocusedButton");
+    if (!app || app->findChild<QObject *>(filterName, Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new EnterPressesFocusedButton(app);
+    filter->setObjectName(filterName);
+    app->installEventFilter(filter);
+}
+
 void SetUpWindow(QWidget *window, const QString &objectName, const QString &caption, WindowFrame frame)
 {
+    InstallEnterPressesFocusedButton();
     window->setObjectName(objectName);
     window->setWindowTitle(caption);
     window->setLayoutDirection(Qt::RightToLeft);

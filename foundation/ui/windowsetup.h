@@ -15,7 +15,13 @@ enum class WindowFrame {
 
 // The common set-up of every window: its object name, caption, right-to-left layout, the program's
 // font and its frame.
+// Every window set up here also gets Enter on a focused push button pressing it (see below).
 void SetUpWindow(QWidget *window, const QString &objectName, const QString &caption, WindowFrame frame);
+
+// Enter (or the keypad's Enter) on a focused push button presses that button, in every window of the
+// program: buttons that are not their dialog's default would otherwise let the key pass. Installed once on
+// the application; later calls do nothing.
+void InstallEnterPressesFocusedButton();
 
 // Makes Tab visit `widgets` in the order given.
 void SetTabOrder(std::initializer_list<QWidget *> widgets);

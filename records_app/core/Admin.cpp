@@ -102,5 +102,6 @@ void PrepareServerSession()
     RunSql(QStringLiteral("SET GLOBAL wait_timeout=864000"), false);
     RunSql(QStringLiteral("SET GLOBAL interactive_timeout=864000"), false);
     CreateDeleteProcedures();
+    AddMissingSearchColumns();
     UpgradeTables();
 }

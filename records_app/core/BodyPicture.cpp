@@ -46,7 +46,6 @@ static void registerBodyPictureResources()
 
 namespace
 {
-const QSize bodyDiagramSize(273, 379);
 constexpr int fileHeaderSize = 14;
 constexpr int infoHeaderSize = 40;
 
@@ -199,7 +198,7 @@ QList<QRgb> StandardSixteenColours()
 
 QImage EmptyBodyDiagram()
 {
-    QImage picture(bodyDiagramSize, QImage::Format_RGB32);
+    QImage picture(BodyDiagramSize, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include "foundation/core/errors.h"
@@ -26,7 +27,10 @@ QRgb PenColour(int colourNumber);
 // navy, purple, teal, silver, grey, red, lime, yellow, blue, fuchsia, aqua, white).
 QList<QRgb> StandardSixteenColours();
 
-// The empty body diagram: an exploded top view of a car body, 273 x 379, black lines on white with the
+// The size of the empty body diagram.
+inline constexpr QSize BodyDiagramSize(273, 379);
+
+// The empty body diagram: an exploded top view of a car body, BodyDiagramSize, black lines on white with the
 // four side names (front at the top, rear at the bottom, right and left along their edges), as an
 // indexed picture with the 16-colour table above. Drawn from the SVG source compiled into the program.
 QImage EmptyBodyDiagram();

@@ -189,6 +189,20 @@ int DrawingVisitCount(const QString &chassis, qint64 exceptInfoID)
     return int(SharedQuery().FieldInteger(QStringLiteral("count")));
 }
 
+QList<PenVisit> ChassisPenVisits(const QString &chassis)
+{
+    RunSql(QStringLiteral("SELECT `information_colornumber` AS `colour`, `information_date` AS `date` FROM ") +
+               QuoteName(InformationTable) + QStringLiteral(" WHERE ") + chassisCondition(chassis) +
+               QStringLiteral(" AND `information_colornumber`<>-1 ORDER BY `information_date`, `information_id`"),
+           true);
+    QList<PenVisit> visits;
+    DbQuery &query = SharedQuery();
+    for (query.First(); !query.Eof(); query.Next())
+        visits << PenVisit{int(query.FieldInteger(QStringLiteral("colour"))),
+                           query.FieldInteger(QStringLiteral("date"))};
+    return visits;
+}
+
 int NextPenColour(const QString &chassis, qint64 exceptInfoID)
 {
     return DrawingVisitCount(chassis, exceptInfoID) % PenColourCount;

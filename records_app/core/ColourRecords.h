@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "records_app/core/BodyPicture.h"
@@ -28,6 +29,14 @@ int NextPenColour(const QString &chassis, qint64 exceptInfoID = 0);
 // The statement of a chassis's visits for a grid, newest first, leaving out `exceptInfoID` when it is
 // greater than 0.
 QString ChassisVisitsSql(const QString &chassis, qint64 exceptInfoID = 0);
+
+// A stored visit of a chassis that drew on its diagram: its pen colour and its date.
+struct PenVisit {
+    int colourNumber = 0;
+    qint64 date = 0;
+};
+// The visits of `chassis` that drew (colour number not -1), oldest first.
+QList<PenVisit> ChassisPenVisits(const QString &chassis);
 
 // The text of a grid's "رنگ تغییر" cell: "(بدون تغییر)" for a visit that drew nothing, else empty (the
 // cell then shows the visit's colour).

@@ -1,5 +1,7 @@
 #include "records_app/core/RecordKind.h"
 
+#include <algorithm>
+
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/core/textnormal.h"
 #include "records_app/core/schema.h"
@@ -25,6 +27,7 @@ RecordKind KindOfTable(const QString &table, const QString &deleteProcedure)
     kind.phoneColumn = column("phonenumber");
     kind.plaqueColumn = column("plaqueinfo");
     kind.chassisColumn = column("chassisnumber");
+    kind.chassisReversedColumn = column("chassisreversed");
     kind.carInfoColumn = column("colorinfo");
     kind.descriptionColumn = column("description");
     kind.functionColumn = column("functionstatus");
@@ -39,6 +42,10 @@ RecordKind MakeColourKind()
     RecordKind kind = KindOfTable(InformationTable, QStringLiteral("infoDel"));
     kind.hasPicture = true;
     kind.functionColumn.clear();
+    kind.nameWidth = 200;
+    kind.phoneWidth = 100;
+    kind.plaqueWidth = 200;
+    kind.chassisWidth = 50;
     kind.pictureIdColumn = QStringLiteral("info-image_id");
     kind.colourNumberColumn = kind.table + QStringLiteral("_colornumber");
     kind.inspectionColumn = kind.table + QStringLiteral("_colorinspection");
@@ -61,6 +68,10 @@ RecordKind MakeTechnicalKind()
 {
     RecordKind kind = KindOfTable(TechnicalTable, QStringLiteral("techDel"));
     kind.statusScale = StatusScale::Condition;
+    kind.nameWidth = 500;
+    kind.phoneWidth = 100;
+    kind.plaqueWidth = 500;
+    kind.chassisWidth = 100;
     // The lists title every part as the entry windows caption its radio group, but the first.
     const auto status = [](const char *part, const char *textField, const QString &caption, int listWidth) {
         return StatusOf(TechnicalTable, part, QLatin1String(textField), caption, listWidth, caption);
@@ -85,6 +96,10 @@ RecordKind MakeInjectorKind()
 {
     RecordKind kind = KindOfTable(InjectorTable, QStringLiteral("injDel"));
     kind.statusScale = StatusScale::JobFlag;
+    kind.nameWidth = 200;
+    kind.phoneWidth = 50;
+    kind.plaqueWidth = 50;
+    kind.chassisWidth = 50;
     // The lists' grid titles and the entry windows' check box captions differ in three jobs.
     const auto job = [](const char *part, const QString &listCaption, int listWidth, const QString &entryCaption) {
         return StatusOf(InjectorTable, part, QLatin1String(part) + QStringLiteral("String"), listCaption, listWidth,
@@ -133,20 +148,48 @@ QString StoredDigitsSpelling(const QString &typed)
     return LatinDigits(NormalizePersianText(typed));
 }
 
+// The stored text in the one spelling of typed text: Arabic yeh, alef maksura and kaf as Persian yeh and
+// keheh. Only needed when the typed text holds one of those letters.
+QString OneSpelling(const QString &column)
+{
+    return QStringLiteral("REPLACE(REPLACE(REPLACE(") + QuoteName(column) +
+           QStringLiteral(", 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک')");
+}
+
+bool HasTwoSpellings(const QString &text)
+{
+    return text.contains(u'\u06CC') || text.contains(u'\u06A9');
+}
+
 QString ContainsCondition(const QString &column, const QString &typed)
 {
     const QString pattern = CleanSqlText(typed, QStringLiteral("LIKE"));
     if (pattern.isEmpty())
         return QString();
-    return QuoteName(column) + QStringLiteral(" LIKE '%") + pattern + QStringLiteral("%'");
+    const QString stored = HasTwoSpellings(pattern) ? OneSpelling(column) : QuoteName(column);
+    return stored + QStringLiteral(" LIKE '%") + pattern + QStringLiteral("%'");
 }
 
-QString EqualsTextCondition(const QString &column, const QString &typed)
+QString Reversed(const QString &text)
 {
-    const QString literal = CleanSqlText(typed);
-    if (literal.isEmpty())
+    QList<uint> characters = text.toUcs4();
+    std::reverse(characters.begin(), characters.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), characters.size());
+}
+
+// The chassis number equal to the typed one or, from MinChassisEnding characters on, ending with it: a
+// range of the index on the reversed chassis numbers.
+QString ChassisCondition(const RecordKind &kind, const QString &typed)
+{
+    const QString chassis = typed.trimmed();
+    if (chassis.isEmpty())
         return QString();
-    return QuoteName(column) + QStringLiteral("='") + literal + QLatin1Char('\'');
+    const QString reversed = Reversed(chassis);
+    if (chassis.size() < MinChassisEnding)
+        return QuoteName(kind.chassisReversedColumn) + QStringLiteral("='") + EscapeSqlText(reversed) +
+               QLatin1Char('\'');
+    return QuoteName(kind.chassisReversedColumn) + QStringLiteral(" LIKE '") +
+           CleanSqlText(reversed, QStringLiteral("LIKE")) + QStringLiteral("%'");
 }
 
 QStringList SearchConditions(const RecordKind &kind, const SearchCriteria &criteria)
@@ -156,7 +199,7 @@ QStringList SearchConditions(const RecordKind &kind, const SearchCriteria &crite
     QStringList conditions{ContainsCondition(kind.nameColumn, StoredSpelling(criteria.name)),
                            ContainsCondition(kind.phoneColumn, StoredDigitsSpelling(criteria.phoneNumber)),
                            ContainsCondition(kind.plaqueColumn, StoredSpelling(criteria.plaque)),
-                           EqualsTextCondition(kind.chassisColumn, StoredDigitsSpelling(criteria.chassis))};
+                           ChassisCondition(kind, StoredDigitsSpelling(criteria.chassis))};
     if (criteria.day > 0)
         conditions << DaysCondition(kind.dateColumn, criteria.day, criteria.day);
     else if (criteria.rangeStart > 0 && criteria.rangeEnd > 0)
@@ -199,6 +242,11 @@ const RecordKind &InjectorKind()
 {
     static const RecordKind kind = MakeInjectorKind();
     return kind;
+}
+
+int LongestChassis()
+{
+    return std::max({ColourKind().chassisWidth, TechnicalKind().chassisWidth, InjectorKind().chassisWidth});
 }
 
 const QStringList &SortOrderCaptions()

@@ -34,6 +34,12 @@ struct RecordKind {
     QString phoneColumn;
     QString plaqueColumn;
     QString chassisColumn;
+    QString chassisReversedColumn; // the chassis number in one spelling, reversed (a virtual column)
+    // The widths of the searched text columns: the search boxes take texts as long as these.
+    int nameWidth = 0;
+    int phoneWidth = 0;
+    int plaqueWidth = 0;
+    int chassisWidth = 0;
     QString carInfoColumn;     // colour type and car type
     QString descriptionColumn; // the remarks
     QString functionColumn;    // the mileage as typed (technical, injector)
@@ -61,14 +67,22 @@ const RecordKind &InjectorKind();
 // trims and escapes them itself. Dates are stored dates (seconds) of a day at 00:00, 0 when not chosen.
 struct SearchCriteria {
     qint64 id = 0; // above 0: this record only, every other criterion ignored
-    QString name;  // name, phone number and plate: contained anywhere in the column
+    QString name;  // name, phone number and plate: contained anywhere in the column, in either spelling
     QString phoneNumber;
     QString plaque;
-    QString chassis;       // equal to the column
+    // Equal to the column, or (from MinChassisEnding characters on) its last characters.
+    QString chassis;
     qint64 day = 0;        // above 0: that whole day (wins over the range)
     qint64 rangeStart = 0; // both above 0: from the first day through the whole last day
     qint64 rangeEnd = 0;
+
+    friend bool operator==(const SearchCriteria &, const SearchCriteria &) = default;
 };
+
+// The fewest characters of a chassis search that also find the chassis numbers ending with them.
+inline constexpr int MinChassisEnding = 4;
+// The longest chassis number any kind of record stores: what the search windows' chassis box takes.
+[[nodiscard]] int LongestChassis();
 
 // The items of the sort and order lists of the lists window, in list order.
 enum class SortBy { Id, Date };
@@ -95,8 +109,9 @@ struct ListView {
 [[nodiscard]] int RowLimitFromText(const QString &text);
 
 // The filter of a search: empty, or "WHERE " and the conditions joined with " AND ". Name, phone and
-// plate are trimmed and escaped for a LIKE pattern, the chassis number for a quoted literal
-// (CleanSqlText); a text empty after trimming adds no condition.
+// plate are trimmed and escaped for a LIKE pattern and match the stored text in either spelling of yeh
+// and kaf; the chassis number is matched on its reversed column (an index range); a text empty after
+// trimming adds no condition.
 [[nodiscard]] QString SearchFilter(const RecordKind &kind, const SearchCriteria &criteria);
 
 // "ORDER BY `column` DESC" or "… ASC".

@@ -1,5 +1,6 @@
 #include "records_app/core/RecordListModel.h"
 
+#include "foundation/core/errorkind.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
@@ -331,15 +332,29 @@ void RecordListModel::ShowPage(const QString &filter, qint64 count)
     SetCount(count);
 }
 
+qint64 RecordListModel::ReadCountOrEmpty(const QString &filter)
+{
+    try {
+        return ReadCount(filter);
+    } catch (const DbError &error) {
+        // Without the server the rows shown are no longer known to be current: none are shown.
+        if (ErrorKindOf(error) == ErrorKind::DatabaseConnection) {
+            m_query->Close();
+            SetCount(0);
+        }
+        throw;
+    }
+}
+
 void RecordListModel::Search(const SearchCriteria &criteria)
 {
     const QString filter = SearchFilter(*m_kind, criteria);
-    ShowPage(filter, ReadCount(filter));
+    ShowPage(filter, ReadCountOrEmpty(filter));
 }
 
 void RecordListModel::Refresh()
 {
-    ShowPage(m_filter, ReadCount(m_filter));
+    ShowPage(m_filter, ReadCountOrEmpty(m_filter));
 }
 
 void RecordListModel::RefreshAfterEdit()

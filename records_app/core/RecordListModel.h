@@ -87,7 +87,7 @@ public:
     int ShownLimit() const { return m_shownLimit; }
 
     // Sets the search and shows its first page and count. Throws AppError; the rows, the search and the
-    // count stay as they were then.
+    // count stay as they were then, except on a lost connection, which leaves no rows and the count 0.
     void Search(const SearchCriteria &criteria);
     // Reads the count and the page again with the current search and view; throws as Search does.
     void Refresh();
@@ -125,6 +125,8 @@ private:
     const QStringList &Texts(int recNo) const;
     QString ComputeText(const DbRow &row, const Column &column) const;
     qint64 ReadCount(const QString &filter) const;
+    // ReadCount; when the connection is lost the list is emptied (count 0) before the error goes on.
+    qint64 ReadCountOrEmpty(const QString &filter);
     void ShowPage(const QString &filter, qint64 count);
     void SetCount(qint64 count);
 

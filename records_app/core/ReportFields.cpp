@@ -69,5 +69,8 @@ std::vector<ReportField> ReportFieldsOf(ReportKind kind)
         break;
     }
     fields.insert(fields.end(), own.begin(), own.end());
+    fields.push_back({QStringLiteral("hourPadded"), QStringLiteral("ساعت (دو رقمی)"), QStringLiteral("۱۰:۰۵")});
+    fields.push_back({QStringLiteral("adatetimePadded"), QStringLiteral("تاریخ و ساعت (دو رقمی)"),
+                      QStringLiteral("۱۴۰۵ - ۹ - ۲۳ - ۱۰:۰۵")});
     return fields;
 }

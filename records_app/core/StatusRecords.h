@@ -28,6 +28,14 @@ struct StatusRecord {
     QString carFunction; // the mileage figure, digits only
     QString description;
     qint64 version = 0; // as loaded (ConcurrentSave.h); an update checks it
+
+    // The same values; the version, which only tells which save was read, is no value of the record.
+    friend bool operator==(const StatusRecord &a, const StatusRecord &b)
+    {
+        return a.date == b.date && a.name == b.name && a.phoneNumber == b.phoneNumber && a.colourInfo == b.colourInfo &&
+               a.plaque == b.plaque && a.chassis == b.chassis && a.statusCodes == b.statusCodes &&
+               a.carFunction == b.carFunction && a.description == b.description;
+    }
 };
 
 // A chassis number as typed at the prompt of a new record: trimmed, in one spelling (Persian letters,

@@ -237,7 +237,8 @@ void TColourVisitForm::clearSnapshots()
 void TColourVisitForm::printData(const ColourVisitPrint &visit)
 {
     lastPrint = visit;
-    PrintRecord([&visit] { return PrepareColourPrint(visit); }, QStringLiteral("تشخیص رنگ ") + visit.id, this);
+    PrintRecord([&visit] { return PrepareColourPrint(visit); }, QStringLiteral("تشخیص رنگ ") + visit.id, this,
+                visit.date);
 }
 
 ColourVisit TColourVisitForm::visitFromFields(qint64 date, int colourNumber) const
@@ -261,7 +262,7 @@ ColourVisitPrint TColourVisitForm::printValues(qint64 id) const
     visit.image = Image1->bodyPicture().image;
     visit.id = QString::number(id);
     visit.date = StoredToShamsiText(0, DayToStored(dateXCalPlannerDatePicker->date()));
-    visit.hour = HourText();
+    SetPrintHourNow(visit);
     visit.name = nameEdt->text();
     visit.phoneNumber = phoneNumberEdt->text();
     visit.colourInfo = colorEdt->text();

@@ -11,9 +11,9 @@ bool confirmed(const QString &question)
 }
 } // namespace
 
-bool DeleteInfo(qint64 infoID, qint64 imageID, const QString &chassis)
+bool DeleteInfo(qint64 infoID, qint64 imageID, const QString &chassis, const QString &question)
 {
-    if (!confirmed(QStringLiteral("مطمئنید؟")))
+    if (!confirmed(question))
         return false;
     if (PictureSharedWithOtherVisit(infoID, imageID) &&
         !confirmed(QStringLiteral("رسمهای این فرم ممکن است بر روی تصویر قرار گرفته باشد و بعد از حذف همچنان برای "

@@ -106,9 +106,9 @@ bool AskChassisNumber(QWidget *window, QString &chassis)
                                         QStringLiteral("شماره شاسی را وارد کنید:"), chassis, QChar(0));
 }
 
-QString HourText()
+void SetPrintHourNow(RecordPrintFields &fields)
 {
-    return PrintHourText(CurrentDateTime().time());
+    SetPrintHour(fields, CurrentDateTime().time());
 }
 
 bool RunSave(const std::function<void()> &save, const QString &failureLine)

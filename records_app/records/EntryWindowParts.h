@@ -13,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
+struct RecordPrintFields;
 
 // The pieces the entry and edit windows of all three kinds of record (colour visits, technical
 // inspections, injector jobs) are built from, so that they look and behave alike.
@@ -42,8 +43,8 @@ void CaptionSaveButtons(QPushButton *saveButton, QPushButton *printButton, bool 
 // confirmed, and `chassis` then holds what was typed. A cancelled prompt leaves `chassis` alone.
 bool AskChassisNumber(QWidget *window, QString &chassis);
 
-// The hour and minute of the present time (from the clock) without leading zeros, as 9:5.
-QString HourText();
+// The hour of a print in both its forms (9:5 and ۰۹:۰۵) from the present time of the clock.
+void SetPrintHourNow(RecordPrintFields &fields);
 
 // Runs a save with the busy pointer. A failure is shown in the error report, `failureLine` over the
 // error's own text, and gives false.

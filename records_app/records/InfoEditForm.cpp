@@ -25,6 +25,8 @@ TInfoEditFrm::TInfoEditFrm(QWidget *parent)
 
     connect(updateBtn, &QPushButton::clicked, this, &TInfoEditFrm::updateBtnClick);
     connect(printBtn, &QPushButton::clicked, this, &TInfoEditFrm::printBtnClick);
+    addReprintButton();
+    connect(reprintBtn, &QPushButton::clicked, this, &TInfoEditFrm::reprintBtnClick);
 }
 
 void TInfoEditFrm::FormShow()
@@ -164,6 +166,23 @@ void TInfoEditFrm::printBtnClick()
         return;
     InfoInsertFrm->printData(printValues(infoID));
     closeWithoutAsking();
+}
+
+void TInfoEditFrm::reprintBtnClick()
+{
+    std::optional<ColourVisitPrint> stored;
+    bool read = false;
+    runStep([&] {
+        stored = StoredColourVisitPrint(infoID);
+        read = true;
+    });
+    if (!read)
+        return;
+    if (!stored) {
+        ShowAdMessage(RecordGoneText, amError, AdOK, 1);
+        return;
+    }
+    InfoInsertFrm->printData(*stored);
 }
 
 void TInfoEditFrm::FormClose()

@@ -29,6 +29,8 @@ public:
 public slots:
     void updateBtnClick();
     void printBtnClick();
+    // Prints the visit as it is stored (its stored date and hour), without saving; the window stays.
+    void reprintBtnClick();
     void FormClose();
     void done(int result) override;
 

@@ -4,11 +4,15 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -92,6 +96,10 @@ QTableView *newGrid(QWidget *parent, const QString &name)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A title keeps its width when its column's row is selected (no bold highlight).
+    grid->horizontalHeader()->setHighlightSections(false);
+    // Tab leaves the grid; the arrows move in it.
+    grid->setTabKeyNavigation(false);
     grid->verticalHeader()->setDefaultSectionSize(22);
     return grid;
 }
@@ -126,6 +134,10 @@ void ShowError(const AppError &error)
 TInfoListFrm::TInfoListFrm(QWidget *parent) : QDialog(parent)
 {
     SetUpWindow(this, QStringLiteral("InfoListFrm"), QStringLiteral("لیست اطلاعات"), WindowFrame::Dialog);
+    // Opens at its design size; it can be resized and maximised, the grids and the picture growing.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    setSizeGripEnabled(true);
     resize(1155, 483);
 
     PageControl1 = new QTabWidget(this);
@@ -163,6 +175,7 @@ TInfoListFrm::TInfoListFrm(QWidget *parent) : QDialog(parent)
     // Esc closes the window from whichever tab is shown.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QDialog::close);
+    connectKeys();
 
     // The picture follows the row the cursor rests on: moving through the list never waits for it.
     m_pictureTimer.setSingleShot(true);
@@ -234,7 +247,11 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
         tab.memos.prepend(newMemo(page, QStringLiteral("colorInspectionDBMemo")));
     if (!names.statusGrid.isEmpty()) {
         tab.statusGrid = newGrid(page, names.statusGrid);
-        tab.statusGrid->setFixedHeight(64);
+        // Its titles and one row, with room for the scroll bar.
+        tab.statusGrid->setFixedHeight(tab.statusGrid->horizontalHeader()->sizeHint().height() +
+                                       tab.statusGrid->verticalHeader()->defaultSectionSize() +
+                                       tab.statusGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                       2 * tab.statusGrid->frameWidth() + 2);
     }
     bindGrids(tab);
     connect(tab.model->Query(), &DbQuery::currentRowChanged, this, [this, &tab] { showLongTexts(tab); });
@@ -278,9 +295,11 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     if (colour) {
         Image1 = new TPictureBox(page);
         Image1->setObjectName(QStringLiteral("Image1"));
-        Image1->setAutoSize(true);
-        Image1->setFixedSize(273, 379);
-        pageLayout->addWidget(Image1, 0, Qt::AlignTop);
+        // The picture grows with the window, keeping its proportions.
+        Image1->setProportional(true);
+        Image1->setMinimumSize(273, 379);
+        Image1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        pageLayout->addWidget(Image1, 0);
     }
     for (QPlainTextEdit *memo : std::as_const(tab.memos))
         memo->setMaximumHeight(90);
@@ -289,14 +308,89 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     return page;
 }
 
+void TInfoListFrm::connectKeys()
+{
+    // Ctrl+Tab and Ctrl+PgDn show the next tab, Ctrl+Shift+Tab and Ctrl+PgUp the one before, round.
+    const auto step = [this](int by) {
+        const int count = PageControl1->count();
+        PageControl1->setCurrentIndex((PageControl1->currentIndex() + by + count) % count);
+        currentTab().grid->setFocus();
+    };
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(1); });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
+    // Enter or a double-click on a row opens its edit window.
+    for (ListTab *tab : {&info, &tech, &inj}) {
+        QPushButton *edit = tab->editButton;
+        for (QTableView *grid : {tab->grid, tab->statusGrid}) {
+            if (!grid)
+                continue;
+            connect(grid, &QAbstractItemView::doubleClicked, edit, [edit] { edit->click(); });
+            grid->installEventFilter(this);
+        }
+    }
+}
+
+bool TInfoListFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            for (const ListTab *tab : {&info, &tech, &inj}) {
+                if (watched == tab->grid || (tab->statusGrid && watched == tab->statusGrid)) {
+                    tab->editButton->click();
+                    return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TInfoListFrm::ListTab &TInfoListFrm::currentTab()
+{
+    ListTab *tabs[] = {&info, &tech, &inj};
+    return *tabs[qBound(0, PageControl1->currentIndex(), 2)];
+}
+
+// A column's width: the model's, and at least what its title needs (and, for the chassis number and the
+// plate, a standard 17-character chassis number and a whole plate).
+int TInfoListFrm::columnWidth(const QTableView *grid, int column) const
+{
+    const RecordListModel *model = static_cast<const RecordListModel *>(grid->model());
+    QFont bold = grid->horizontalHeader()->font();
+    bold.setBold(true);
+    int width = QFontMetrics(bold).horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()) + 20;
+    const QFontMetrics cells(grid->font());
+    switch (model->Columns().at(column).what) {
+    case ListColumn::Chassis:
+        width = std::max(width, cells.horizontalAdvance(QStringLiteral("NAAM01CA9KE123456")) + 16);
+        break;
+    case ListColumn::Plaque:
+        width = std::max(width, cells.horizontalAdvance(QStringLiteral("۱۲ ب ۳۴۵ - ایران ۶۷")) + 16);
+        break;
+    default:
+        break;
+    }
+    return std::max(width, model->ColumnWidth(column));
+}
+
 void TInfoListFrm::bindGrids(ListTab &tab)
 {
     RecordListModel *model = tab.model;
     tab.grid->setModel(model);
     for (int column = 0; column < model->columnCount(); ++column) {
-        tab.grid->setColumnWidth(column, model->ColumnWidth(column));
+        tab.grid->setColumnWidth(column, columnWidth(tab.grid, column));
         tab.grid->setColumnHidden(column, model->IsStatusColumn(column));
     }
+    // A click on the id or date title sorts by it (again: the other way round); the sort lists follow.
+    QHeaderView *header = tab.grid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this, &tab](int column) { sortByColumn(tab, column); });
     FollowQueryRow(tab.grid, model->Query());
     if (!tab.statusGrid)
         return;
@@ -304,9 +398,37 @@ void TInfoListFrm::bindGrids(ListTab &tab)
     tab.statusGrid->setModel(model);
     tab.statusGrid->setSelectionModel(tab.grid->selectionModel());
     for (int column = 0; column < model->columnCount(); ++column) {
-        tab.statusGrid->setColumnWidth(column, model->ColumnWidth(column));
+        tab.statusGrid->setColumnWidth(column, columnWidth(tab.statusGrid, column));
         tab.statusGrid->setColumnHidden(column, !model->IsStatusColumn(column));
     }
+}
+
+void TInfoListFrm::sortByColumn(ListTab &tab, int column)
+{
+    const std::optional<SortBy> sortBy = tab.model->SortByOfColumn(column);
+    if (!sortBy) {
+        showSortIndicator(tab);
+        return;
+    }
+    const ListView view = ViewOf(tab);
+    SortOrder order = SortOrder::Descending;
+    if (view.sortBy == *sortBy)
+        order = view.order == SortOrder::Descending ? SortOrder::Ascending : SortOrder::Descending;
+    {
+        const QSignalBlocker quiet(tab.sortList);
+        tab.sortList->setCurrentIndex(tab.sortList->findData(int(*sortBy)));
+    }
+    tab.orderList->setCurrentIndex(tab.orderList->findData(int(order)));
+    if (view.sortBy != *sortBy && view.order == order)
+        showPage(tab); // the order list did not change, so it did not refresh
+}
+
+void TInfoListFrm::showSortIndicator(ListTab &tab)
+{
+    const ListView view = ViewOf(tab);
+    const int column = tab.model->ColumnOf(view.sortBy == SortBy::Date ? ListColumn::Date : ListColumn::Id);
+    tab.grid->horizontalHeader()->setSortIndicator(column, view.order == SortOrder::Ascending ? Qt::AscendingOrder
+                                                                                              : Qt::DescendingOrder);
 }
 
 void TInfoListFrm::showLongTexts(ListTab &tab)
@@ -324,14 +446,20 @@ void TInfoListFrm::connectViewControls(ListTab &tab)
     };
     connect(tab.sortList, &QComboBox::currentIndexChanged, this, refresh);
     connect(tab.orderList, &QComboBox::currentIndexChanged, this, refresh);
-    // The limit counts as typed, at every change of the text (the box's own signal skips numbers out of
-    // its range); stepping and leaving the box, which brings the text into range, change it too.
-    const auto limitChanged = [this, &tab, refresh] {
+    // The limit counts as typed, once the typing pauses (the box's own signal skips numbers out of its
+    // range); leaving the box, which brings the text into range, refreshes at once.
+    auto *pause = new QTimer(this);
+    pause->setSingleShot(true);
+    pause->setInterval(RowLimitPauseMs);
+    const auto limitChanged = [this, &tab, refresh, pause] {
+        pause->stop();
         if (RowLimitOf(tab) != tab.model->ShownLimit())
             refresh();
     };
-    connect(tab.rowLimitBox->findChild<QLineEdit *>(), &QLineEdit::textChanged, this, limitChanged);
-    connect(tab.rowLimitBox, &QSpinBox::textChanged, this, limitChanged);
+    connect(pause, &QTimer::timeout, this, limitChanged);
+    const auto typed = [pause] { pause->start(); };
+    connect(tab.rowLimitBox->findChild<QLineEdit *>(), &QLineEdit::textChanged, this, typed);
+    connect(tab.rowLimitBox, &QSpinBox::textChanged, this, typed);
     connect(tab.rowLimitBox, &QSpinBox::editingFinished, this, limitChanged);
 }
 
@@ -356,6 +484,11 @@ bool TInfoListFrm::run(const std::function<void()> &step)
         step();
         return true;
     } catch (const AppError &error) {
+        if (m_oneConnectionReport && ErrorKindOf(error) == ErrorKind::DatabaseConnection) {
+            if (m_connectionReported)
+                return false;
+            m_connectionReported = true;
+        }
         ShowError(error);
         return false;
     }
@@ -363,12 +496,14 @@ bool TInfoListFrm::run(const std::function<void()> &step)
 
 bool TInfoListFrm::showPage(ListTab &tab)
 {
+    showSortIndicator(tab);
     tab.model->SetView(ViewOf(tab));
     return run([&tab] { tab.model->Refresh(); });
 }
 
 void TInfoListFrm::searchTab(ListTab &tab, const SearchCriteria &criteria)
 {
+    showSortIndicator(tab);
     tab.model->SetView(ViewOf(tab));
     run([&tab, &criteria] { tab.model->Search(criteria); });
     tab.grid->setFocus();
@@ -433,6 +568,9 @@ void TInfoListFrm::showEvent(QShowEvent *event)
 
 void TInfoListFrm::FormShow()
 {
+    m_oneConnectionReport = true;
+    m_connectionReported = false;
+    const auto reportEach = qScopeGuard([this] { m_oneConnectionReport = false; });
     Search(SearchCriteria());
     TechSearch(SearchCriteria());
     InjSearch(SearchCriteria());
@@ -459,7 +597,8 @@ void TInfoListFrm::Button5Click()
     RecordListModel *model = info.model;
     if (model->HasCurrent())
         run([model] {
-            if (DeleteInfo(model->CurrentId(), model->CurrentPictureId(), model->CurrentChassis()))
+            if (DeleteInfo(model->CurrentId(), model->CurrentPictureId(), model->CurrentChassis(),
+                           model->DeleteQuestion()))
                 model->RefreshAfterDelete();
         });
     info.grid->setFocus();
@@ -467,7 +606,7 @@ void TInfoListFrm::Button5Click()
 
 void TInfoListFrm::deleteRecord(ListTab &tab)
 {
-    if (tab.model->HasCurrent() && Confirmed(QStringLiteral("مطمئنید؟")))
+    if (tab.model->HasCurrent() && Confirmed(tab.model->DeleteQuestion()))
         run([&tab] { tab.model->DeleteCurrent(); });
     tab.grid->setFocus();
 }

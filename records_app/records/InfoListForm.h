@@ -72,6 +72,8 @@ public:
     int RowLimitOf(const ListTab &tab) const;
     ListView ViewOf(const ListTab &tab) const;
 
+    // A row limit typed into the box counts once the typing has paused this many milliseconds.
+    static constexpr int RowLimitPauseMs = 350;
     // The picture is loaded for the row the cursor rests on, after this many milliseconds.
     static constexpr int PictureDelayMs = 40;
     // Loads the current row's picture now instead of after the delay (the delay's own step).
@@ -94,11 +96,17 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void FormShow();
 
 private:
     QWidget *buildTab(ListTab &tab, const RecordKind &kind, const QString &prefix);
     void bindGrids(ListTab &tab);
+    void connectKeys();
+    ListTab &currentTab();
+    int columnWidth(const QTableView *grid, int column) const;
+    void sortByColumn(ListTab &tab, int column);
+    void showSortIndicator(ListTab &tab);
     void showLongTexts(ListTab &tab);
     void connectViewControls(ListTab &tab);
     // Reads the tab's count and page again with the view of its boxes; false (the error shown) on failure.
@@ -110,6 +118,9 @@ private:
     void editRecord(ListTab &tab, const std::function<void(qint64 id)> &showEditWindow);
     // Runs a step that reads the server; an error is shown and false returned.
     bool run(const std::function<void()> &step);
+    // While the window's opening runs its three searches: a lost connection is reported once.
+    bool m_oneConnectionReport = false;
+    bool m_connectionReported = false;
     void openSearchWindow(QDialog *searchWindow, ListTab &tab);
 
     QTimer m_pictureTimer;

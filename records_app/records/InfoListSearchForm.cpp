@@ -6,7 +6,7 @@ TInfoListSearchFrm *InfoListSearchFrm = nullptr;
 
 TInfoListSearchFrm::TInfoListSearchFrm(QWidget *parent)
     : TListSearchForm({QStringLiteral("InfoListSearchFrm"), QStringLiteral("فرم جستجو در لیست تشخیص رنگ"),
-                       QStringLiteral("infoIDEdt"), QStringLiteral("List.Search.Closed")},
+                       QStringLiteral("infoIDEdt"), QStringLiteral("List.Search.Closed"), &ColourKind()},
                       parent)
 {
     infoIDEdt = idEdt;

@@ -6,7 +6,7 @@ TInjectorListSearchFrm *InjectorListSearchFrm = nullptr;
 
 TInjectorListSearchFrm::TInjectorListSearchFrm(QWidget *parent)
     : TListSearchForm({QStringLiteral("InjectorListSearchFrm"), QStringLiteral("فرم جستجو در لیست تنظیم انژکتور"),
-                       QStringLiteral("injIDEdt"), QStringLiteral("InjList.Search.Closed")},
+                       QStringLiteral("injIDEdt"), QStringLiteral("InjList.Search.Closed"), &InjectorKind()},
                       parent)
 {
     injIDEdt = idEdt;

@@ -57,6 +57,9 @@ QPushButton *newButton(QWidget *parent, const QString &name, const QString &capt
 TShamsiDatePicker *newPicker(QWidget *parent, const QString &name)
 {
     auto *picker = new TShamsiDatePicker(parent);
+    // Reached with Tab like the boxes; F4 or Alt+Down opens its calendar.
+    if (QWidget *field = picker->focusProxy())
+        field->setFocusPolicy(Qt::StrongFocus);
     picker->setObjectName(name);
     picker->clear(); // no day until one is chosen
     return picker;
@@ -121,6 +124,22 @@ TListSearchForm::TListSearchForm(const ListSearchDesign &design, QWidget *parent
     connect(Button5, &QPushButton::clicked, this, &TListSearchForm::Button5Click);
     connect(Button8, &QPushButton::clicked, this, &TListSearchForm::Button8Click);
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
+    // Enter in a box runs its group's search.
+    connect(idEdt, &QLineEdit::returnPressed, this, &TListSearchForm::Button1Click);
+    for (QLineEdit *box : {nameEdt, phoneNumberEdt, plaqueEdt, chassisEdt})
+        connect(box, &QLineEdit::returnPressed, this, &TListSearchForm::Button3Click);
+    setBoxLengths();
+}
+
+void TListSearchForm::setBoxLengths()
+{
+    if (!m_design.kind)
+        return;
+    nameEdt->setMaxLength(m_design.kind->nameWidth);
+    phoneNumberEdt->setMaxLength(m_design.kind->phoneWidth);
+    plaqueEdt->setMaxLength(m_design.kind->plaqueWidth);
+    // A chassis number found in one list is typed whole into the others' search too.
+    chassisEdt->setMaxLength(LongestChassis());
 }
 
 void TListSearchForm::buildIdGroup(const QString &idBoxName)

@@ -14,8 +14,9 @@ class TShamsiDatePicker;
 struct ListSearchDesign {
     QString objectName; // InfoListSearchFrm
     QString caption;
-    QString idBoxName;       // infoIDEdt
-    QString closedOptionKey; // its key in section "Info" of app.ini: whether it closes after a search
+    QString idBoxName;                // infoIDEdt
+    QString closedOptionKey;          // its key in section "Info" of app.ini: whether it closes after a search
+    const RecordKind *kind = nullptr; // the boxes take texts as long as its columns
 };
 
 // The search window of one of the lists: the id search, or the search by name, telephone, plate,
@@ -69,6 +70,7 @@ private:
     void buildIdGroup(const QString &idBoxName);
     void buildFieldGroup();
     void connectPickerRules();
+    void setBoxLengths();
     void searchWith(const SearchCriteria &criteria);
     void FormClose();
 

@@ -41,7 +41,17 @@ QHBoxLayout *TRecordWindow::buildBottomButtons()
     buttons->addWidget(saveBtn);
     buttons->addWidget(closeBtn);
     buttons->addStretch();
+    m_bottomButtons = buttons;
     return buttons;
+}
+
+void TRecordWindow::addReprintButton()
+{
+    reprintBtn = NewWindowButton(this, QStringLiteral("reprintBtn"), QStringLiteral("چاپ دوباره"),
+                                 QStringLiteral("چاپ پرونده همان‌گونه که ذخیره شده است، بدون ذخیره "
+                                                "دوباره"));
+    m_bottomButtons->insertWidget(m_bottomButtons->indexOf(printBtn) + 1, reprintBtn);
+    QWidget::setTabOrder(printBtn, reprintBtn);
 }
 
 void TRecordWindow::postClose()

@@ -37,6 +37,7 @@ public:
     QPushButton *saveBtn = nullptr; // insertBtn or updateBtn
     QPushButton *printBtn = nullptr;
     QPushButton *closeBtn = nullptr;
+    QPushButton *reprintBtn = nullptr; // the edit windows: prints the stored record without saving
 
 protected:
     using QDialog::QDialog;
@@ -45,6 +46,8 @@ protected:
     void buildListGroup(QGroupBox *group, QWidget *grid);
     // Creates the print, save and close buttons; the row they stand in, from the right.
     QHBoxLayout *buildBottomButtons();
+    // Adds reprintBtn "چاپ دوباره" beside the save-and-print button (the edit windows).
+    void addReprintButton();
 
     // Closes the window once the event that runs now has ended.
     void postClose();
@@ -66,6 +69,7 @@ protected:
     void done(int result) override;
 
 private:
+    QHBoxLayout *m_bottomButtons = nullptr;
     // The field values at opening; none while the window is not open on a record.
     std::optional<QStringList> m_openedValues;
 };

@@ -92,24 +92,38 @@ bool PrintSheets(const LaidOutReport &report, bool showDialog, QWidget *parent, 
 }
 
 void ShowPreparedReport(const PreparedReport &prepared, const PrinterOptions &options, const QString &title,
-                        QWidget *parent)
+                        QWidget *parent, const QString &date)
 {
     if (!prepared.ready()) {
         ShowAdMessage(prepared.message, amError, AdOK, 1);
         return;
     }
-    if (options.preview) {
+    const auto showPreview = [&] {
         TReportPreviewFrm preview(parent);
         preview.SetReport(prepared.report, options.showDialog, title);
+        preview.SetPdfFileName(PdfFileName(title, date));
         preview.exec();
+    };
+    if (options.preview) {
+        showPreview();
         return;
     }
     QString error;
-    if (!PrintSheets(prepared.report, options.showDialog, parent, &error) && !error.isEmpty())
-        ShowAdMessage(error, amError, AdOK, 1);
+    bool cancelled = false;
+    if (PrintSheets(prepared.report, options.showDialog, parent, &error, &cancelled)) {
+        // Printed straight away: what differs from the design is said once, never left silent.
+        if (const QStringList differences = SheetDifferences(prepared.report); !differences.isEmpty())
+            ShowAdMessage(PrintedWithDifferencesText(differences), amWarning, AdOK, 1);
+        return;
+    }
+    if (cancelled)
+        return;
+    if (ShowAdMessage(NotPrintedText(error), amQuestion, AdYesNo, 1) == abYes + 1)
+        showPreview();
 }
 
-void PrintRecord(const std::function<PreparedReport()> &prepare, const QString &title, QWidget *parent)
+void PrintRecord(const std::function<PreparedReport()> &prepare, const QString &title, QWidget *parent,
+                 const QString &date)
 {
     std::optional<PreparedReport> prepared;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -121,5 +135,5 @@ void PrintRecord(const std::function<PreparedReport()> &prepare, const QString &
         return;
     }
     QApplication::restoreOverrideCursor();
-    ShowPreparedReport(*prepared, ReadPrinterOptions(), title, parent);
+    ShowPreparedReport(*prepared, ReadPrinterOptions(), title, parent, date);
 }

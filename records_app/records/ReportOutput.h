@@ -13,12 +13,16 @@ class QWidget;
 // whatever happened (its record is saved by then).
 
 // One print of a record: prepare() runs with the busy pointer (a server error it lets out goes to the error
-// report and nothing is printed), then the sheets are shown as app.ini says. title names the sheet.
-void PrintRecord(const std::function<PreparedReport()> &prepare, const QString &title, QWidget *parent);
+// report and nothing is printed), then the sheets are shown as app.ini says. title names the sheet (kind and
+// number); with the record's date it names the PDF file the preview proposes.
+void PrintRecord(const std::function<PreparedReport()> &prepare, const QString &title, QWidget *parent,
+                 const QString &date = QString());
 
-// Shows the prepared sheets (preview or printer), or the message of a missing or damaged template.
+// Shows the prepared sheets (preview or printer), or the message of a missing or damaged template. A sheet
+// printed straight away that differs from its design is followed by one message listing the differences;
+// a sheet that could not be sent gives a message that the record is saved and offers the preview.
 void ShowPreparedReport(const PreparedReport &prepared, const PrinterOptions &options, const QString &title,
-                        QWidget *parent);
+                        QWidget *parent, const QString &date = QString());
 
 // Sends the sheets to the printer, after the printer dialog when showDialog is set. Returns false with a
 // Persian reason when nothing could be printed; a dialog the user cancelled is no error (cancelled set).

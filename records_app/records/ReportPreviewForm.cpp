@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -227,15 +228,24 @@ void TReportPreviewFrm::pdfBtnClick()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile((m_title.isEmpty() ? QStringLiteral("برگه") : m_title) + QStringLiteral(".pdf"));
+    dialog.setDirectory(PdfFolder());
+    dialog.selectFile(m_pdfFileName.isEmpty() ? PdfFileName(m_title, QString()) : m_pdfFileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    QString path = dialog.selectedFiles().first();
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = exportPdf(m_report, dialog.selectedFiles().first(), &error, m_title);
+    const bool written = exportPdf(m_report, path, &error, m_title);
     QApplication::restoreOverrideCursor();
-    if (!written)
+    if (!written) {
         ShowAdMessage(error, amError, AdOK, 1);
+        return;
+    }
+    RememberPdfFolder(path);
+    // The path reads left to right as one unit inside the right-to-left message.
+    ShowAdInfo(QStringLiteral("برگه در این فایل ذخیره شد:\n\u2066%1\u2069").arg(QDir::toNativeSeparators(path)));
 }
 
 bool TReportPreviewFrm::eventFilter(QObject *watched, QEvent *event)

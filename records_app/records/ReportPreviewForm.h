@@ -22,6 +22,9 @@ public:
     // The sheets to show; printDialog: the print button shows the printer dialog first. title names the
     // window and the suggested PDF file.
     void SetReport(const LaidOutReport &report, bool printDialog, const QString &title);
+    // The file name the PDF dialog proposes (in the last folder a sheet was saved in, else the documents
+    // folder); the title's name when none is set.
+    void SetPdfFileName(const QString &fileName) { m_pdfFileName = fileName; }
 
     // The zoom choices in the order of zoomCmb.
     enum Zoom { FitWidth, FitPage, Percent50, Percent75, Percent100, Percent150, Percent200 };
@@ -62,6 +65,7 @@ private:
     LaidOutReport m_report;
     bool m_printDialog = false;
     QString m_title;
+    QString m_pdfFileName;
     int m_page = 0;
     double m_scale = 1;
 };

@@ -16,6 +16,8 @@ TStatusEditForm::TStatusEditForm(const RecordKind &kind, const QString &objectNa
 
     connect(updateBtn, &QPushButton::clicked, this, &TStatusEditForm::updateBtnClick);
     connect(printBtn, &QPushButton::clicked, this, &TStatusEditForm::printBtnClick);
+    addReprintButton();
+    connect(reprintBtn, &QPushButton::clicked, this, &TStatusEditForm::reprintBtnClick);
 }
 
 void TStatusEditForm::FormShow()
@@ -116,6 +118,23 @@ void TStatusEditForm::printBtnClick()
         return;
     insertWindow()->printData(printValues(recordID));
     closeWithoutAsking();
+}
+
+void TStatusEditForm::reprintBtnClick()
+{
+    std::optional<StatusRecordPrint> stored;
+    bool read = false;
+    runStep([&] {
+        stored = StoredStatusRecordPrint(kind, recordID);
+        read = true;
+    });
+    if (!read)
+        return;
+    if (!stored) {
+        ShowAdMessage(RecordGoneText, amError, AdOK, 1);
+        return;
+    }
+    insertWindow()->printData(*stored);
 }
 
 void TStatusEditForm::FormClose()

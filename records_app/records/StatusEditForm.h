@@ -25,6 +25,8 @@ public:
 public slots:
     void updateBtnClick();
     void printBtnClick();
+    // Prints the record as it is stored (its stored date and hour), without saving; the window stays.
+    void reprintBtnClick();
     void FormClose();
     void done(int result) override;
 

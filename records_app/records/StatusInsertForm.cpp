@@ -80,7 +80,7 @@ void TStatusInsertForm::printData(const StatusRecordPrint &record)
     lastPrint = record;
     const QString sheet =
         kind.statusScale == StatusScale::JobFlag ? QStringLiteral("انژکتور ") : QStringLiteral("معاینه فنی ");
-    PrintRecord([this, &record] { return PrepareStatusPrint(kind, record); }, sheet + record.id, this);
+    PrintRecord([this, &record] { return PrepareStatusPrint(kind, record); }, sheet + record.id, this, record.date);
 }
 
 void TStatusInsertForm::insertBtnClick()

@@ -270,7 +270,7 @@ StatusRecordPrint TStatusRecordForm::printValues(qint64 id) const
     StatusRecordPrint print;
     print.id = QString::number(id);
     print.date = StoredToShamsiText(0, DayToStored(dateXCalPlannerDatePicker->date()));
-    print.hour = HourText();
+    SetPrintHourNow(print);
     print.name = nameEdt->text();
     print.phoneNumber = phoneNumberEdt->text();
     print.colourInfo = colorEdt->text();

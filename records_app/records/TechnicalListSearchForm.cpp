@@ -6,7 +6,7 @@ TTechnicalListSearchFrm *TechnicalListSearchFrm = nullptr;
 
 TTechnicalListSearchFrm::TTechnicalListSearchFrm(QWidget *parent)
     : TListSearchForm({QStringLiteral("TechnicalListSearchFrm"), QStringLiteral("فرم جستجو در لیست معاینات فنی"),
-                       QStringLiteral("techIDEdt"), QStringLiteral("TechList.Search.Closed")},
+                       QStringLiteral("techIDEdt"), QStringLiteral("TechList.Search.Closed"), &TechnicalKind()},
                       parent)
 {
     techIDEdt = idEdt;

@@ -101,7 +101,11 @@ void TloginFrm::FormShow()
     const TPictureBox *padlock = CurrentThemeIsDark() ? _SourceFrm->lock1Img : _SourceFrm->lockImg;
     lockImg->setPicture(padlock->picture());
     usernameEdt->setText(ReadAppOption(QStringLiteral("Login"), QStringLiteral("defaultUsername")));
-    usernameEdt->setFocus();
+    // With the user name there from the last time, the password is what is left to type.
+    if (usernameEdt->text().isEmpty())
+        usernameEdt->setFocus();
+    else
+        passwordEdt->setFocus();
 }
 
 void TloginFrm::Button1Click()

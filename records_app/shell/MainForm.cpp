@@ -46,7 +46,6 @@ TMainFrm *MainFrm = nullptr;
 
 namespace
 {
-const QString AdminToolFileName = QStringLiteral("ZelvanMyAdminForm");
 constexpr int ClientWidth = 866;
 constexpr int ClientHeight = 538;
 constexpr int GreetingIntervalMs = 5000;
@@ -71,7 +70,6 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 {
     SetUpWindow(this, QStringLiteral("MainFrm"), ProgramTitleCaption(), WindowFrame::MainWindow);
     createControls();
-    createMainMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
 
@@ -91,12 +89,10 @@ void TMainFrm::createControls()
     Image1 = new TPictureBox(client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(ClientWidth, 356);
-    Image1->setPicture(MainBannerPicture());
 
     Image2 = new TPictureBox(client);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setFixedSize(24, 24);
-    Image2->setPicture(UserPicture());
     Image2->setToolTip(QStringLiteral("کاربری"));
 
     dateLbl = new QLabel(QStringLiteral("امروز..."), client);
@@ -106,7 +102,7 @@ void TMainFrm::createControls()
     mainLogoImg = new TPictureBox(client);
     mainLogoImg->setObjectName(QStringLiteral("mainLogoImg"));
     mainLogoImg->setAutoSize(true);
-    mainLogoImg->setPicture(LogoPicture(true));
+    mainLogoImg->setFixedSize(150, 62);
 
     listBtn = newButton(client, QStringLiteral("listBtn"), QStringLiteral("ثبت/ویرایش/نمایش اطلاعات"));
     listBtn->setDefault(true);
@@ -156,6 +152,20 @@ void TMainFrm::createControls()
     connect(btnClose, &QPushButton::clicked, this, &TMainFrm::btnCloseClick);
 }
 
+void TMainFrm::CompleteWindow()
+{
+    if (m_complete)
+        return;
+    m_complete = true;
+    if (Image1->picture().isNull())
+        Image1->setPicture(MainBannerPicture());
+    Image2->setPicture(UserPicture());
+    if (mainLogoImg->picture().isNull())
+        mainLogoImg->setPicture(LogoPicture(true));
+    createMainMenu();
+    layout()->activate();
+}
+
 void TMainFrm::createMainMenu()
 {
     MainMenu = menuBar();
@@ -197,14 +207,19 @@ void TMainFrm::showEvent(QShowEvent *event)
     if (event->spontaneous() || m_shownOnce)
         return;
     m_shownOnce = true;
+    // Qt sends this event before the window appears on the screen, so the login is asked for before
+    // the launcher can be used; the window is complete by the time it appears.
+    FormShow();
+    centreOnScreen();
+}
+
+void TMainFrm::centreOnScreen()
+{
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    // Qt sends this event before the window appears on the screen, so the login is asked for before
-    // the launcher can be used.
-    FormShow();
 }
 
 void TMainFrm::FormShow()
@@ -231,12 +246,12 @@ void TMainFrm::runStartup()
     prepareServer();
     showWorkshopTitle();
     loadReplaceablePictures();
-    showLogo();
 
     loginFrm->exec();
     if (ProgramEnded())
         return;
     CompleteWindowSet(); // made while the login waited, unless the login was quicker
+    showLogo();
 
     dateTimerTimer();
     listBtn->setFocus();
@@ -253,8 +268,8 @@ bool TMainFrm::connectDatabase()
     showErrorBox(QStringLiteral("اتصال به پایگاه داده ممکن نیست."));
     const int answer = ShowAdMessage(QStringLiteral("آیا مدیریت پایگاه داده فراخوانی شود؟"), amQuestion, AdYesNo, 1);
     if (answer == abYes + 1) {
-        if (QFile::exists(AppDir() + AdminToolFileName))
-            StartInstallationProgram(AdminToolFileName);
+        if (QFile::exists(AppDir() + AdminToolProgramName))
+            StartInstallationProgram(AdminToolProgramName);
     }
     EndProgram();
     return false;

@@ -11,7 +11,7 @@ class QTimer;
 class TPictureBox;
 
 // The main window: a launcher with a banner, today's greeting, seven buttons and a menu. Showing it
-// the first time connects to the database and asks for the login.
+// the first time connects to the database and asks for the login; the window itself appears after it.
 class TMainFrm : public QMainWindow
 {
     Q_OBJECT
@@ -62,6 +62,11 @@ public:
     // The caption with the workshop title of the `admin` table; the program's own caption without one.
     void showWorkshopTitle();
 
+    // The parts that the login does not show: the menu and the built-in pictures that are not there
+    // yet (a banner loaded from images/cover.jpg stays). The window is made without them and
+    // CompleteWindowSet adds them once; nothing happens the second time.
+    void CompleteWindow();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -77,7 +82,10 @@ private:
     void showLogo();
     void runStartup();
 
+    void centreOnScreen();
+
     bool m_shownOnce = false;
+    bool m_complete = false;
 };
 
 extern TMainFrm *MainFrm;

@@ -20,23 +20,9 @@
 
 TRestoreFrm *RestoreFrm = nullptr;
 
-namespace
-{
-QString stageText(RestoreRun::Stage stage)
-{
-    switch (stage) {
-    case RestoreRun::Stage::Checking:
-        return QStringLiteral("بررسی فایل پشتیبان...");
-    case RestoreRun::Stage::SafetyBackup:
-        return QStringLiteral("پشتیبان گیری از اطلاعات فعلی...");
-    case RestoreRun::Stage::Loading:
-        return QStringLiteral("بارگذاری فایل پشتیبان...");
-    case RestoreRun::Stage::Swapping:
-        return QStringLiteral("جایگزینی اطلاعات...");
-    }
-    return QString();
-}
-} // namespace
+const QString SafetyCopiesHeading = QStringLiteral("پیش از بازگردانی");
+const QString ProgramClosesText =
+    QStringLiteral("نرم افزار اکنون بسته می شود؛ برای کار با اطلاعات بازگردانی شده آن را دوباره اجرا کنید.");
 
 TRestoreFrm::TRestoreFrm(QWidget *parent) : TBusyDialog(parent)
 {
@@ -100,12 +86,33 @@ void TRestoreFrm::FormShow()
     fileListBox->setFocus();
 }
 
+// The backups first, the newest chosen; the copies that restores made of the data they replaced
+// below them under their own heading, never chosen beforehand: restoring one by mistake brings back
+// the data the user meant to replace.
 void TRestoreFrm::fillFileList()
 {
     fileListBox->clear();
-    fileListBox->addItems(ListBackupFiles(BackupFolder()));
+    QStringList safetyCopies;
+    for (const QString &name : ListBackupFiles(BackupFolder())) {
+        if (IsSafetyBackupFileName(name))
+            safetyCopies << name;
+        else
+            fileListBox->addItem(name);
+    }
     if (fileListBox->count() > 0)
         fileListBox->setCurrentRow(0);
+    else
+        fileListBox->setCurrentItem(nullptr);
+    if (safetyCopies.isEmpty())
+        return;
+    auto *heading = new QListWidgetItem(SafetyCopiesHeading);
+    heading->setFlags(Qt::NoItemFlags);
+    heading->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    fileListBox->addItem(heading);
+    fileListBox->addItems(safetyCopies);
 }
 
 void TRestoreFrm::Button2Click()
@@ -125,6 +132,7 @@ void TRestoreFrm::Button2Click()
     const QString fileName = chosen->text();
     const int answer =
         ShowAdMessage(QStringLiteral("توجه(مهم): در صورت بازگردانی فایل پشتیبان کلیه اطلاعات فعلی حذف خواهد شد.") +
+                          QStringLiteral("\r\n") + QStringLiteral("فایل انتخاب شده: «%1»").arg(fileName) +
                           QStringLiteral("\r\n") + QStringLiteral("آیا مایل به ادامه هستید؟"),
                       amWarning, AdYesNo, 1);
     // Only Yes goes on; a confirmation closed by its close box is taken as No.
@@ -144,8 +152,14 @@ void TRestoreFrm::Button2Click()
         ShowAdInfo(QStringLiteral("فایل مورد نظر بدون نام است."));
         return;
     }
+    startRestore(fileName, false);
+}
 
+void TRestoreFrm::startRestore(const QString &fileName, bool withoutSafetyBackup)
+{
+    m_fileName = fileName;
     m_run = new RestoreRun(ConfiguredServerLogin(), BackupFolder() + fileName, this);
+    m_run->setWithoutSafetyBackup(withoutSafetyBackup);
     connect(m_run, &RestoreRun::progress, this, &TRestoreFrm::showProgress);
     connect(m_run, &RestoreRun::finished, this, &TRestoreFrm::restoreFinished);
     Memo1->clear();
@@ -155,7 +169,7 @@ void TRestoreFrm::Button2Click()
 
 void TRestoreFrm::showProgress(RestoreRun::Stage stage, qint64 done, qint64 total)
 {
-    QString text = stageText(stage);
+    QString text = RestoreStageText(stage);
     if (done > 0)
         text += QLatin1Char(' ') + ByteCountText(done);
     busyIndicator->showProgress(text, done, total);
@@ -167,15 +181,31 @@ void TRestoreFrm::restoreFinished(const RestoreRun::Outcome &outcome)
     m_run = nullptr;
     setBusy(false);
     Memo1->setPlainText(outcome.output);
+    if (!outcome.restored && outcome.safetyBackupFailed) {
+        fillFileList();
+        if (confirmWithoutSafetyBackup(outcome.safetyBackupProblem))
+            startRestore(m_fileName, true);
+        return;
+    }
     if (!outcome.restored) {
         ShowAdMessage(outcome.problem + QStringLiteral("\n\n") + outcome.output.trimmed(), amError, AdOK, 1);
         fillFileList(); // the copy of the current data made before the failure is listed too
         return;
     }
-    ShowAdInfo(QStringLiteral("عملیات با موفقیت انجام شد."));
+    ShowAdInfo(QStringLiteral("عملیات با موفقیت انجام شد.") + QLatin1Char('\n') + ProgramClosesText);
     // The program's windows hold the replaced data: the user starts it again on the restored ones.
     accept();
     EndProgram();
+}
+
+bool TRestoreFrm::confirmWithoutSafetyBackup(const QString &reason)
+{
+    const QString text = QStringLiteral("از اطلاعات فعلی پشتیبان گرفته نشد: %1").arg(reason) + QStringLiteral("\r\n") +
+                         QStringLiteral("اگر ادامه دهید، راهی برای بازگشت به اطلاعات فعلی نخواهد بود.") +
+                         QStringLiteral("\r\n") +
+                         QStringLiteral("آیا با این حال فایل «%1» بازگردانی شود؟").arg(m_fileName);
+    // No is the default: a restore without a way back is never one key press away.
+    return ShowAdMessage(text, amWarning, AdYesNo, abNo + 1) == abYes + 1;
 }
 
 void TRestoreFrm::setBusy(bool busy)
@@ -184,7 +214,7 @@ void TRestoreFrm::setBusy(bool busy)
     closeBtn->setEnabled(!busy);
     fileListBox->setEnabled(!busy);
     if (busy)
-        busyIndicator->start(stageText(RestoreRun::Stage::Checking));
+        busyIndicator->start(RestoreStageText(RestoreRun::Stage::Checking));
     else
         busyIndicator->stop();
     setCursor(busy ? Qt::BusyCursor : Qt::ArrowCursor);

@@ -43,8 +43,16 @@ private:
     void showProgress(RestoreRun::Stage stage, qint64 done, qint64 total);
     void restoreFinished(const RestoreRun::Outcome &outcome);
     void setBusy(bool busy);
+    void startRestore(const QString &fileName, bool withoutSafetyBackup);
+    bool confirmWithoutSafetyBackup(const QString &reason);
 
     RestoreRun *m_run = nullptr;
+    QString m_fileName;
 };
 
 extern TRestoreFrm *RestoreFrm;
+
+// The heading above the copies that restores made of the data they replaced.
+extern const QString SafetyCopiesHeading;
+// The line of the success message that says the program ends now.
+extern const QString ProgramClosesText;

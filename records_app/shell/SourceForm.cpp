@@ -15,13 +15,11 @@ T_SourceFrm::T_SourceFrm(QWidget *parent) : QWidget(parent)
     infoMainImage->setObjectName(QStringLiteral("infoMainImage"));
     infoMainImage->setStretch(true);
     infoMainImage->setCursor(Qt::PointingHandCursor);
-    infoMainImage->setPicture(EmptyBodyDiagram());
-    infoMainImage->setFixedSize(infoMainImage->picture().size());
+    infoMainImage->setFixedSize(BodyDiagramSize);
 
     zelvanLogo1Img = new TPictureBox(this);
     zelvanLogo1Img->setObjectName(QStringLiteral("zelvanLogo1Img"));
     zelvanLogo1Img->setAutoSize(true);
-    zelvanLogo1Img->setPicture(LogoPicture(true));
 
     lock1Img = new TPictureBox(this);
     lock1Img->setObjectName(QStringLiteral("lock1Img"));
@@ -34,8 +32,17 @@ T_SourceFrm::T_SourceFrm(QWidget *parent) : QWidget(parent)
     zelvanLogoImg = new TPictureBox(this);
     zelvanLogoImg->setObjectName(QStringLiteral("zelvanLogoImg"));
     zelvanLogoImg->setAutoSize(true);
-    zelvanLogoImg->setPicture(LogoPicture(false));
 
     for (TPictureBox *picture : {infoMainImage, zelvanLogo1Img, lock1Img, lockImg, zelvanLogoImg})
         layout->addWidget(picture);
+}
+
+void T_SourceFrm::CompletePictures()
+{
+    if (infoMainImage->picture().isNull())
+        infoMainImage->setPicture(EmptyBodyDiagram());
+    if (zelvanLogo1Img->picture().isNull())
+        zelvanLogo1Img->setPicture(LogoPicture(true));
+    if (zelvanLogoImg->picture().isNull())
+        zelvanLogoImg->setPicture(LogoPicture(false));
 }

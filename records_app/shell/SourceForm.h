@@ -4,13 +4,18 @@
 
 class TPictureBox;
 
-// A window that is never shown: it holds the built-in pictures that other windows copy from.
+// A window that is never shown: it holds the built-in pictures that other windows copy from. It is made
+// with the padlocks that the login shows; the body diagram and the logos follow with CompletePictures.
 class T_SourceFrm : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit T_SourceFrm(QWidget *parent = nullptr);
+
+    // Draws the built-in pictures that are not there yet; a picture loaded meanwhile (the start-up's
+    // images/chassis.bmp) stays.
+    void CompletePictures();
 
     TPictureBox *infoMainImage = nullptr;  // the empty body diagram
     TPictureBox *zelvanLogo1Img = nullptr; // the maker's logo for dark themes

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "foundation/core/backup.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InfoInsertForm.h"
 #include "records_app/records/InfoListForm.h"
@@ -37,6 +38,7 @@
 #include "foundation/ui/dbconfigbox.h"
 #include "foundation/ui/errorreport.h"
 #include "foundation/core/errors.h"
+#include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/persianui.h"
 #include "foundation/core/processes.h"
 
@@ -53,7 +55,7 @@ void showPlainMessage(const QString &text)
 
 bool refuseSecondCopy(const QString &executableFileName)
 {
-    if (CountRunningInstances(executableFileName) <= 1)
+    if (TakeSingleCopyLock(executableFileName))
         return false;
     showPlainMessage(QStringLiteral("برنامه قبلا اجرا شده است."));
     return true;
@@ -62,6 +64,13 @@ bool refuseSecondCopy(const QString &executableFileName)
 bool readConfiguration()
 {
     try {
+        // The records are there but the file with their password is gone: the administration tool can
+        // give the database a new password.
+        if (DatabaseWithoutDbConfig()) {
+            if (ShowAdMessage(DatabaseWithoutDbConfigQuestion, amQuestion, AdYesNo, 1) == abYes + 1)
+                StartInstallationProgram(AdminToolProgramName);
+            return false;
+        }
         return ReadDbConfigWithMessage();
     } catch (const AppError &error) {
         ShowErrorReport(error.message()); // "Invalid data" for an envelope that fails its check
@@ -160,6 +169,10 @@ void CompleteWindowSet()
     if (windowSetComplete || !MainFrm)
         return;
     windowSetComplete = true;
+    // What the windows made before the login do not show in it.
+    MainFrm->CompleteWindow();
+    if (_SourceFrm)
+        _SourceFrm->CompletePictures();
     createInWindowSet(DateDiffFrm);            // 3
     createInWindowSet(PasswordChangeFrm);      // 5
     createInWindowSet(OptionsFrm);             // 6
@@ -200,6 +213,7 @@ void ResetProgramState()
     LoggedIn = false;
     LoginAccepted = false;
     ResetProgramEnd();
+    ReleaseSingleCopyLock();
 }
 
 bool StartProgram(const QString &executableFileName)
@@ -210,6 +224,7 @@ bool StartProgram(const QString &executableFileName)
         EndProgram();
         return false;
     }
+    RemoveLeftoversOfEarlierRuns();
     CreateStartWindows();
     return true;
 }

@@ -8,9 +8,10 @@ class QApplication;
 // Qt's own Persian texts (standard buttons, print dialog) and the program's font.
 void PrepareApplication(QApplication &app);
 
-// The program's start before its event loop: refuses a second running copy of `executableFileName`,
-// reads dbconfig.ini, applies the theme of app.ini and creates the start of the window set. Returns false when the
-// program has ended on the way; no window exists then.
+// The program's start before its event loop: refuses a second running copy of `executableFileName` in
+// the same installation folder for the same user (the copy's lock is kept until the process ends), reads dbconfig.ini,
+// applies the theme of app.ini and creates the start of the window set. Returns false when the program has ended on the
+// way; no window exists then.
 bool StartProgram(const QString &executableFileName);
 
 // Creates the program's windows and its data module once each, in their fixed order; the main window
@@ -18,18 +19,21 @@ bool StartProgram(const QString &executableFileName);
 // The same as CreateStartWindows followed by CompleteWindowSet.
 void CreateWindowSet();
 
-// The part of the window set that the start-up and the login use: the main window, the login window,
-// the data module and the pictures' window. The rest follows by itself once the login window has been
-// painted (CompleteWindowSet), so the login appears without waiting for windows opened later.
+// The part of the window set that the start-up and the login use: the main window (without its menu
+// and built-in pictures), the login window, the data module and the pictures' window (its padlocks).
+// The rest follows by itself once the login window has been painted (CompleteWindowSet), so the login
+// appears without waiting for what it does not show.
 void CreateStartWindows();
 
-// Creates the rest of the window set, in its order; does nothing when it is there already.
+// Completes the main window and the pictures' window and creates the rest of the window set, in its
+// order; does nothing when it is there already.
 void CompleteWindowSet();
 
 // Destroys what CreateWindowSet created, in the reverse order.
 void DestroyWindowSet();
 
-// Forgets the login and an earlier end, so that a test can start the program again in one process.
+// Forgets the login, an earlier end and the copy's lock, so that a test can start the program again in
+// one process.
 void ResetProgramState();
 
 // The whole records program: PrepareApplication, StartProgram, the event loop (which shows the main

@@ -111,7 +111,7 @@ class Sheet:
         half = self.inner / 2
         size = 10 if big else 8
         self.memo(band, "memNumber", half, top + 1.5, half, 6, "شماره پذیرش: [ID]", size=size, bold=True)
-        self.memo(band, "memDateTime", 0, top + 1.5, half, 6, "تاریخ و ساعت: [adatetime]", size=size, bold=True,
+        self.memo(band, "memDateTime", 0, top + 1.5, half, 6, "تاریخ و ساعت: [adatetimePadded]", size=size, bold=True,
                   align="haLeft")
 
     def section(self, band, name, top, text, left=0, width=None, size=10):
@@ -187,7 +187,8 @@ class Sheet:
             f.write((CRLF.join(out) + CRLF).encode("utf-8"))
 
 
-COMMON = ["appTitle", "ID", "adatetime", "adate", "hour", "name", "phonenumber", "color", "chassis", "plaque", "desc"]
+COMMON = ["appTitle", "ID", "adatetime", "adate", "hour", "name", "phonenumber", "color", "chassis", "plaque", "desc",
+          "hourPadded", "adatetimePadded"]
 
 
 def colour_sheet():
@@ -204,7 +205,9 @@ def colour_sheet():
     s.memo(check, "memColorInspection", picture_width + 4, 6.5, text_width, 108, "[colorInspection]",
            valign="vaTop", frame=15, stretch=True)
     s.section(check, "secDiagram", 0, "نمودار بدنه خودرو", width=picture_width)
-    s.picture(check, "chassisPicture", 0, 6.5, picture_width, 108)
+    s.picture(check, "chassisPicture", 0, 6.5, picture_width, 82)
+    # The legend of the pens: the program draws each drawing visit's colour and date into it.
+    s.picture(check, "penLegend", 0, 89.5, picture_width, 25)
     desc = s.band("TfrxChild", "bandDesc", 32, stretched=True, child="bandSign")
     s.free_text(desc, "Desc", "توضیحات", "desc", 24)
     sign = s.band("TfrxChild", "bandSign", 28)

@@ -23,11 +23,15 @@ if [ ! -f "$settings" ]; then
 fi
 
 set -- --defaults-file="$settings"
-[ "$(id -u)" -eq 0 ] && set -- "$@" --user=root
+user_option=$(server_user_option)
+[ -n "$user_option" ] && set -- "$@" "$user_option"
 rm -f "$pidfile"
 # A session of its own, so that the server outlives the terminal. What it writes before its error log
-# is open (an unreadable settings file, for example) goes into the same log.
-setsid "$dir/mysql/bin/mysqld" "$@" </dev/null >>"$errorlog" 2>&1 &
+# is open (an unreadable settings file, for example) goes into the same log; but where the server runs
+# under the unprivileged account, which may replace that file, root never writes to it.
+early_log=$errorlog
+[ "$user_option" = --user=mysql ] && early_log=/dev/null
+setsid "$dir/mysql/bin/mysqld" "$@" </dev/null >>"$early_log" 2>&1 &
 server=$!
 
 # The server writes its pid file once it is ready for connections; a server that cannot start (the

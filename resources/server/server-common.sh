@@ -35,6 +35,18 @@ running_pid() {
     echo "$pid"
 }
 
+# The --user option of a server started by root: Debian's unprivileged account "mysql" when it exists
+# and the data folder is its own (Setup hands it over), else root (a data folder an earlier version made).
+# Nothing for a per-user installation.
+server_user_option() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    if id -u mysql >/dev/null 2>&1 && [ "$(stat -c %U "$dir/mysql/data" 2>/dev/null)" = mysql ]; then
+        echo --user=mysql
+    else
+        echo --user=root
+    fi
+}
+
 # The last lines of the server's error log, to show why it did not start or stop.
 show_error_log() {
     if [ -s "$errorlog" ]; then

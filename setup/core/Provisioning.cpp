@@ -1,6 +1,11 @@
 #include "setup/core/Provisioning.h"
 
+#include <algorithm>
+
+#include <unistd.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlDatabase>
@@ -48,7 +53,8 @@ AppError writeError(const QString &path, const QFileDevice &file)
 void writeWholeFile(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size() ||
+        !file.commit())
         throw writeError(path, file);
 }
 
@@ -154,7 +160,9 @@ QString UnknownPasswordMessage()
         "را "
         "تغییر "
         "نداد.\n"
-        "برای بازیابی، اگر نسخه‌ای از فایل dbconfig.ini همین نصب را دارید آن را در "
+        "برای بازیابی، اگر نسخه‌ای از فایل dbconfig.ini همین نصب را دارید آن "
+        "را "
+        "در "
         "پوشه "
         "نصب "
         "بگذارید؛ "
@@ -174,18 +182,38 @@ SetupTemplate ReadSetupTemplate(const QString &installDir)
     return settings;
 }
 
-QByteArray FillServerSettings(const QByteArray &templateText, const QString &portText, const QString &installDir)
+QByteArray FillServerSettings(const QByteArray &templateText, const QString &portText, const QString &installDir,
+                              const QString &bufferPool)
 {
-    const QString filled =
-        ReplaceMany(bytesAsText(templateText), {QStringLiteral("[*PORT*]"), QStringLiteral("[*SETUPDIR*]")},
-                    {valueAsBytesText(portText), valueAsBytesText(quotedOptionInside(installDir))});
+    const QString filled = ReplaceMany(
+        bytesAsText(templateText),
+        {QStringLiteral("[*PORT*]"), QStringLiteral("[*BUFFERPOOL*]"), QStringLiteral("[*SETUPDIR*]")},
+        {valueAsBytesText(portText), valueAsBytesText(bufferPool), valueAsBytesText(quotedOptionInside(installDir))});
     return filled.toLatin1();
+}
+
+QString BufferPoolSize(qint64 memoryBytes)
+{
+    constexpr qint64 Step = 32;
+    constexpr qint64 Floor = 64;
+    constexpr qint64 Cap = 1024;
+    const qint64 megabytes = memoryBytes / 8 / (1024 * 1024) / Step * Step;
+    return QString::number(std::clamp(megabytes, Floor, Cap)) + QLatin1Char('M');
+}
+
+qint64 PhysicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
 }
 
 void WriteServerSettings(const QString &installDir, const QString &portText)
 {
-    const QByteArray filled =
-        FillServerSettings(readTemplate(installDir + SetupFiles::ServerIniTemplate), portText, installDir);
+    if (QFileInfo::exists(installDir + ServerFiles::Settings))
+        return;
+    const QByteArray filled = FillServerSettings(readTemplate(installDir + SetupFiles::ServerIniTemplate), portText,
+                                                 installDir, BufferPoolSize(PhysicalMemoryBytes()));
     QDir().mkpath(installDir + QStringLiteral("mysql"));
     writeWholeFile(installDir + ServerFiles::Settings, filled);
 }
@@ -269,10 +297,11 @@ void ChangePasswordsAndWriteDbConfig(DbQuery &query, const QString &installDir, 
     const QString path = installDir + SetupFiles::DbConfig;
     const QByteArray content = FillDbConfig(readTemplate(installDir + SetupFiles::DbConfigTemplate),
                                             EncryptConfigPassword(newPassword, ConfigPassphrase()));
-    // The whole new file stands beside the old one before anything changes on the server.
+    // The whole new file stands beside the old one before anything changes on the server: written
+    // unbuffered, so that a full disk fails here, not in the commit after the passwords changed.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
-        file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || file.write(content) != content.size())
         throw AppError(writeError(path, file).message() + QLatin1Char('\n') + PasswordsUnchanged);
 
     const QList<StoredAccount> before = ReadStoredAccounts(query);

@@ -39,13 +39,24 @@ struct SetupTemplate {
 // Reads the template; throws AppError for a port that is not a whole number.
 SetupTemplate ReadSetupTemplate(const QString &installDir);
 
-// The server's settings: the template with every "[*PORT*]" replaced by the port and then every
-// "[*SETUPDIR*]" by the installation folder. The template quotes the paths (a '#' would start a
-// comment), so the folder goes in as the inside of a quoted option value. Every byte of the template
-// is kept; the values go in as UTF-8.
-QByteArray FillServerSettings(const QByteArray &templateText, const QString &portText, const QString &installDir);
+// The size of the server's buffer pool for a machine with `memoryBytes` of memory (0: unknown), as an
+// option value in megabytes ("512M"): an eighth of the memory, in steps of 32 MB, at least 64 MB and at
+// most 1 GB, so that the tables of a busy workshop stay in memory without crowding out the programs.
+QString BufferPoolSize(qint64 memoryBytes);
 
-// Reads the template and writes mysql/my.ini from it, replacing the file as a whole.
+// The server's settings: the template with every "[*PORT*]" replaced by the port, every
+// "[*BUFFERPOOL*]" by the buffer pool's size and then every "[*SETUPDIR*]" by the installation folder.
+// The template quotes the paths (a '#' would start a comment), so the folder goes in as the inside of a
+// quoted option value. Every byte of the template is kept; the values go in as UTF-8.
+QByteArray FillServerSettings(const QByteArray &templateText, const QString &portText, const QString &installDir,
+                              const QString &bufferPool = BufferPoolSize(0));
+
+// The machine's memory in bytes, 0 when it cannot be read.
+qint64 PhysicalMemoryBytes();
+
+// Writes mysql/my.ini from the template, with the buffer pool sized from this machine's memory, when
+// the installation has none; an existing file (written by an earlier run, perhaps changed by hand) is
+// kept as it is.
 void WriteServerSettings(const QString &installDir, const QString &portText);
 
 // dbconfig.ini: the template with every "[*PASSWORD*]" replaced by the password's envelope.

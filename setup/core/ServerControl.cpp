@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <csignal>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -68,6 +73,79 @@ QString unitWord(const QString &word)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+struct Account {
+    uid_t uid;
+    gid_t gid;
+};
+
+// The dedicated account, when root runs this program and the system has the account.
+std::optional<Account> dedicatedAccount()
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    const QByteArray name = DedicatedServerAccount.toLocal8Bit();
+    const passwd *entry = ::getpwnam(name.constData());
+    if (!entry || entry->pw_uid == 0)
+        return std::nullopt;
+    return Account{entry->pw_uid, entry->pw_gid};
+}
+
+std::optional<struct stat> statOf(const QString &path)
+{
+    struct stat info {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+// Whether the account may pass through the folder (search right as owner, group or other).
+bool searchable(const struct stat &info, const Account &account)
+{
+    if (info.st_uid == account.uid)
+        return info.st_mode & S_IXUSR;
+    if (info.st_gid == account.gid)
+        return info.st_mode & S_IXGRP;
+    return info.st_mode & S_IXOTH;
+}
+
+// Every folder from the root down to `path`, `path` last.
+QStringList foldersDownTo(const QString &path)
+{
+    QStringList folders;
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (true) {
+        folders.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    return folders;
+}
+
+bool changeOwner(const QString &path, uid_t uid, gid_t gid)
+{
+    // lchown: a link is never followed to a file outside the installation.
+    return ::lchown(QFile::encodeName(path).constData(), uid, gid) == 0;
+}
+
+// Hands the folder and everything in it to the account.
+bool changeOwnerRecursively(const QString &folder, const Account &account)
+{
+    bool done = changeOwner(folder, account.uid, account.gid);
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        done = changeOwner(entries.next(), account.uid, account.gid) && done;
+    return done;
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    return QDir().mkpath(path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // The tail of a program's output, enough to show what went wrong.
 QString lastLines(const QString &output, int count = 15)
 {
@@ -89,12 +167,71 @@ bool DataFolderHasFiles(const QString &installDir)
                 .isEmpty();
 }
 
+QString ServerAccountFor(const QString &installDir)
+{
+    if (::geteuid() != 0)
+        return QString();
+    const std::optional<Account> account = dedicatedAccount();
+    if (!account)
+        return QStringLiteral("root");
+    const std::optional<struct stat> data = statOf(installDir + ServerFiles::DataFolder);
+    if (data && data->st_uid != account->uid)
+        return QStringLiteral("root");
+    return DedicatedServerAccount;
+}
+
 QStringList ServerBaseArguments(const QString &installDir)
 {
     QStringList arguments{QStringLiteral("--defaults-file=") + installDir + ServerFiles::Settings};
-    if (::geteuid() == 0)
-        arguments << QStringLiteral("--user=root");
+    const QString account = ServerAccountFor(installDir);
+    if (!account.isEmpty())
+        arguments << QStringLiteral("--user=") + account;
     return arguments;
+}
+
+QString PrepareServerAccess(const QString &installDir)
+{
+    const QString serverFolder = installDir + QStringLiteral("mysql");
+    const QString filesFolder = installDir + ServerFiles::FilesFolder;
+    if (!QDir().mkpath(serverFolder) || !makePrivateFolder(filesFolder))
+        return QStringLiteral("پوشه فایل‌های پایگاه داده (%1) ساخته نشد.")
+            .arg(filesFolder);
+    const std::optional<Account> account = dedicatedAccount();
+    if (!account)
+        return QString();
+
+    const QString failed = QStringLiteral("دسترسی حساب %1 به پوشه \"%2\" فراهم نشد.");
+    for (const QString &folder : foldersDownTo(installDir)) {
+        const std::optional<struct stat> info = statOf(folder);
+        if (!info || !searchable(*info, *account)) {
+            if (!info || ::chmod(QFile::encodeName(folder).constData(), (info->st_mode & 07777) | S_IXOTH) != 0)
+                return failed.arg(DedicatedServerAccount, folder);
+        }
+    }
+    // Root's own files stay root's: the sticky bit keeps the account from removing or renaming them.
+    if (!changeOwner(serverFolder, 0, account->gid) ||
+        ::chmod(QFile::encodeName(serverFolder).constData(), S_ISVTX | 0775) != 0)
+        return failed.arg(DedicatedServerAccount, serverFolder);
+    const QString dataFolder = installDir + ServerFiles::DataFolder;
+    if (QFileInfo::exists(dataFolder) && !changeOwnerRecursively(dataFolder, *account))
+        return failed.arg(DedicatedServerAccount, dataFolder);
+    if (!changeOwner(filesFolder, account->uid, account->gid))
+        return failed.arg(DedicatedServerAccount, filesFolder);
+    // An error log of a server that root ran before; a link there is removed, never followed.
+    const QString errorLog = installDir + ServerFiles::ErrorLog;
+    if (QFileInfo(errorLog).isSymLink())
+        QFile::remove(errorLog);
+    else if (QFileInfo::exists(errorLog))
+        changeOwner(errorLog, account->uid, account->gid);
+    return QString();
+}
+
+bool HandToServerAccount(const QString &installDir, const QString &path)
+{
+    if (ServerAccountFor(installDir) != DedicatedServerAccount)
+        return true;
+    const std::optional<Account> account = dedicatedAccount();
+    return account && changeOwner(path, account->uid, account->gid);
 }
 
 bool ServiceManagerAvailable()
@@ -177,10 +314,10 @@ bool InstallService(const QString &installDir)
     if (HasControlCharacters(installDir))
         return false;
     QSaveFile unit(UnitFile);
-    if (!unit.open(QIODevice::WriteOnly))
+    if (!unit.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    unit.write(ServiceUnitText(installDir).toUtf8());
-    if (!unit.commit())
+    const QByteArray text = ServiceUnitText(installDir).toUtf8();
+    if (unit.write(text) != text.size() || !unit.commit())
         return false;
     return runSystemctl({QStringLiteral("daemon-reload")});
 }
@@ -217,8 +354,9 @@ QString PrepareDataFolder(const QString &installDir)
     QDir().mkpath(serverFolder);
     QStringList arguments{QStringLiteral("--no-defaults"), QStringLiteral("--basedir=") + baseDir,
                           QStringLiteral("--datadir=./data")};
-    if (::geteuid() == 0)
-        arguments << QStringLiteral("--user=root");
+    const QString account = ServerAccountFor(installDir);
+    if (!account.isEmpty())
+        arguments << QStringLiteral("--user=") + account;
     arguments << QStringLiteral("--auth-root-authentication-method=normal") << QStringLiteral("--skip-test-db")
               << QStringLiteral("--force") << QStringLiteral("--innodb-log-file-size=16M");
     const ConsoleResult result =

@@ -16,7 +16,14 @@ inline const QString Initialiser = QStringLiteral("mysql/bin/mysql_install_db");
 inline const QString Settings = QStringLiteral("mysql/my.ini");
 inline const QString PidFile = QStringLiteral("mysql/mysqld.pid");
 inline const QString DataFolder = QStringLiteral("mysql/data");
+inline const QString ErrorLog = QStringLiteral("mysql/mysqld.err");
+// The one folder the server may read and write files in for statements (secure_file_priv).
+inline const QString FilesFolder = QStringLiteral("mysql/files");
 } // namespace ServerFiles
+
+// The operating-system account the server runs as when root runs it: Debian's unprivileged account of
+// the database server.
+inline const QString DedicatedServerAccount = QStringLiteral("mysql");
 
 inline const QString ServiceName = QStringLiteral("darvak2db");
 
@@ -26,10 +33,29 @@ bool HasControlCharacters(const QString &path);
 // True when the installation's data folder already holds files.
 bool DataFolderHasFiles(const QString &installDir);
 
+// The account the installation's server runs as when this program starts it: empty for a program that
+// does not run as root (the server runs as the same user); for root, the dedicated account when it
+// exists and the data folder is its own (or not made yet), else "root" (a data folder that an earlier
+// version made for root and Setup has not handed over yet).
+QString ServerAccountFor(const QString &installDir);
+
 // The options that every start of the installation's server or initialiser takes: the settings file
-// first (so that no other option file is read), then "--user=root" when running as root, without
-// which the server refuses to start.
+// first (so that no other option file is read), then "--user=" with ServerAccountFor when running as
+// root, without which the server refuses to start.
 QStringList ServerBaseArguments(const QString &installDir);
+
+// Makes the installation ready for its server's account. When root installs and the dedicated account
+// exists: every folder above mysql/ that the account cannot pass through gets the search right for
+// others (only that: nothing can be listed or read through it), mysql/ belongs to the account's group
+// with the sticky bit (the server writes its pid file and error log there but cannot remove or replace
+// the programs and settings of root), and the data folder, the files folder and the error log are handed
+// to the account. Always makes the files folder, readable by the server's account only. Returns an empty
+// text, or a Persian line naming what could not be done.
+QString PrepareServerAccess(const QString &installDir);
+
+// Hands a folder made for the server (a socket folder) to the server's account; true when nothing
+// needed doing or it was done.
+bool HandToServerAccount(const QString &installDir, const QString &path);
 
 // True where systemd runs and this program may install a unit (it runs as root).
 bool ServiceManagerAvailable();

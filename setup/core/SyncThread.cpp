@@ -16,7 +16,9 @@ void TSyncThread::run()
     if (useService)
         RemoveService();
 
-    const QString problem = PrepareDataFolder(m_installDir);
+    QString problem = PrepareServerAccess(m_installDir);
+    if (problem.isEmpty())
+        problem = PrepareDataFolder(m_installDir);
     if (!problem.isEmpty()) {
         emit serviceCommandsDone(problem);
         return;

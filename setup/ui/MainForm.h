@@ -36,6 +36,8 @@ public:
 
     // True while the worker still runs its commands (the program then ends without waiting for it).
     bool WorkerRunning() const;
+    // True while steps of the sequence wait for their turn; false once it has ended or stopped at an error.
+    bool StepsLeft() const { return !m_steps.isEmpty(); }
 
     // The values of one run, readable by tests.
     QString InstallDir;

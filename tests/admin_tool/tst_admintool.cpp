@@ -1,9 +1,9 @@
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -106,6 +106,8 @@ private slots:
     void unusableConfigurationOffersTheRecovery();
     void recoveryKeepsEveryRecord_data();
     void recoveryKeepsEveryRecord();
+    void safetyRestoreBringsBackTheDataBeforeTheLastRestore();
+    void safetyRestoreWithoutACopySaysSo();
 
 private:
     QString inst(const QString &relative = QString()) const { return m_inst->path(relative); }
@@ -168,8 +170,10 @@ TMainFrm *TestAdminTool::showWindow()
 {
     m_window = std::make_unique<TMainFrm>();
     m_window->show();
-    QTest::qWait(50);
-    return m_window.get();
+    TMainFrm *window = m_window.get();
+    if (!QTest::qWaitFor([window] { return window->ConfigurationChecked(); }, 10000))
+        QTest::qFail("the check of dbconfig.ini did not run after the window was shown", __FILE__, __LINE__);
+    return window;
 }
 
 ActionSeen TestAdminTool::runAction(QPushButton *button, ModalAnswers &answers)
@@ -185,9 +189,8 @@ ActionSeen TestAdminTool::runAction(QPushButton *button, ModalAnswers &answers)
         window->close();
         seen.closeRefused = window->isVisible();
     }
-    const QDeadlineTimer deadline(TaskTimeoutMs);
-    while ((window->Busy() || answers.pending() > 0) && !deadline.hasExpired())
-        QTest::qWait(50);
+    [[maybe_unused]] const bool ended =
+        QTest::qWaitFor([&] { return !window->Busy() && answers.pending() == 0; }, TaskTimeoutMs);
     seen.idleAfter = !window->Busy() && !window->busyIndicator->isVisible() && window->activeBtn->isEnabled() &&
                      window->Button1->isEnabled() && window->Button2->isEnabled();
     return seen;
@@ -333,31 +336,50 @@ void TestAdminTool::configurationThatCannotBeUsedEndsTheTool()
 
 void TestAdminTool::secondCopyIsRefused()
 {
-    // Two real copies of the installed tool; the first shows its window and stays.
+    // Real copies of the installed tool in two installation folders: the first copy of a folder shows its
+    // window and stays, a second copy in the same folder ends at once, a copy in the other folder runs.
     QTemporaryDir folder;
-    const QString tool = folder.filePath(QStringLiteral("ZelvanMyAdminForm"));
-    QVERIFY(QFile::copy(inst(QStringLiteral("ZelvanMyAdminForm")), tool));
-    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("dbconfig.ini")),
-                       dbConfigText(3306, EncryptConfigPassword(QStringLiteral("secret"), ConfigPassphrase()))));
-    QProcess first;
+    QTemporaryDir otherFolder;
+    for (const QTemporaryDir *dir : {&folder, &otherFolder}) {
+        QVERIFY(
+            QFile::copy(inst(QStringLiteral("ZelvanMyAdminForm")), dir->filePath(QStringLiteral("ZelvanMyAdminForm"))));
+        QVERIFY(WriteBytes(dir->filePath(QStringLiteral("dbconfig.ini")),
+                           dbConfigText(3306, EncryptConfigPassword(QStringLiteral("secret"), ConfigPassphrase()))));
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    first.setProcessEnvironment(environment);
-    first.start(tool, {});
-    QVERIFY(first.waitForStarted());
-    const auto endFirst = qScopeGuard([&first] {
-        first.kill();
-        first.waitForFinished();
+    QProcess first;
+    QProcess inOtherFolder;
+    const auto endCopies = qScopeGuard([&] {
+        for (QProcess *copy : {&first, &inOtherFolder}) {
+            copy->kill();
+            copy->waitForFinished();
+        }
     });
-    QTRY_COMPARE_WITH_TIMEOUT(CountRunningInstances(QStringLiteral("ZelvanMyAdminForm")), 1, 10000);
-    // The first copy is past its own check and shows its window.
-    QTest::qWait(1000);
+    const auto start = [&environment](QProcess &copy, const QTemporaryDir &dir) {
+        copy.setProcessEnvironment(environment);
+        copy.start(dir.filePath(QStringLiteral("ZelvanMyAdminForm")), {});
+        return copy.waitForStarted();
+    };
+    // A copy is past its own check once it holds the lock of its folder.
+    const auto holder = [](const QTemporaryDir &dir) {
+        return SingleCopyLockHolder(QStringLiteral("ZelvanMyAdminForm"), dir.path());
+    };
+
+    QVERIFY(start(first, folder));
+    QTRY_COMPARE_WITH_TIMEOUT(holder(folder), first.processId(), 10000);
     QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
 
-    const ProgramRun second = RunProgram(tool, {}, 15000);
+    const ProgramRun second = RunProgram(folder.filePath(QStringLiteral("ZelvanMyAdminForm")), {}, 15000);
     QVERIFY2(second.finished, "the second copy did not end by itself");
     QCOMPARE(second.exitCode, 0);
     QVERIFY2(second.elapsedMs < 10000, qPrintable(QString::number(second.elapsedMs)));
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(holder(folder), first.processId());
+
+    QVERIFY(start(inOtherFolder, otherFolder));
+    QTRY_COMPARE_WITH_TIMEOUT(holder(otherFolder), inOtherFolder.processId(), 10000);
+    QVERIFY2(inOtherFolder.state() == QProcess::Running, inOtherFolder.readAll().constData());
     QCOMPARE(first.state(), QProcess::Running);
 }
 
@@ -490,13 +512,15 @@ void TestAdminTool::backupWritesADumpOfTheDatabase()
 
     const QString file = folder + QStringLiteral("/1402-5-3, 9-7-5.sql");
     if (serverRuns) {
-        QVERIFY2(answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد:\n1402-5-3, 9-7-5.sql")),
+        // The file name is one left-to-right unit (between the isolates LRI and PDI).
+        QVERIFY2(answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد:\n\u20661402-5-3, 9-7-5.sql\u2069")),
                  qPrintable(answer.message()));
         QCOMPARE(CheckDumpFile(file), DumpFileState::Complete);
         QCOMPARE(fileMode(file), 0600);
         QVERIFY(FileBytes(file).contains(QStringLiteral("پشتیبان ۱۴۰۲").toUtf8()));
     } else {
-        QVERIFY2(!answer.message().startsWith(QStringLiteral("پشتیبان گیری انجام شد")), qPrintable(answer.message()));
+        // The server is stopped: said in Persian, with how to start it.
+        QVERIFY2(answer.message().startsWith(ServerNotRunningText()), qPrintable(answer.message()));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 }
@@ -537,11 +561,13 @@ void TestAdminTool::repairWithoutBinaryLogging()
     const auto restart = qScopeGuard([this] { m_inst->runScript(QStringLiteral("MySQLStart.sh")); });
     const QStringList before = QDir(inst(ServerFiles::DataFolder)).entryList(QDir::AllEntries | QDir::Hidden);
 
+    // Said at once, without the two warnings of a repair.
     TMainFrm *window = showWindow();
-    ModalAnswers answers({ClickButton(Yes), ClickButton(Yes), ClickButton(Ok)});
-    QVERIFY(runAction(window->Button5, answers).idleAfter);
+    ModalAnswers answers({ClickButton(Ok)});
+    window->Button5->click();
     QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
-    QCOMPARE(answers.seen().last().message, NothingToRepairMessage());
+    QCOMPARE(answers.messages(), QStringList{NothingToRepairMessage()});
+    QVERIFY(!window->Busy());
     QCOMPARE(QDir(inst(ServerFiles::DataFolder)).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
@@ -606,12 +632,16 @@ void TestAdminTool::unusableConfigurationOffersTheRecovery()
     QVERIFY(QFile::remove(path));
     const auto putBack = qScopeGuard([&path, &kept] { WriteBytes(path, kept); });
 
-    ModalAnswers answers({ClickButton(Ok), ClickButton(Ok), ClickButton(No)});
+    // Offered at once, with what is missing, without the two error boxes of an installation that cannot
+    // be used.
+    ModalAnswers answers({ClickButton(No)});
     TMainFrm *window = showWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
     QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
-    QCOMPARE(answers.messages().mid(0, 2), (QStringList{DbConfigMissingMessage, CannotRun}));
-    QVERIFY2(answers.messages().at(2).contains(AccessRecoveryActionName()), qPrintable(answers.messages().at(2)));
+    QCOMPARE(answers.messages().size(), 1);
+    QVERIFY2(answers.messages().at(0).contains(AccessRecoveryActionName()), qPrintable(answers.messages().at(0)));
+    QVERIFY2(answers.messages().at(0).startsWith(QStringLiteral("فایل dbconfig.ini")),
+             qPrintable(answers.messages().at(0)));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!window->Busy());
 }
@@ -636,11 +666,9 @@ void TestAdminTool::recoveryKeepsEveryRecord()
     TMainFrm *window = nullptr;
     if (loss == QLatin1String("lost")) {
         QVERIFY(QFile::remove(path));
-        ModalAnswers answers({ClickButton(Ok), ClickButton(Ok), ClickButton(Yes), ClickButton(Ok)});
+        ModalAnswers answers({ClickButton(Yes), ClickButton(Ok)});
         window = showWindow();
-        const QDeadlineTimer deadline(TaskTimeoutMs);
-        while ((window->Busy() || answers.pending() > 0) && !deadline.hasExpired())
-            QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Busy() && answers.pending() == 0; }, TaskTimeoutMs));
         QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
         QVERIFY2(answers.messages().last().startsWith(QStringLiteral("دسترسی به پایگاه داده بازیابی شد")),
                  qPrintable(answers.messages().last()));
@@ -649,7 +677,11 @@ void TestAdminTool::recoveryKeepsEveryRecord()
                                                                                     ConfigPassphrase()))));
         window = showWindow();
         QVERIFY(window->PasswordKnown());
-        // A backup and a repair fail then, and say where the way out is.
+        // A backup and a repair fail then, and say where the way out is (a log file in the data folder
+        // gives the repair something to do).
+        const QString log = inst(ServerFiles::DataFolder + QStringLiteral("/mysql-bin.000009"));
+        QVERIFY(WriteBytes(log, "log"));
+        const auto removeLog = qScopeGuard([&log] { QFile::remove(log); });
         for (QPushButton *action : {window->Button3, window->Button5}) {
             ModalAnswers failure(action == window->Button3
                                      ? QList<ModalAction>{ClickButton(Ok)}
@@ -687,6 +719,73 @@ void TestAdminTool::recoveryKeepsEveryRecord()
         QVERIFY2(m_inst->login(QStringLiteral("tst-new-") + user, user, newPassword).isOpen(), qPrintable(user));
         QVERIFY(!m_inst->login(QStringLiteral("tst-old-") + user, user, oldPassword).isOpen());
     }
+    QCOMPARE(databaseContent(), content);
+}
+
+// A restore loaded tables the records program cannot log in with (the admin table's key column renamed):
+// the tool brings back the newest copy made before a restore, not a newer ordinary backup, and names it
+// before it starts; every table is as it was in that copy.
+void TestAdminTool::safetyRestoreBringsBackTheDataBeforeTheLastRestore()
+{
+    REQUIRE_PROVISIONED(*m_inst);
+    QVERIFY(keepRows({QStringLiteral("پیش از بازگردانی")}));
+    const QString folder = inst(QStringLiteral("backup"));
+    QDir(folder).removeRecursively();
+    TMainFrm *window = showWindow();
+    QVERIFY(window->PasswordKnown());
+    QVERIFY(MakeBackupFolder());
+    const QString safety = QStringLiteral("1402-5-3, 9-7-5, before restore.sql");
+    const QString older = QStringLiteral("1402-5-2, 9-7-5, before restore.sql");
+    const QString ordinary = QStringLiteral("1402-6-1, 8-0-0.sql");
+    for (const QString &name : {safety, older}) {
+        BackupRun run(ConfiguredServerLogin(), BackupFolder() + name);
+        std::optional<ToolOutcome> outcome;
+        connect(&run, &BackupRun::finished, this, [&outcome](const ToolOutcome &result) { outcome = result; });
+        run.start();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), TaskTimeoutMs);
+        QVERIFY2(outcome->succeeded, qPrintable(outcome->problem + outcome->output));
+        if (name == safety)
+            QVERIFY(keepRows({QStringLiteral("بعد از نسخه")}));
+    }
+    QVERIFY(WriteBytes(BackupFolder() + ordinary, "-- MariaDB dump\n-- Dump completed\n"));
+    // The content of the newest safety copy: the rows before "بعد از نسخه".
+    QSqlQuery(database(QStringLiteral("tst-undo")))
+        .exec(QStringLiteral("DELETE FROM `tst_kept` WHERE `note`='بعد از نسخه'"));
+    const QStringList content = databaseContent();
+    QVERIFY(keepRows({QStringLiteral("بعد از نسخه")}));
+    QVERIFY(QSqlQuery(database(QStringLiteral("tst-break")))
+                .exec(QStringLiteral("ALTER TABLE `admin` CHANGE `admin_key` `key_name` VARCHAR(100) NOT NULL")));
+
+    ModalAnswers answers({ClickButton(Yes), ClickButton(Ok)});
+    const ActionSeen seen = runAction(window->safetyRestoreBtn, answers);
+    QVERIFY(seen.busyAtOnce);
+    QVERIFY(seen.closeRefused);
+    QVERIFY(seen.idleAfter);
+    QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+    QVERIFY2(answers.messages().first().contains(QStringLiteral("«%1»").arg(safety)),
+             qPrintable(answers.messages().first()));
+    QVERIFY2(answers.messages().last().startsWith(QStringLiteral("بازگردانی انجام شد")),
+             qPrintable(answers.messages().last()));
+    QCOMPARE(databaseContent(), content);
+    QSqlQuery key(database(QStringLiteral("tst-key")));
+    QVERIFY(key.exec(QStringLiteral("SELECT COUNT(*) FROM `admin` WHERE `admin_key`='password'")) && key.next());
+    QCOMPARE(key.value(0).toInt(), 1);
+}
+
+void TestAdminTool::safetyRestoreWithoutACopySaysSo()
+{
+    REQUIRE_PROVISIONED(*m_inst);
+    const QString folder = inst(QStringLiteral("backup"));
+    QDir(folder).removeRecursively();
+    QVERIFY(MakeBackupFolder());
+    QVERIFY(WriteBytes(BackupFolder() + QStringLiteral("1402-6-1, 8-0-0.sql"), "-- MariaDB dump\n"));
+    const QStringList content = databaseContent();
+    TMainFrm *window = showWindow();
+    ModalAnswer answer(ClickButton(Ok));
+    window->safetyRestoreBtn->click();
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QCOMPARE(answer.message(), QStringLiteral("در پوشه پشتیبان فایلی که پیش از بازگردانی گرفته شده باشد نیست."));
+    QVERIFY(!window->Busy());
     QCOMPARE(databaseContent(), content);
 }
 

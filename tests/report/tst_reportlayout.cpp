@@ -2,7 +2,9 @@
 // directions, wrapping, line breaks, stretching, page breaks with repeated header and footer and page
 // numbers, paper sizes, picture fitting, what cannot be printed, and damaged templates.
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QScopeGuard>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
@@ -45,6 +47,94 @@ const DrawItem *item(const LaidOutPage &page, const QString &name, DrawItem::Kin
             return &item;
     }
     return nullptr;
+}
+
+// The golden dump of a layout compared line by line (REPORT_UPDATE_GOLDEN=1 rewrites it for review).
+void compareWithGolden(const QString &dump, const QString &name)
+{
+    const QString path = QStringLiteral(REPORT_TEST_DATA "/") + name + QStringLiteral(".dump");
+    if (qEnvironmentVariableIsSet("REPORT_UPDATE_GOLDEN")) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(dump.toUtf8());
+    }
+    QFile golden(path);
+    QVERIFY2(golden.open(QIODevice::ReadOnly),
+             qPrintable(path + QStringLiteral(": no golden file; run with REPORT_UPDATE_GOLDEN=1 and review it")));
+    const QStringList expected = QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n'));
+    const QStringList actual = dump.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
+        QCOMPARE(actual[i], expected[i]);
+    QCOMPARE(actual.size(), expected.size());
+}
+
+// Numbered lines of text: "سطر ۱", "سطر ۲", ... each ending with CR LF, as the program passes free text.
+QString numberedLines(int count)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("سطر %1 از شرح بلند\r\n").arg(i);
+    return text;
+}
+
+const DrawItem *findItem(const LaidOutReport &report, const QString &name, DrawItem::Kind kind, size_t *sheet)
+{
+    for (size_t p = 0; p < report.pages.size(); ++p) {
+        if (const DrawItem *found = item(report.pages[p], name, kind)) {
+            *sheet = p;
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+double extentBottom(const DrawItem &drawn)
+{
+    if (drawn.kind == DrawItem::Line)
+        return std::max(drawn.line.y1(), drawn.line.y2());
+    return drawn.rect.bottom();
+}
+
+// A TrueType font whose family names (name ids 1 and 16, Windows and Mac records) are replaced by a
+// shorter one, written over the old names in place.
+QByteArray renamedFont(QByteArray font, const QString &family)
+{
+    auto u16 = [&](qsizetype at) { return (uchar(font.at(at)) << 8) | uchar(font.at(at + 1)); };
+    auto u32 = [&](qsizetype at) { return (quint32(u16(at)) << 16) | quint32(u16(at + 2)); };
+    auto put16 = [&](qsizetype at, int value) {
+        font[at] = char(value >> 8);
+        font[at + 1] = char(value & 0xFF);
+    };
+    const int tables = u16(4);
+    for (int t = 0; t < tables; ++t) {
+        const qsizetype entry = 12 + 16 * t;
+        if (font.mid(entry, 4) != "name")
+            continue;
+        const qsizetype table = u32(entry + 8);
+        const int count = u16(table + 2);
+        const qsizetype strings = table + u16(table + 4);
+        for (int r = 0; r < count; ++r) {
+            const qsizetype record = table + 6 + 12 * r;
+            const int platform = u16(record);
+            const int nameId = u16(record + 6);
+            if (nameId != 1 && nameId != 16 && nameId != 4)
+                continue;
+            const qsizetype length = u16(record + 8);
+            const qsizetype offset = strings + u16(record + 10);
+            QByteArray text;
+            if (platform == 3 || platform == 0) {
+                for (QChar c : family)
+                    text += char(c.unicode() >> 8) + QByteArray(1, char(c.unicode() & 0xFF));
+            } else {
+                text = family.toLatin1();
+            }
+            if (text.size() > length)
+                continue;
+            font.replace(offset, text.size(), text);
+            put16(record + 8, int(text.size()));
+        }
+    }
+    return font;
 }
 
 QImage diagram()
@@ -418,6 +508,209 @@ private slots:
         QCOMPARE(rectOf("G"), QRectF(9, 9, 9, 9));
     }
 
+    // Small templates for each rule of placing, as golden dumps: objects below a growing text move by their
+    // ShiftMode and the band grows; bands print by kind whatever the file order, a data band's header and
+    // footer once around its rows; objects not printable are marked; a template variable holding CR LF
+    // is two lines of text; a band grown past the sheet continues below the page header of the next.
+    void goldenRules_data()
+    {
+        QTest::addColumn<QByteArray>("bands");
+        QTest::addColumn<QByteArray>("variables"); // <item .../> of the template's list
+        QTest::addColumn<QString>("desc");         // the program's value of [desc]
+        QTest::newRow("shift-modes")
+            << QByteArray("<TfrxReportTitle Name=\"Title\" Height=\"120\" Width=\"718.1107\">"
+                          "<TfrxMemoView Name=\"Desc\" Left=\"0\" Top=\"10\" Width=\"300\" Height=\"20\" "
+                          "StretchMode=\"smActualHeight\" Frame.Typ=\"15\" Text=\"[desc]\"/>"
+                          "<TfrxMemoView Name=\"Beside\" Left=\"400\" Top=\"10\" Width=\"200\" Height=\"20\" "
+                          "Text=\"کنار\"/>"
+                          "<TfrxMemoView Name=\"Always\" Left=\"400\" Top=\"40\" Width=\"200\" Height=\"20\" "
+                          "Text=\"همیشه\"/>"
+                          "<TfrxMemoView Name=\"Overlapped\" Left=\"100\" Top=\"60\" Width=\"200\" "
+                          "Height=\"20\" ShiftMode=\"smWhenOverlapped\" Text=\"زیر شرح\"/>"
+                          "<TfrxMemoView Name=\"Clear\" Left=\"620\" Top=\"60\" Width=\"90\" Height=\"20\" "
+                          "ShiftMode=\"smWhenOverlapped\" Text=\"دور\"/>"
+                          "<TfrxMemoView Name=\"Stays\" Left=\"0\" Top=\"90\" Width=\"200\" Height=\"20\" "
+                          "ShiftMode=\"smDontShift\" Text=\"ثابت\"/>"
+                          "<TfrxLineView Name=\"Rule\" Left=\"0\" Top=\"115\" Width=\"700\" Height=\"0\" "
+                          "Frame.Typ=\"4\"/></TfrxReportTitle>"
+                          "<TfrxReportSummary Name=\"Summary\" Height=\"20\" Width=\"718.1107\"/>")
+            << QByteArray() << numberedLines(6);
+        QTest::newRow("band-order")
+            << QByteArray("<TfrxReportSummary Name=\"Summary\" Top=\"400\" Height=\"20\" Width=\"718.1107\"/>"
+                          "<TfrxFooter Name=\"RowsFooter\" Top=\"300\" Height=\"15\" Width=\"718.1107\"/>"
+                          "<TfrxMasterData Name=\"Rows\" Top=\"250\" Height=\"25\" Width=\"718.1107\" "
+                          "RowCount=\"2\"/>"
+                          "<TfrxPageFooter Name=\"PageFooter\" Top=\"500\" Height=\"20\" Width=\"718.1107\"/>"
+                          "<TfrxChild Name=\"TitleMore\" Top=\"100\" Height=\"10\" Width=\"718.1107\"/>"
+                          "<TfrxHeader Name=\"RowsHeader\" Top=\"200\" Height=\"12\" Width=\"718.1107\"/>"
+                          "<TfrxReportTitle Name=\"Title\" Top=\"20\" Height=\"30\" Width=\"718.1107\" "
+                          "Child=\"TitleMore\"/>"
+                          "<TfrxPageHeader Name=\"PageHeader\" Top=\"60\" Height=\"18\" Width=\"718.1107\"/>"
+                          "<TfrxHeader Name=\"LonelyHeader\" Top=\"450\" Height=\"12\" Width=\"718.1107\"/>")
+            << QByteArray() << QString();
+        QTest::newRow("printable")
+            << QByteArray("<TfrxReportTitle Name=\"Title\" Height=\"60\" Width=\"718.1107\">"
+                          "<TfrxMemoView Name=\"Guide\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" "
+                          "Printable=\"False\" Frame.Typ=\"15\" Fill.BackColor=\"65535\" Text=\"راهنما\"/>"
+                          "<TfrxMemoView Name=\"Shown\" Left=\"0\" Top=\"30\" Width=\"300\" Height=\"20\" "
+                          "Text=\"چاپی\"/></TfrxReportTitle>"
+                          "<TfrxReportSummary Name=\"Hidden\" Height=\"20\" Width=\"718.1107\" "
+                          "Printable=\"False\" Fill.BackColor=\"255\"/>")
+            << QByteArray() << QString();
+        QTest::newRow("template-line-break")
+            << QByteArray("<TfrxReportTitle Name=\"Title\" Height=\"60\" Width=\"718.1107\">"
+                          "<TfrxMemoView Name=\"Two\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"50\" "
+                          "Text=\"[address]\"/></TfrxReportTitle>")
+            << QByteArray("<item Name=\"address\" Value=\"خیابان یکم&#13;&#10;کوچهٔ دوم + 'سه'\"/>") << QString();
+        QTest::newRow("continued-band")
+            << QByteArray("<TfrxPageHeader Name=\"Head\" Height=\"30\" Width=\"483.77984\">"
+                          "<TfrxMemoView Name=\"PageNo\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"20\" "
+                          "Text=\"برگ [Page#] از [TotalPages#]\"/></TfrxPageHeader>"
+                          "<TfrxPageFooter Name=\"Foot\" Height=\"20\" Width=\"483.77984\"/>"
+                          "<TfrxReportTitle Name=\"Title\" Height=\"200\" Width=\"483.77984\">"
+                          "<TfrxMemoView Name=\"Label\" Left=\"380\" Top=\"10\" Width=\"100\" Height=\"20\" "
+                          "Text=\"شرح:\"/>"
+                          "<TfrxMemoView Name=\"Desc\" Left=\"0\" Top=\"10\" Width=\"370\" Height=\"40\" "
+                          "StretchMode=\"smActualHeight\" Frame.Typ=\"15\" RTLReading=\"True\" "
+                          "HAlign=\"haRight\" Text=\"[desc]\"/>"
+                          "<TfrxShapeView Name=\"Stamp\" Left=\"0\" Top=\"60\" Width=\"100\" Height=\"100\"/>"
+                          "<TfrxMemoView Name=\"Sign\" Left=\"200\" Top=\"170\" Width=\"200\" Height=\"20\" "
+                          "Text=\"امضا\"/></TfrxReportTitle>"
+                          "<TfrxReportSummary Name=\"Summary\" Height=\"20\" Width=\"483.77984\"/>")
+            << QByteArray() << numberedLines(70);
+    }
+    void goldenRules()
+    {
+        QFETCH(QByteArray, bands);
+        QFETCH(QByteArray, variables);
+        QFETCH(QString, desc);
+        const QByteArray paper = QTest::currentDataTag() == QLatin1String("continued-band")
+                                     ? QByteArray("PaperWidth=\"148\" PaperHeight=\"210\" PaperSize=\"11\" "
+                                                  "LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" "
+                                                  "BottomMargin=\"10\"")
+                                     : QByteArray();
+        const QByteArray list = variables.isEmpty() ? QByteArray() : "<Variables>" + variables + "</Variables>";
+        auto document =
+            readTemplate("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n<TfrxReport>\r\n" + list +
+                         "<TfrxReportPage Name=\"Page1\" " +
+                         (paper.isEmpty() ? QByteArray("PaperWidth=\"210\" PaperHeight=\"297\" "
+                                                       "PaperSize=\"9\" LeftMargin=\"10\" "
+                                                       "RightMargin=\"10\" TopMargin=\"10\" "
+                                                       "BottomMargin=\"10\"")
+                                          : paper) +
+                         ">\r\n" + bands + "</TfrxReportPage>\r\n</TfrxReport>\r\n");
+        ReportLayouter layouter(*document);
+        layouter.values().setVariable(QStringLiteral("desc"), desc);
+        const LaidOutReport report = layouter.layout();
+        compareWithGolden(dumpReport(report), QStringLiteral("rule-") + QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    // What the goldens show, checked as rules, so a golden rewritten by mistake still fails.
+    void shiftModes()
+    {
+        auto document = page("<TfrxReportTitle Name=\"Title\" Height=\"120\" Width=\"718.1107\">"
+                             "<TfrxMemoView Name=\"Desc\" Left=\"0\" Top=\"10\" Width=\"300\" Height=\"20\" "
+                             "StretchMode=\"smActualHeight\" Text=\"[desc]\"/>"
+                             "<TfrxMemoView Name=\"Beside\" Left=\"400\" Top=\"10\" Width=\"200\" Height=\"20\"/>"
+                             "<TfrxMemoView Name=\"Always\" Left=\"400\" Top=\"40\" Width=\"200\" Height=\"20\"/>"
+                             "<TfrxMemoView Name=\"Overlapped\" Left=\"100\" Top=\"60\" Width=\"200\" "
+                             "Height=\"20\" ShiftMode=\"smWhenOverlapped\"/>"
+                             "<TfrxMemoView Name=\"Clear\" Left=\"620\" Top=\"60\" Width=\"90\" Height=\"20\" "
+                             "ShiftMode=\"smWhenOverlapped\"/>"
+                             "<TfrxMemoView Name=\"Stays\" Left=\"0\" Top=\"90\" Width=\"200\" Height=\"20\" "
+                             "ShiftMode=\"2\"/>"
+                             "<TfrxMemoView Name=\"Below\" Left=\"0\" Top=\"95\" Width=\"200\" "
+                             "Height=\"20\"/></TfrxReportTitle>"
+                             "<TfrxReportSummary Name=\"Summary\" Height=\"20\" Width=\"718.1107\"/>");
+        ReportLayouter layouter(*document);
+        layouter.values().setVariable(QStringLiteral("desc"), numberedLines(6));
+        const LaidOutPage sheet = layouter.layout().pages.at(0);
+        const double top = mmToPx(10);
+        auto topOf = [&](const char *name) { return item(sheet, name, DrawItem::Text)->rect.top() - top; };
+        const QRectF desc = item(sheet, "Desc", DrawItem::Text)->rect.translated(0, -top);
+        const double growth = desc.height() - 20;
+        QVERIFY(growth > 60);
+        QCOMPARE(topOf("Beside"), 10.0);
+        QCOMPARE(topOf("Always"), 40 + growth);
+        QCOMPARE(topOf("Overlapped"), desc.bottom());
+        QCOMPARE(topOf("Clear"), 60.0);
+        QCOMPARE(topOf("Stays"), 90.0);
+        QCOMPARE(topOf("Below"), 95 + growth);
+        // The band holds what moved; the summary follows it.
+        QCOMPARE(sheet.bands[0].height, 115 + growth);
+        QCOMPARE(sheet.bands[1].top, sheet.bands[0].top + sheet.bands[0].height);
+    }
+
+    void continuedBand()
+    {
+        auto document = page("<TfrxPageHeader Name=\"Head\" Height=\"30\" Width=\"483.77984\"/>"
+                             "<TfrxPageFooter Name=\"Foot\" Height=\"20\" Width=\"483.77984\"/>"
+                             "<TfrxReportTitle Name=\"Title\" Height=\"200\" Width=\"483.77984\">"
+                             "<TfrxMemoView Name=\"Desc\" Left=\"0\" Top=\"10\" Width=\"370\" Height=\"40\" "
+                             "StretchMode=\"smActualHeight\" Frame.Typ=\"15\" Text=\"[desc]\"/>"
+                             "<TfrxShapeView Name=\"Stamp\" Left=\"0\" Top=\"60\" Width=\"100\" Height=\"100\"/>"
+                             "</TfrxReportTitle>",
+                             "PaperWidth=\"148\" PaperHeight=\"210\" PaperSize=\"11\" LeftMargin=\"10\" "
+                             "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\"");
+        ReportLayouter layouter(*document);
+        layouter.values().setVariable(QStringLiteral("desc"), numberedLines(70));
+        const LaidOutReport report = layouter.layout();
+        QVERIFY(report.pages.size() >= 3);
+        QVERIFY2(report.warnings.isEmpty(), qPrintable(report.warnings.join(u'\n')));
+        const double footerTop = mmToPx(200) - 20;
+        QStringList printed;
+        for (size_t p = 0; p < report.pages.size(); ++p) {
+            const LaidOutPage &sheet = report.pages[p];
+            QStringList names;
+            for (const LaidOutBand &band : sheet.bands)
+                names << band.name;
+            QCOMPARE(names.count("Head"), 1);
+            QCOMPARE(names.count("Foot"), 1);
+            for (const DrawItem &drawn : sheet.items) {
+                QVERIFY2(extentBottom(drawn) <= footerTop + 0.01, qPrintable(drawn.name));
+                if (drawn.kind == DrawItem::Text && drawn.name == QLatin1String("Desc")) {
+                    for (const DrawTextLine &line : drawn.lines) {
+                        QVERIFY(line.rect.bottom() <= drawn.rect.bottom() + 0.01);
+                        printed << line.text;
+                    }
+                }
+            }
+        }
+        // Every line once, in order, none lost at a cut.
+        QStringList expected;
+        for (int i = 1; i <= 70; ++i)
+            expected << QStringLiteral("سطر %1 از شرح بلند").arg(i);
+        QCOMPARE(printed, expected);
+        // The shape below the text moved with it, whole, onto the last sheet.
+        size_t sheet = 0;
+        const DrawItem *stamp = findItem(report, "Stamp", DrawItem::Shape, &sheet);
+        QVERIFY(stamp);
+        QCOMPARE(sheet, report.pages.size() - 1);
+        QCOMPARE(stamp->rect.height(), 100.0);
+    }
+
+    // A family the template names that is installed is used; only a missing one falls back.
+    void installedTemplateFontIsUsed()
+    {
+        // DejaVu Sans under the name of a Persian Windows font, as a user would install it.
+        QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray renamed = renamedFont(file.readAll(), QStringLiteral("B Nazanin"));
+        const int id = QFontDatabase::addApplicationFontFromData(renamed);
+        QVERIFY(id >= 0);
+        const auto removeFont = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+        QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList{"B Nazanin"});
+        const QFont font = reportFont(FontSpec{QStringLiteral("B Nazanin"), -16, 0, Qt::black});
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("B Nazanin"));
+        QCOMPARE(QFontInfo(reportFont(FontSpec{QStringLiteral("b nazanin"), -16, 0, Qt::black})).family(),
+                 QStringLiteral("B Nazanin"));
+        // Families that are not installed fall back to the Persian font, also those fontconfig would
+        // replace by another.
+        for (const char *missing : {"B Titr", "Tahoma", "Arial", "Times New Roman"})
+            QCOMPARE(reportFont(FontSpec{QString::fromLatin1(missing), -16, 0, Qt::black}).families().first(),
+                     QStringLiteral("Noto Sans Arabic UI"));
+    }
+
     void bandTallerThanThePage()
     {
         auto document = page("<TfrxReportTitle Name=\"Title\" Height=\"5000\" Width=\"100\"/>"
@@ -441,6 +734,8 @@ private slots:
         QRandomGenerator random(1405);
         const QStringList fixtures = {"sheet.fr3", "unknown.fr3", "oldform.fr3", "pictures.fr3"};
         QImage canvas(200, 280, QImage::Format_RGB32);
+        int read = 0;
+        int painted = 0;
         for (int round = 0; round < 1000; ++round) {
             QByteArray bytes = reportFixture(fixtures.at(round % fixtures.size()));
             for (int e = 0; e < 3; ++e) {
@@ -464,6 +759,7 @@ private slots:
             auto document = TemplateDocument::read(bytes, &error);
             if (!document)
                 continue;
+            ++read;
             ReportLayouter layouter(*document);
             layouter.setPicture(QStringLiteral("chassisPicture"), diagram());
             const LaidOutReport report = layouter.layout();
@@ -472,8 +768,13 @@ private slots:
                 QPainter painter(&canvas);
                 painter.scale(0.2, 0.2);
                 paintPage(painter, report.pages.front());
+                ++painted;
             }
         }
+        // The seeded mutations leave most templates readable (582 of 1000), and each of those lays out at
+        // least one page: the rounds did reach the layout and the painting.
+        QVERIFY2(read >= 500 && painted == read,
+                 qPrintable(QStringLiteral("%1 read, %2 painted").arg(read).arg(painted)));
     }
 };
 

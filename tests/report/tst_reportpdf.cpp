@@ -122,6 +122,37 @@ private slots:
         QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
     }
 
+    // Objects marked not printable are drawn on screen but left out on paper and in PDF files.
+    void notPrintableLeftOut()
+    {
+        auto document = readTemplate(
+            "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n<TfrxReport>\r\n<TfrxReportPage "
+            "Name=\"Page1\" PaperWidth=\"100\" PaperHeight=\"50\" PaperSize=\"256\"><TfrxReportTitle Name=\"T\" "
+            "Height=\"100\" Width=\"377\"><TfrxMemoView Name=\"Guide\" Left=\"0\" Top=\"0\" Width=\"200\" "
+            "Height=\"40\" Printable=\"False\" Fill.BackColor=\"65535\" Text=\"GUIDEWORD\"/><TfrxMemoView "
+            "Name=\"Shown\" Left=\"0\" Top=\"50\" Width=\"200\" Height=\"20\" Text=\"SHOWNWORD\"/>"
+            "</TfrxReportTitle></TfrxReportPage>\r\n</TfrxReport>\r\n");
+        const LaidOutReport report = ReportLayouter(*document).layout();
+        QImage screen(400, 200, QImage::Format_RGB32);
+        for (const PaintPurpose purpose : {PaintPurpose::Screen, PaintPurpose::Paper}) {
+            screen.fill(Qt::white);
+            QPainter painter(&screen);
+            paintPage(painter, report.pages.at(0), purpose);
+            painter.end();
+            QCOMPARE(screen.pixelColor(190, 5),
+                     purpose == PaintPurpose::Screen ? QColor(Qt::yellow) : QColor(Qt::white));
+        }
+        const QString path = m_folder.filePath(QStringLiteral("printable.pdf"));
+        QString error;
+        QVERIFY2(exportPdf(report, path, &error), qPrintable(error));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString text = runForOutput(pdftotext, {path, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("SHOWNWORD")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("GUIDEWORD")), qPrintable(text));
+    }
+
     // One sheet per page of the report, each with its own paper size.
     void pagesAndSizes()
     {

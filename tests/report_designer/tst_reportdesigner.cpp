@@ -24,6 +24,7 @@
 #include "report_designer/designerdocument.h"
 #include "report_designer/designergeometry.h"
 #include "tests/support/modalanswer.h"
+#include "tests/support/tinydisk.h"
 #include "tests/support/uiprogramstate.h"
 
 namespace
@@ -524,6 +525,32 @@ private slots:
         QVERIFY(answer.message().startsWith(QStringLiteral("قالب گزارش ذخیره نشد")));
         QVERIFY(document()->isModified());
         QCOMPARE(fileBytes(m_path), fileBytes(fixturePath()));
+    }
+
+    // A full disk is named as such, in Persian; the template that was there stays as it was and the
+    // changes stay in the window.
+    void saveOnAFullDiskSaysTheDiskIsFull()
+    {
+        const TinyDisk disk(m_dir.filePath(QStringLiteral("full")));
+        REQUIRE_TINY_DISK(disk);
+        const QString earlier = m_dir.filePath(QStringLiteral("full/report.fr3"));
+        const QByteArray earlierBytes("<?xml version=\"1.0\"?><TfrxReport/>");
+        {
+            QFile file(earlier);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlierBytes);
+        }
+        disk.fill();
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_Right);
+        document()->setPath(earlier);
+        ModalAnswer answer(ClickButton(QStringLiteral("قبول")));
+        m_window->saveAct->trigger();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY2(answer.message().contains(QStringLiteral("دیسک پر است")), qPrintable(answer.message()));
+        QVERIFY(!answer.message().contains(QStringLiteral("Unknown error")));
+        QVERIFY(document()->isModified());
+        QCOMPARE(fileBytes(earlier), earlierBytes);
     }
 
     void statusLineShowsTheSelection()

@@ -2,12 +2,12 @@
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +43,19 @@ namespace
 
 const QString FailureMessage = QStringLiteral("پایگاه داده بدرستی اجرا نمی شود.");
 const QString MessageOk = QStringLiteral("قبول");
+
+// The real user id of a running process, -1 when it cannot be read.
+qint64 processUid(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("Uid:"))
+            return line.mid(4).simplified().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
 
 // Clicks the one button of the platform's error report, whatever its caption's language.
 ModalAction ClickTheReportButton()
@@ -90,11 +103,12 @@ private:
 QString waitUntilClosed(const TMainFrm &window, int timeoutMs)
 {
     QString unexpected;
-    const QDeadlineTimer deadline(timeoutMs);
-    while (window.isVisible() && unexpected.isEmpty() && !deadline.hasExpired()) {
-        QTest::qWait(50);
-        unexpected = TakeUnexpectedDialogs();
-    }
+    [[maybe_unused]] const bool ended = QTest::qWaitFor(
+        [&] {
+            unexpected = TakeUnexpectedDialogs();
+            return !window.isVisible() || !unexpected.isEmpty();
+        },
+        timeoutMs);
     return unexpected;
 }
 
@@ -195,6 +209,10 @@ private slots:
     void serviceUnitStartsTheInstallationServer();
     void serviceCheckMatchesTheWholeFolder_data();
     void serviceCheckMatchesTheWholeFolder();
+    void serverRunsConfined();
+    void bufferPoolFollowsTheMemory_data();
+    void bufferPoolFollowsTheMemory();
+    void existingServerSettingsAreKept();
 
 private:
     QString inst(const QString &relative = QString()) const { return m_inst->path(relative); }
@@ -335,8 +353,8 @@ void TestSetup::badPortStopsAtTheStep()
     QTRY_VERIFY_WITH_TIMEOUT(answer.seenDialog(), 10000);
     QVERIFY2(answer.answered(), qPrintable(answer.problem()));
     QVERIFY2(answer.message().contains(QStringLiteral("34o6")), qPrintable(answer.message()));
-    // The window stays open at the step reached; nothing was written.
-    QTest::qWait(700);
+    // The window stays open at the step reached, with no step left to run; nothing was written.
+    QTRY_VERIFY(!m_window->StepsLeft());
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_window->ProgressBar1->value(), 30);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("mysql/my.ini"))));
@@ -387,6 +405,7 @@ void TestSetup::setupProvisionsTheServer()
     // The server's settings: the template with the port and the folder filled in.
     const QString expectedIni = QString::fromUtf8(FileBytes(inst(QStringLiteral("source/generate/my.ini"))))
                                     .replace(QStringLiteral("[*PORT*]"), QString::number(m_inst->port()))
+                                    .replace(QStringLiteral("[*BUFFERPOOL*]"), BufferPoolSize(PhysicalMemoryBytes()))
                                     .replace(QStringLiteral("[*SETUPDIR*]"), inst());
     QCOMPARE(QString::fromUtf8(FileBytes(inst(QStringLiteral("mysql/my.ini")))), expectedIni);
 
@@ -540,7 +559,11 @@ void TestSetup::dataFolderFailureIsReportedAtOnce()
 
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_window->ProgressBar1->value(), 75);
-    QTest::qWait(3 * TestPollIntervalMs);
+    // Once the worker has ended and what it handed to the window has been delivered, nothing is left
+    // that could start the poll.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->WorkerRunning(), 20000);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!m_window->StepsLeft());
     QVERIFY(!m_window->findRunningTimer->isActive());
     QCOMPARE(m_window->PollCount, 0);
     QCOMPARE(RunningServerPid(dir), 0);
@@ -564,7 +587,8 @@ void TestSetup::closingWhileTheServerStartsChangesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->WorkerRunning(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(ProcessRunning(RunningServerPid(inst())), 30000);
     QVERIFY(RunningServerPid(inst()) != oldServer);
-    QTest::qWait(3 * TestPollIntervalMs);
+    // The worker's report of its end has been delivered to the closed window: it starts no poll.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!m_window->findRunningTimer->isActive());
     QCOMPARE(m_window->PollCount, 0);
 
@@ -939,7 +963,7 @@ void TestSetup::serviceUnitStartsTheInstallationServer()
     QStringList expected{QStringLiteral("\"/opt/Dar vak 100%%$$x/mysql/bin/mysqld\""),
                          QStringLiteral("\"--defaults-file=/opt/Dar vak 100%%$$x/mysql/my.ini\"")};
     if (::geteuid() == 0)
-        expected << QStringLiteral("\"--user=root\"");
+        expected << QStringLiteral("\"--user=%1\"").arg(ServerAccountFor(dir));
     QVERIFY2(unit.contains(QStringLiteral("\nExecStart=") + expected.join(QLatin1Char(' ')) + QLatin1Char('\n')),
              qPrintable(unit));
     QVERIFY(unit.contains(QStringLiteral("\nWantedBy=multi-user.target\n")));
@@ -980,3 +1004,106 @@ void TestSetup::serviceCheckMatchesTheWholeFolder()
 
 QTEST_MAIN(TestSetup)
 #include "tst_setup.moc"
+
+// The installation's server reads and writes files in its own files folder only, loads no file of the
+// client, has the buffer pool sized from the machine's memory, and, installed by root where Debian's
+// unprivileged account exists, runs as that account with the data folder its own, however it is
+// started (by Setup or by the start script). The installation lies below a folder that only root may
+// enter, in a path with a blank, a '#' and Persian letters.
+void TestSetup::serverRunsConfined()
+{
+    REQUIRE_PROVISIONED(*m_inst);
+    QVERIFY(ReadDbConfig());
+    QSqlDatabase root = login(QStringLiteral("tst-confined"), QStringLiteral("root"), DbPassword);
+    QVERIFY2(root.isOpen(), qPrintable(root.lastError().text()));
+    QSqlQuery query(root);
+    QVERIFY(query.exec(QStringLiteral("SELECT @@secure_file_priv, @@local_infile, @@innodb_buffer_pool_size")));
+    QVERIFY(query.next());
+    QCOMPARE(QFileInfo(query.value(0).toString()).canonicalFilePath(),
+             QFileInfo(inst(ServerFiles::FilesFolder)).canonicalFilePath());
+    QCOMPARE(query.value(1).toInt(), 0);
+    QCOMPARE(query.value(2).toLongLong(), BufferPoolSize(PhysicalMemoryBytes()).chopped(1).toLongLong() << 20);
+
+    const QString outside =
+        QDir::tempPath() + QStringLiteral("/dvk-outfile-%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(!query.exec(QStringLiteral("SELECT 1 INTO OUTFILE '%1'").arg(outside)));
+    QVERIFY(!QFile::exists(outside));
+    QVERIFY(query.exec(QStringLiteral("SELECT LOAD_FILE('/etc/passwd')")));
+    QVERIFY(query.next());
+    QVERIFY(query.value(0).isNull());
+    root.close();
+
+    const passwd *account = ::getpwnam("mysql");
+    const bool dedicated = ::geteuid() == 0 && account;
+    const qint64 expectedUid = dedicated ? qint64(account->pw_uid) : qint64(::geteuid());
+    for (const QString &startedBy : {QStringLiteral("Setup"), QStringLiteral("MySQLStart.sh")}) {
+        if (startedBy == QLatin1String("MySQLStart.sh")) {
+            const ProgramRun stop = m_inst->runScript(QStringLiteral("MySQLStop.sh"));
+            QVERIFY2(stop.succeeded(), qPrintable(stop.output));
+            const ProgramRun start = m_inst->runScript(QStringLiteral("MySQLStart.sh"));
+            QVERIFY2(start.succeeded(), qPrintable(start.output));
+        }
+        const qint64 pid = RunningServerPid(inst());
+        QVERIFY2(pid > 0, qPrintable(startedBy));
+        QCOMPARE(processUid(pid), expectedUid);
+    }
+    if (dedicated) {
+        QCOMPARE(QFileInfo(inst(ServerFiles::DataFolder)).ownerId(), uint(account->pw_uid));
+        QCOMPARE(QFileInfo(inst(ServerFiles::Settings)).ownerId(), 0u);
+        struct stat serverFolder {
+        };
+        QCOMPARE(::stat(QFile::encodeName(inst(QStringLiteral("mysql"))).constData(), &serverFolder), 0);
+        QVERIFY(serverFolder.st_mode & S_ISVTX);
+        QVERIFY(!(serverFolder.st_mode & S_IWOTH));
+    }
+}
+
+void TestSetup::bufferPoolFollowsTheMemory_data()
+{
+    QTest::addColumn<qint64>("memory");
+    QTest::addColumn<QString>("size");
+    constexpr qint64 MB = 1024 * 1024;
+    QTest::newRow("unknown: the floor") << qint64(0) << QStringLiteral("64M");
+    QTest::newRow("256 MB: the floor") << 256 * MB << QStringLiteral("64M");
+    QTest::newRow("2 GB: an eighth") << 2048 * MB << QStringLiteral("256M");
+    QTest::newRow("3 GB less a little: down to a step of 32 MB") << 3000 * MB << QStringLiteral("352M");
+    QTest::newRow("8 GB: the cap") << 8192 * MB << QStringLiteral("1024M");
+    QTest::newRow("64 GB: the cap") << 65536 * MB << QStringLiteral("1024M");
+}
+
+void TestSetup::bufferPoolFollowsTheMemory()
+{
+    QFETCH(qint64, memory);
+    QFETCH(QString, size);
+    QCOMPARE(BufferPoolSize(memory), size);
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("my.ini"));
+    const QByteArray templateText = FileBytes(QStringLiteral(DARVAK_SOURCE_DIR "/resources/source/generate/my.ini"));
+    QVERIFY(WriteBytes(settings, FillServerSettings(templateText, QStringLiteral("3406"), QStringLiteral("/srv/d/"),
+                                                    BufferPoolSize(memory))));
+    const ProgramRun read =
+        RunProgram(QStringLiteral("my_print_defaults"),
+                   {QStringLiteral("--defaults-file=") + settings, QStringLiteral("mysqld")}, 10000);
+    QVERIFY2(read.succeeded(), qPrintable(read.output));
+    const QStringList options = read.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(options.contains(QStringLiteral("--innodb_buffer_pool_size=") + size), qPrintable(read.output));
+}
+
+// Setup writes the server's settings where there are none and keeps a file that is there.
+void TestSetup::existingServerSettingsAreKept()
+{
+    QTemporaryDir dir;
+    const QString installDir = dir.path() + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(installDir + QStringLiteral("source/generate")));
+    QVERIFY(QFile::copy(QStringLiteral(DARVAK_SOURCE_DIR "/resources/source/generate/my.ini"),
+                        installDir + SetupFiles::ServerIniTemplate));
+    WriteServerSettings(installDir, QStringLiteral("3406"));
+    const QByteArray written = FileBytes(installDir + ServerFiles::Settings);
+    QVERIFY(written.contains("innodb_buffer_pool_size=" + BufferPoolSize(PhysicalMemoryBytes()).toLatin1() + '\n'));
+    QVERIFY(written.contains("port=3406\n"));
+
+    const QByteArray byHand = written + "max_connections=20\n";
+    QVERIFY(WriteBytes(installDir + ServerFiles::Settings, byHand));
+    WriteServerSettings(installDir, QStringLiteral("3407"));
+    QCOMPARE(FileBytes(installDir + ServerFiles::Settings), byHand);
+}

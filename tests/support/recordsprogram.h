@@ -31,8 +31,8 @@ inline const QString PlatformOk = QStringLiteral("OK");
 // What each answered window showed, in turn: "login" for the login window, the message for the others.
 QStringList WhatWasSeen(const ModalAnswers &answers);
 
-// A name no running process carries, so that the running-copy check lets a start go on even while
-// other copies of the tests run.
+// A program name of this test process alone, so that the single-copy lock lets a start go on even
+// while other copies of the tests run.
 QString UnusedProgramName();
 
 // One run of the program over the installation that AppDir() points at: reads dbconfig.ini, creates

@@ -1,14 +1,22 @@
 // Backup files: their names from the calendar and the clock, the order of the list, the check of a
 // file offered for a restore, and the dump tool's run on the test server (a failed run leaves no file).
+#include <cerrno>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "foundation/core/appdir.h"
 #include "foundation/core/backup.h"
+#include "foundation/core/diskerrors.h"
+#include "foundation/core/writefailure.h"
 #include "tests/support/programstate.h"
 #include "tests/support/testinstallation.h"
+#include "tests/support/tinydisk.h"
 
 Q_DECLARE_METATYPE(ToolOutcome)
 
@@ -271,6 +279,62 @@ private slots:
         QCOMPARE(ByteCountText(-1), QStringLiteral("۰٫۰ مگابایت"));
     }
 
+    // A full disk is named as such, from whatever words the tool or the system used for it.
+    void fullDiskIsNamed_data()
+    {
+        QTest::addColumn<QString>("systemText");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("dump tool") << QStringLiteral("mariadb-dump: Got errno 28 on write") << true;
+        QTest::newRow("server") << QStringLiteral("Error writing file './x' (Errcode: 28 \"No space left on device\")")
+                                << true;
+        QTest::newRow("strerror") << QStringLiteral("No space left on device") << true;
+        QTest::newRow("quota") << QStringLiteral("Disk quota exceeded") << true;
+        QTest::newRow("other errno") << QStringLiteral("Got errno 13 on write") << false;
+        QTest::newRow("errno 280") << QStringLiteral("errno 280") << false;
+        QTest::newRow("access denied") << QStringLiteral("Access denied for user 'root'") << false;
+    }
+    void fullDiskIsNamed()
+    {
+        QFETCH(QString, systemText);
+        QFETCH(bool, full);
+        QCOMPARE(IsDiskFull(systemText), full);
+        QCOMPARE(WriteFailureReason(systemText), full ? DiskFullText() : QString());
+    }
+
+    // Runs killed in the middle leave their hidden partial dumps and option files; the next start
+    // removes them, and keeps those of runs that still go on (this one).
+    void leftoversOfKilledRunsAreRemoved()
+    {
+        QTemporaryDir dir;
+        SetAppDir(dir.path());
+        QVERIFY(MakeBackupFolder());
+        const QString deadPid = QStringLiteral("2147483646");
+        const QString ownPid = QString::number(QCoreApplication::applicationPid());
+        const QStringList dead{QStringLiteral(".1402-5-3, 9-7-5.sql.%1.partial").arg(deadPid),
+                               QStringLiteral(".1402-5-3, 9-7-6.sql.partial")};
+        const QString live = QStringLiteral(".1402-5-3, 9-7-7.sql.%1.partial").arg(ownPid);
+        for (const QString &name : dead + QStringList{live, QStringLiteral("1402-5-3, 9-7-8.sql")}) {
+            QFile file(BackupFolder() + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString runtime = PrivateRuntimeFolder();
+        QVERIFY(!runtime.isEmpty());
+        const QString deadOptions = runtime + QStringLiteral("/dvk-opt-%1-abcdef").arg(deadPid);
+        QVERIFY(QDir().mkpath(deadOptions));
+        QFile::setPermissions(deadOptions, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const MariaDbOptionFile running(QStringLiteral("u"), QStringLiteral("secret"));
+        QVERIFY(running.isValid());
+        QVERIFY(running.path().startsWith(runtime + QStringLiteral("/dvk-opt-") + ownPid));
+
+        RemoveLeftoversOfEarlierRuns();
+        const QStringList left =
+            QDir(BackupFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(left, QStringList({live, QStringLiteral("1402-5-3, 9-7-8.sql")}));
+        QVERIFY(!QFileInfo::exists(deadOptions));
+        QVERIFY(QFileInfo::exists(running.path()));
+        SetAppDir(QString());
+    }
+
     // A refused statement of a dump (here 300 KB of one INSERT) is named by its line, not echoed whole
     // into the text the user is shown.
     void refusedStatementIsNotEchoed()
@@ -292,6 +356,62 @@ private slots:
         QVERIFY(!outcome.succeeded);
         QVERIFY2(outcome.output.contains(QStringLiteral("at line 3")), qPrintable(outcome.output.left(500)));
         QVERIFY2(outcome.output.size() < 1000, qPrintable(QString::number(outcome.output.size())));
+    }
+
+    // A backup that fails for a reason the user can mend says so in Persian, the tool's own words below:
+    // the server not running (with how to start it), the disk full.
+    void failedBackupSaysWhy_data()
+    {
+        QTest::addColumn<bool>("serverStopped");
+        QTest::addColumn<QString>("problemStart");
+        QTest::newRow("server not running") << true << ServerNotRunningText();
+        QTest::newRow("disk full") << false
+                                   << QStringLiteral("برنامه پشتیبان گیری با خطا متوقف شد.\n") +
+                                          DiskErrorReason(ENOSPC);
+    }
+    void failedBackupSaysWhy()
+    {
+        QFETCH(bool, serverStopped);
+        QFETCH(QString, problemStart);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_backup"));
+        QVERIFY(installation.linkServerTools());
+        QVERIFY(MakeBackupFolder());
+        const TinyDisk disk(BackupFolder());
+        if (!serverStopped) {
+            REQUIRE_TINY_DISK(disk);
+        }
+        // Nothing listens on the port the login names when the server is "stopped".
+        const ServerLogin login{server.host, serverStopped ? 1 : server.port, server.user, server.password,
+                                installation.database};
+        const ToolOutcome outcome = runBackup(login, BackupFolder() + QStringLiteral("1402-5-3, 9-7-5.sql"));
+        QVERIFY(!outcome.succeeded);
+        QVERIFY2(outcome.problem.startsWith(problemStart), qPrintable(outcome.problem + u'\n' + outcome.output));
+        QVERIFY(!outcome.output.trimmed().isEmpty());
+    }
+
+    void diskErrorReasons_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::newRow("dump tool") << QStringLiteral("mysqldump: Got errno 28 on write") << ENOSPC;
+        QTest::newRow("server") << QStringLiteral("Error writing file './darvak/x.ibd' (Errcode: 28 \"No space left on "
+                                                  "device\")")
+                                << ENOSPC;
+        QTest::newRow("Qt's words") << QStringLiteral("No space left on device") << ENOSPC;
+        QTest::newRow("server's temporary file") << QStringLiteral("Disk full (/tmp/#sql_1.MAI); waiting") << ENOSPC;
+        QTest::newRow("read-only") << QStringLiteral("Read-only file system") << EROFS;
+        QTest::newRow("no number") << QStringLiteral("Unknown error") << 0;
+        QTest::newRow("unknown number") << QStringLiteral("errno 99999") << 99999;
+    }
+    void diskErrorReasons()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QCOMPARE(ErrorNumberInText(text), number);
+        QCOMPARE(DiskErrorReasonInText(text).isEmpty(), number == 0 || number == 99999);
+        if (number == ENOSPC)
+            QVERIFY(DiskErrorReasonInText(text).contains(QStringLiteral("دیسک پر است")));
     }
 
     // The password never stands in the tool's arguments.

@@ -258,7 +258,11 @@ std::optional<ConsoleResult> runToTheEnd(ConsoleCommand &command)
         return std::nullopt; // reported inside start(): the caller could not have connected in time
     if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
         return std::nullopt;
-    QTest::qWait(50);
+    // A second report would have been handed over by the time the program's end has been seen and
+    // what was queued on it delivered.
+    if (!QTest::qWaitFor([&] { return !command.isRunning(); }, 10000))
+        return std::nullopt;
+    QCoreApplication::sendPostedEvents();
     return reports == 1 ? result : std::nullopt;
 }
 } // namespace

@@ -1,4 +1,6 @@
 // Reading the connection settings from dbconfig.ini in an installation-like temporary folder.
+#include <future>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +69,49 @@ private slots:
         ResetProgramWideState();
         delete m_dir;
         m_dir = nullptr;
+    }
+
+    // The key derived ahead on another thread changes nothing of what ReadDbConfig reads or reports,
+    // whatever dbconfig.ini holds.
+    void keyDerivedAheadLeavesTheReadingAsItIs_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("good envelope") << "good"
+                                       << "read";
+        QTest::newRow("damaged envelope") << "damaged"
+                                          << "Invalid data";
+        QTest::newRow("no password") << "none"
+                                     << "Invalid data";
+        QTest::newRow("no file") << "missing"
+                                 << "missing";
+    }
+
+    void keyDerivedAheadLeavesTheReadingAsItIs()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, outcome);
+        const QString password = QStringLiteral("پیش-Ahead1");
+        QString envelope = EncryptConfigPassword(password, ConfigPassphrase());
+        if (content == QLatin1String("damaged"))
+            envelope[20] = envelope[20] == u'A' ? u'B' : u'A';
+        if (content == QLatin1String("none"))
+            writeInstallFile(QStringLiteral("dbconfig.ini"), "[Config]\nport=3310\n");
+        else if (content != QLatin1String("missing"))
+            writeInstallFile(QStringLiteral("dbconfig.ini"), "[Config]\npassword=" + envelope.toLatin1() + "\n");
+
+        std::future<void> ahead = DeriveDbConfigKeyAhead();
+        if (ahead.valid())
+            ahead.get(); // nothing escapes the thread
+        QString result;
+        try {
+            result = ReadDbConfig() ? QStringLiteral("read") : QStringLiteral("missing");
+        } catch (const InvalidDataError &error) {
+            result = error.message();
+        }
+        QCOMPARE(result, outcome);
+        if (outcome == QLatin1String("read"))
+            QCOMPARE(DbPassword, password);
     }
 
     void sectionHeadingOnlyFailsAfterTheDefaults()

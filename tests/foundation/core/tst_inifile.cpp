@@ -8,6 +8,7 @@
 #include "foundation/core/appoptions.h"
 #include "foundation/core/inifile.h"
 #include "tests/support/programstate.h"
+#include "tests/support/tinydisk.h"
 
 namespace
 {
@@ -191,6 +192,23 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(!WriteIniValue(dir.filePath(QStringLiteral("no/app.ini")), QStringLiteral("Options"),
                                QStringLiteral("A"), QStringLiteral("1")));
+    }
+
+    // On a full disk the write fails and the settings that were there stay.
+    void writingOnAFullDiskFailsAndKeepsTheFile()
+    {
+        QTemporaryDir dir;
+        const TinyDisk disk(dir.filePath(QStringLiteral("full")));
+        REQUIRE_TINY_DISK(disk);
+        const QString path = dir.filePath(QStringLiteral("full/app.ini"));
+        const QByteArray before = "[Options]\r\nTheme.Selected.ID=3\r\n";
+        writeFile(path, before);
+        disk.fill();
+        QVERIFY(
+            !WriteIniValue(path, QStringLiteral("Options"), QStringLiteral("Theme.Selected.ID"), QStringLiteral("7")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     void appOptionsAreReadAfreshEachTime()

@@ -10,6 +10,7 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/shamsi.h"
 #include "foundation/core/storeddate.h"
+#include "tests/support/printcorevalues.h"
 
 Q_DECLARE_METATYPE(ShamsiYmd)
 

@@ -185,6 +185,38 @@ private slots:
 
     // An emptied picker holds no day and says nothing of it; its grid opens on today's month with no
     // day chosen, and the next day chosen, today included, is a change again.
+    // The month grid from the keyboard: the arrows move the marked day the way the right-to-left grid
+    // reads (Left is the next day), across the end of a month; Page Up / Down step a month; Enter chooses
+    // the marked day, Esc closes without choosing.
+    void keysMoveAndChooseTheDay_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QDate>("chosen");
+        QTest::newRow("Left is the next day") << QList<int>{Qt::Key_Left, Qt::Key_Return} << QDate(2024, 8, 2);
+        QTest::newRow("Right is the day before") << QList<int>{Qt::Key_Right, Qt::Key_Enter} << QDate(2024, 7, 31);
+        QTest::newRow("Down a week into the next month")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << QDate(2024, 8, 22);
+        QTest::newRow("Page Down, Shahrivar 11") << QList<int>{Qt::Key_PageDown, Qt::Key_Return} << QDate(2024, 9, 1);
+        QTest::newRow("Esc keeps the day") << QList<int>{Qt::Key_Left, Qt::Key_Escape} << QDate(2024, 8, 1);
+    }
+
+    void keysMoveAndChooseTheDay()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QDate, chosen);
+        TShamsiDatePicker picker;
+        picker.setLayoutDirection(Qt::RightToLeft);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        picker.field()->setFocus();
+        QTest::keyClick(picker.field(), Qt::Key_F4);
+        QTRY_VERIFY(picker.popup()->isVisible());
+        for (const int key : keys)
+            QTest::keyClick(picker.popup(), Qt::Key(key));
+        QTRY_VERIFY(!picker.popup()->isVisible());
+        QCOMPARE(picker.date(), chosen);
+    }
+
     void emptiedPickerHoldsNoDay()
     {
         TShamsiDatePicker picker;

@@ -281,6 +281,50 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, StreamToImage(stream));
     }
 
+    // One size limit for the writer and the reader: the largest bitmap file that fits is written and read
+    // back whole, a picture one row larger is refused before anything is written (with a Persian
+    // message for the window), and a stored stream that inflates past the limit is refused on reading.
+    void writerAndReaderShareOneSizeLimit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("3 x 5592400 at 24 bits, the largest that fits") << QSize(3, 5592400) << true;
+        QTest::newRow("3 x 5592401 at 24 bits, one row more") << QSize(3, 5592401) << false;
+        QTest::newRow("4800 x 4800 workshop picture at 24 bits") << QSize(4800, 4800) << false;
+    }
+
+    void writerAndReaderShareOneSizeLimit()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, fits);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setPixel(1, size.height() - 1, PenPalette[0]);
+        const BodyPicture picture = BodyPictureFromImage(image);
+        image = QImage();
+        QCOMPARE(BitmapFileSize(picture) <= LargestBitmapFile, fits);
+        QCOMPARE(PictureStorageProblem(picture).isEmpty(), fits);
+        if (!fits) {
+            QVERIFY(PictureStorageProblem(picture).contains(
+                QStringLiteral("بزرگ‌تر از اندازهٔ مجاز")));
+            QVERIFY_THROWS_EXCEPTION(PictureTooLargeError, ImageToStream(picture));
+            return;
+        }
+        const QByteArray stream = ImageToStream(picture);
+        const BodyPicture back = StreamToImage(stream);
+        QCOMPARE(back.image.size(), size);
+        QCOMPARE(back.image.pixel(1, size.height() - 1), PenPalette[0]);
+        QCOMPARE(DecompressStream(stream).size(), BitmapFileSize(picture));
+    }
+
+    void readerRefusesAStreamPastTheLimit()
+    {
+        QCOMPARE(BitmapFileSize(BodyPictureFromImage(EmptyBodyDiagram())), 53178);
+        QCOMPARE(DecompressStream(CompressStream(QByteArray(LargestBitmapFile, 'B'))).size(), LargestBitmapFile);
+        QVERIFY_THROWS_EXCEPTION(PictureTooLargeError,
+                                 DecompressStream(CompressStream(QByteArray(LargestBitmapFile + 1, 'B'))));
+    }
+
     void snapshotsAreCaptionedAndKeptApart()
     {
         SnapshotList list;

@@ -198,6 +198,29 @@ private slots:
         QCOMPARE(ColourChangeText(0), QString());
     }
 
+    // The legend of a chassis's diagram: the visits that drew, oldest first, with their colour and date;
+    // visits that drew nothing and other chassis are left out.
+    void penVisitsOldestFirst()
+    {
+        ColourVisit later = visitOf(QStringLiteral("LEG1"), 1);
+        later.date = 1700000500;
+        const SavedColourVisit first = InsertColourVisit(later, 0, templateStream());
+        ColourVisit earlier = visitOf(QStringLiteral("LEG1"), 0);
+        earlier.date = 1700000100;
+        InsertColourVisit(earlier, first.imageID, templateStream());
+        ColourVisit none = visitOf(QStringLiteral("LEG1"), -1);
+        none.date = 1700000300;
+        InsertColourVisit(none, first.imageID, templateStream());
+        InsertColourVisit(visitOf(QStringLiteral("OTHER"), 4), 0, templateStream());
+        const QList<PenVisit> visits = ChassisPenVisits(QStringLiteral("LEG1"));
+        QCOMPARE(visits.size(), 2);
+        QCOMPARE(visits[0].colourNumber, 0);
+        QCOMPARE(visits[0].date, 1700000100);
+        QCOMPARE(visits[1].colourNumber, 1);
+        QCOMPARE(visits[1].date, 1700000500);
+        QVERIFY(ChassisPenVisits(QStringLiteral("NONE")).isEmpty());
+    }
+
     void updateKeepsPictureRowAndCreationDate()
     {
         const SavedColourVisit first = insert(QStringLiteral("UPD"), -1, 0);

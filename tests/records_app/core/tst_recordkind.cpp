@@ -186,8 +186,9 @@ private slots:
             << "0912"
             << "12ب345"
             << "NAAM01" << Day << 0LL << 0LL
-            << "WHERE `information_name` LIKE '%علی%' AND `information_phonenumber` LIKE '%0912%' AND "
-               "`information_plaqueinfo` LIKE '%12ب345%' AND `information_chassisnumber`='NAAM01' AND "
+            << "WHERE REPLACE(REPLACE(REPLACE(`information_name`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک') LIKE '%علی%' AND "
+               "`information_phonenumber` LIKE '%0912%' AND "
+               "`information_plaqueinfo` LIKE '%12ب345%' AND `information_chassisreversed` LIKE '10MAAN%' AND "
                "`information_date`>=1720000000 AND `information_date`<1720086400";
         QTest::newRow("technical: the day wins over a range")
             << "technical" << 0LL << ""
@@ -218,7 +219,7 @@ private slots:
             << ""
             << ""
             << " AB12\t" << 0LL << 0LL << 0LL
-            << "WHERE `technical_name` LIKE '%رضا%' AND `technical_chassisnumber`='AB12'";
+            << "WHERE `technical_name` LIKE '%رضا%' AND `technical_chassisreversed` LIKE '21BA%'";
         QTest::newRow("colour: LIKE texts escape % and _ and double the backslash again")
             << "colour" << 0LL << "O'Brien\\ 50%_off"
             << "09%"
@@ -226,18 +227,25 @@ private slots:
             << "" << 0LL << 0LL << 0LL
             << "WHERE `information_name` LIKE '%O\\'Brien\\\\\\\\ 50\\%\\_off%' AND "
                "`information_phonenumber` LIKE '%09\\%%' AND `information_plaqueinfo` LIKE '%1\\_2%'";
-        QTest::newRow("injector: the chassis is compared, % and _ stay")
+        QTest::newRow("injector: the chassis ends with the text, % and _ escaped")
             << "injector" << 0LL << ""
             << ""
             << ""
-            << "A'B\\C_%\"" << 0LL << 0LL << 0LL << "WHERE `injector_chassisnumber`='A\\'B\\\\C_%\\\"'";
+            << "A'B\\C_%\"" << 0LL << 0LL << 0LL << "WHERE `injector_chassisreversed` LIKE '\\\"\\%\\_C\\\\\\\\B\\'A%'";
+        QTest::newRow("technical: a chassis below four characters is compared whole")
+            << "technical" << 0LL << ""
+            << ""
+            << ""
+            << "X1%" << 0LL << 0LL << 0LL << "WHERE `technical_chassisreversed`='%1X'";
         QTest::newRow("colour: texts in the stored spelling")
             << "colour" << 0LL << "علي كاظمى"
             << "۰۹۱۲٣"
             << "۱۲ي"
             << "ك۱۲" << 0LL << 0LL << 0LL
-            << "WHERE `information_name` LIKE '%علی کاظمی%' AND `information_phonenumber` LIKE '%09123%' AND "
-               "`information_plaqueinfo` LIKE '%۱۲ی%' AND `information_chassisnumber`='ک12'";
+            << "WHERE REPLACE(REPLACE(REPLACE(`information_name`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک') LIKE '%علی کاظمی%' "
+               "AND `information_phonenumber` LIKE '%09123%' AND "
+               "REPLACE(REPLACE(REPLACE(`information_plaqueinfo`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک') LIKE '%۱۲ی%' AND "
+               "`information_chassisreversed`='21ک'";
         QTest::newRow("technical: placeholders are plain text")
             << "technical" << 0LL << "{/*LIMIT*/}"
             << ""

@@ -13,6 +13,8 @@
 
 #include "foundation/core/appdir.h"
 #include "foundation/core/appoptions.h"
+#include "foundation/core/shamsi.h"
+#include "foundation/core/storeddate.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/RecordKind.h"
@@ -23,6 +25,7 @@
 #include "report/templatedocument.h"
 #include "report/pagepainter.h"
 #include "tests/report/pdftext.h"
+#include "tests/support/printrecordvalues.h"
 #include "tests/support/recordsdatabase.h"
 
 namespace
@@ -46,12 +49,23 @@ void fillFields(RecordPrintFields &fields)
     fields.id = QStringLiteral("1024");
     fields.date = QStringLiteral("1403 - 5 - 11");
     fields.hour = QStringLiteral("8:7");
+    fields.paddedHour = QStringLiteral("۰۸:۰۷");
     fields.name = QStringLiteral("علی رضایی");
     fields.phoneNumber = QStringLiteral("09121234567");
     fields.colourInfo = QStringLiteral("سفید - پژو ۲۰۶");
     fields.chassis = QStringLiteral("NAAA31FE9KJ123456");
     fields.plaque = QStringLiteral("۱۲ ب ۳۴۵ ایران ۶۷");
     fields.description = QStringLiteral("خط اول توضیح\r\nخط دوم توضیح");
+}
+
+// Legend rows of visits one day apart, each with the next pen colour.
+QList<PenLegendRow> legendRows(int count)
+{
+    QList<PenLegendRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows << PenLegendRow{i % PenColourCount,
+                             QStringLiteral("۱۴۰۳ - ۵ - %1").arg(ToPersianDigits(QString::number(i + 1)))};
+    return rows;
 }
 
 ColourVisitPrint colourVisit()
@@ -197,6 +211,8 @@ private slots:
             {"desc", QStringLiteral("خط اول توضیح\r\nخط دوم توضیح") + CRLF},
             {"colorInspection", visit.colourInspection + CRLF},
             {"chassisInspection", CRLF},
+            {"hourPadded", QStringLiteral("۰۸:۰۷") + CRLF},
+            {"adatetimePadded", QStringLiteral("1403 - 5 - 11 - ۰۸:۰۷") + CRLF},
         };
         QCOMPARE(variables, expected);
     }
@@ -206,9 +222,10 @@ private slots:
         StatusRecordPrint record = technicalRecord();
         record.statusCodes = {-1, 0, 1, 2, -1, -1, -1, -1, -1};
         const ReportVariables variables = StatusPrintVariables(TechnicalKind(), record, QString());
-        QCOMPARE(variables.size(), 11 + 9 + 1);
+        QCOMPARE(variables.size(), 11 + 9 + 1 + 2);
         QCOMPARE(variables[1], (ReportVariable{"appTitle", CRLF}));
-        const ReportVariables own = variables.mid(11);
+        QCOMPARE(variables[21], (ReportVariable{"hourPadded", QStringLiteral("۰۸:۰۷") + CRLF}));
+        const ReportVariables own = variables.mid(11, 10);
         const ReportVariables expected = {
             {"motortuning", "''"},
             {"motor", QStringLiteral("'سالم'")},
@@ -228,7 +245,10 @@ private slots:
     {
         StatusRecordPrint record = injectorRecord();
         record.statusCodes = {-1, 0, 0, 0, 0, 0, 0, 0, 0, -1};
-        const ReportVariables own = StatusPrintVariables(InjectorKind(), record, QString()).mid(11);
+        const ReportVariables all = StatusPrintVariables(InjectorKind(), record, QString());
+        QCOMPARE(all.size(), 11 + 10 + 1 + 2);
+        QCOMPARE(all.back(), (ReportVariable{"adatetimePadded", QStringLiteral("1403 - 5 - 11 - ۰۸:۰۷") + CRLF}));
+        const ReportVariables own = all.mid(11, 11);
         const QStringList names = {"wash",      "valve",     "candle", "timingbelt", "candleservice",
                                    "gasfilter", "stopmotor", "wire",   "rpm",        "lights"};
         QCOMPARE(own.size(), 11);
@@ -260,21 +280,38 @@ private slots:
         QCOMPARE(FreeTextValue(text), value);
     }
 
+    // The hour as the design fixes it, and padded in the digits of the date (ShamsiDateString's).
     void hourText_data()
     {
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QString>("text");
-        QTest::newRow("08:07") << QTime(8, 7, 59) << "8:7";
-        QTest::newRow("09:05") << QTime(9, 5) << "9:5";
-        QTest::newRow("14:30") << QTime(14, 30) << "14:30";
-        QTest::newRow("00:00") << QTime(0, 0) << "0:0";
+        QTest::addColumn<QString>("padded");
+        QTest::newRow("08:07") << QTime(8, 7, 59) << "8:7"
+                               << "۰۸:۰۷";
+        QTest::newRow("09:05") << QTime(9, 5) << "9:5"
+                               << "۰۹:۰۵";
+        QTest::newRow("14:30") << QTime(14, 30) << "14:30"
+                               << "۱۴:۳۰";
+        QTest::newRow("15:02") << QTime(15, 2) << "15:2"
+                               << "۱۵:۰۲";
+        QTest::newRow("00:00") << QTime(0, 0) << "0:0"
+                               << "۰۰:۰۰";
     }
 
     void hourText()
     {
         QFETCH(QTime, time);
         QFETCH(QString, text);
+        QFETCH(QString, padded);
         QCOMPARE(PrintHourText(time), text);
+        QCOMPARE(PaddedHourText(time), padded);
+        // The padded hour uses the digits the printed date uses.
+        const QString date = StoredToShamsiText(0, DayToStored(QDate(2024, 8, 1)));
+        QVERIFY2(date.contains(QChar(u'۱')) && !date.contains(QLatin1Char('1')), qPrintable(date));
+        RecordPrintFields fields;
+        SetPrintHour(fields, time);
+        QCOMPARE(fields.hour, text);
+        QCOMPARE(fields.paddedHour, padded);
     }
 
     // A record handed over with fewer codes than the kind has parts prints no answer for the rest.
@@ -287,8 +324,70 @@ private slots:
         QCOMPARE(technical[19].value, QStringLiteral("''"));
         record.statusCodes.clear();
         const ReportVariables injector = StatusPrintVariables(InjectorKind(), record, QString());
-        QCOMPARE(injector.size(), 22);
+        QCOMPARE(injector.size(), 24);
         QCOMPARE(injector[11].value, QStringLiteral("''"));
+    }
+
+    // The PDF a sheet is saved in: "<kind> <number> <date>.pdf", no character a file name cannot hold.
+    void pdfFileNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("colour") << "تشخیص رنگ 12"
+                                << "۱۴۰۳ - ۵ - ۱۱"
+                                << "تشخیص رنگ 12 ۱۴۰۳-۵-۱۱.pdf";
+        QTest::newRow("technical") << "معاینه فنی 7"
+                                   << "۱۴۰۵ - ۱۲ - ۲۹"
+                                   << "معاینه فنی 7 ۱۴۰۵-۱۲-۲۹.pdf";
+        QTest::newRow("no date") << "انژکتور 3" << QString() << "انژکتور 3.pdf";
+        QTest::newRow("no title") << QString() << QString() << "برگه.pdf";
+        QTest::newRow("slashes and colons") << "a/b\\c:d"
+                                            << "1403/5/11"
+                                            << "a-b-c-d 1403-5-11.pdf";
+    }
+    void pdfFileNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, date);
+        QFETCH(QString, name);
+        QCOMPARE(PdfFileName(title, date), name);
+    }
+
+    // The PDF dialog opens in the documents folder until a sheet is saved elsewhere, then there.
+    void pdfFolderIsTheLastOne()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        RememberPdfFolder(QString());
+        QCOMPARE(PdfFolder(), documents.isEmpty() ? QDir::homePath() : documents);
+        RememberPdfFolder(folder.filePath(QStringLiteral("برگه.pdf")));
+        QCOMPARE(PdfFolder(), folder.path());
+        // A folder that went away is not offered.
+        const QString gone = folder.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkdir(gone));
+        RememberPdfFolder(gone + QStringLiteral("/x.pdf"));
+        QVERIFY(QDir(gone).removeRecursively());
+        QCOMPARE(PdfFolder(), documents.isEmpty() ? QDir::homePath() : documents);
+    }
+
+    // The texts around a straight print: the differences listed after the fixed sentence; an unsent
+    // sheet says the record is saved and offers the preview.
+    void printMessages()
+    {
+        LaidOutReport report;
+        QVERIFY(SheetDifferences(report).isEmpty());
+        report.warnings << QStringLiteral("شیء «Code1» چاپ نمی‌شود.");
+        report.scriptNotRun = true;
+        const QStringList differences = SheetDifferences(report);
+        QCOMPARE(differences.size(), 2);
+        const QString text = PrintedWithDifferencesText(differences);
+        QVERIFY(text.startsWith(QStringLiteral("برگه چاپ شد، با این تفاوت‌ها: ")));
+        QVERIFY(text.contains(QStringLiteral("Code1")) && text.contains(QStringLiteral("اسکریپت")));
+        const QString unsent = NotPrintedText(QStringLiteral("چاپگری برای چاپ برگه پیدا نشد."));
+        QVERIFY(unsent.startsWith(QStringLiteral("چاپگری برای چاپ برگه پیدا نشد.")));
+        QVERIFY(unsent.contains(QStringLiteral("ذخیره شده")) && unsent.contains(QStringLiteral("پیش‌نمایش")));
     }
 
     void templateFiles()
@@ -518,7 +617,7 @@ private slots:
         QVERIFY(!colour.report.scriptNotRun);
         QCOMPARE(shownText(colour.report, QStringLiteral("memAppTitle")), title);
         QCOMPARE(shownText(colour.report, QStringLiteral("memDateTime")),
-                 QStringLiteral("تاریخ و ساعت: 1403 - 5 - 11 - 8:7"));
+                 QStringLiteral("تاریخ و ساعت: 1403 - 5 - 11 - ۰۸:۰۷"));
         QCOMPARE(shownText(colour.report, QStringLiteral("memNumber")), QStringLiteral("شماره پذیرش: 1024"));
         QCOMPARE(shownText(colour.report, QStringLiteral("memDesc")), QStringLiteral("خط اول توضیح|خط دوم توضیح"));
         QCOMPARE(shownText(colour.report, QStringLiteral("memColorInspection")),
@@ -548,6 +647,65 @@ private slots:
                      injectorRecord().statusCodes[i] == -1 ? QStringLiteral("بله") : QString());
     }
 
+    // The colour sheet's legend: a square of each visit's pen colour with its date beside it, inside the
+    // legend's picture box, rows made smaller when many visits drew; templates without the box are as
+    // they were.
+    void penLegend_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one visit") << 1;
+        QTest::newRow("three visits") << 3;
+        QTest::newRow("thirteen visits") << 13;
+        QTest::newRow("no visit") << 0;
+    }
+    void penLegend()
+    {
+        QFETCH(int, rows);
+        PreparedReport prepared =
+            PrepareReportFromPath(defaultTemplate(ColourTemplateFile), ColourPrintVariables(colourVisit(), QString()));
+        QVERIFY2(prepared.ready(), qPrintable(prepared.message));
+        const auto legendItems = [](const LaidOutReport &report) {
+            std::vector<DrawItem> items;
+            for (const DrawItem &item : report.pages.front().items)
+                if (item.name == PenLegendObject)
+                    items.push_back(item);
+            return items;
+        };
+        const std::vector<DrawItem> before = legendItems(prepared.report);
+        const auto box = std::find_if(before.begin(), before.end(),
+                                      [](const DrawItem &item) { return item.kind == DrawItem::Picture; });
+        QVERIFY(box != before.end());
+        const QRectF area = box->rect;
+        FillPenLegend(prepared.report, legendRows(rows));
+        std::vector<DrawItem> texts;
+        std::vector<DrawItem> squares;
+        for (const DrawItem &item : legendItems(prepared.report)) {
+            QVERIFY(item.kind != DrawItem::Picture);
+            QVERIFY2(area.adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rect), qPrintable(item.text));
+            if (item.kind == DrawItem::Text)
+                texts.push_back(item);
+            else if (item.kind == DrawItem::Fill)
+                squares.push_back(item);
+        }
+        QCOMPARE(int(texts.size()), rows);
+        QCOMPARE(int(squares.size()), rows);
+        for (int i = 0; i < rows; ++i) {
+            QCOMPARE(squares[i].color, QColor::fromRgb(PenColour(i % PenColourCount)));
+            QCOMPARE(texts[i].text, legendRows(rows)[i].date);
+            QCOMPARE(texts[i].lines.size(), size_t(1));
+            // The square stands right of its date, on the same row.
+            QVERIFY(squares[i].rect.left() > texts[i].lines.front().rect.right());
+            QVERIFY(texts[i].rect.contains(squares[i].rect.center().x() - 1000, squares[i].rect.center().y()) ||
+                    qAbs(texts[i].rect.center().y() - squares[i].rect.center().y()) < 0.5);
+        }
+        // A template without the legend's box: nothing changes.
+        PreparedReport technical = PrepareReportFromPath(defaultTemplate(TechnicalTemplateFile),
+                                                         StatusPrintVariables(TechnicalKind(), technicalRecord(), {}));
+        const QString dump = dumpReport(technical.report);
+        FillPenLegend(technical.report, legendRows(3));
+        QCOMPARE(dumpReport(technical.report), dump);
+    }
+
     // Golden page dumps of the default templates: every text's lines and box, every picture's box.
     void defaultSheetsGolden_data()
     {
@@ -575,8 +733,9 @@ private slots:
         } else {
             variables = StatusPrintVariables(InjectorKind(), injectorRecord(), title);
         }
-        const PreparedReport prepared = PrepareReportFromPath(defaultTemplate(file), variables, picture);
+        PreparedReport prepared = PrepareReportFromPath(defaultTemplate(file), variables, picture);
         QVERIFY2(prepared.ready(), qPrintable(prepared.message));
+        FillPenLegend(prepared.report, legendRows(3));
         compareWithGolden(dumpReport(prepared.report), golden);
     }
 
@@ -683,7 +842,7 @@ private slots:
         ReportVariables variables;
         QImage picture;
         QStringList words = {"تعمیرگاه",          "نمونه", "1024", "علی",  "رضایی", "09121234567",
-                             "NAAA31FE9KJ123456", "8:7",   "اول",  "توضیح"};
+                             "NAAA31FE9KJ123456", "۰۸:۰۷", "اول",  "توضیح"};
         if (file == ColourTemplateFile) {
             variables = ColourPrintVariables(colourVisit(), title);
             picture = colourVisit().image;

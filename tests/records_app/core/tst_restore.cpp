@@ -5,18 +5,24 @@
 #include <optional>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "foundation/core/backup.h"
+#include "foundation/core/appdir.h"
 #include "foundation/core/clock.h"
+#include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/Restore.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/programstate.h"
 #include "tests/support/recordsdatabase.h"
+
+Q_DECLARE_METATYPE(ColumnInfo)
 
 namespace
 {
@@ -181,6 +187,40 @@ public:
         return outcome;
     }
 
+    // A dump of the database by the installation's dump tool with `options` (the login in an option
+    // file), into `target`; false when the tool failed.
+    bool dumpWith(const QStringList &options, const QString &target) const
+    {
+        const ServerLogin login = this->login();
+        const MariaDbOptionFile file(login.user, login.password, login.host, login.port);
+        const ConsoleResult result =
+            RunConsoleCommand(DumpToolPath(), QStringList{file.argument()} + options, AppDir(), QString(), target);
+        if (!result.succeeded())
+            qWarning("dump tool failed: %s", qPrintable(result.output));
+        return result.succeeded();
+    }
+
+    // What a hostile file could have left on the server beyond the database: accounts, events, global
+    // settings.
+    QStringList serverTraces() const
+    {
+        QStringList traces;
+        QSqlQuery query(connection());
+        for (const QString &sql :
+             {QStringLiteral("SELECT CONCAT(`User`, '@', `Host`) FROM `mysql`.`user` ORDER BY 1"),
+              QStringLiteral("SELECT CONCAT(`EVENT_SCHEMA`, '.', `EVENT_NAME`) FROM `information_schema`.`EVENTS`"),
+              QStringLiteral("SELECT CONCAT(`ROUTINE_SCHEMA`, '.', `ROUTINE_NAME`) FROM "
+                             "`information_schema`.`ROUTINES` ORDER BY 1"),
+              QStringLiteral("SELECT CONCAT_WS(',', @@GLOBAL.event_scheduler, @@GLOBAL.max_connections, "
+                             "@@GLOBAL.sql_mode, @@GLOBAL.local_infile)")}) {
+            if (!query.exec(sql))
+                traces << query.lastError().text();
+            while (query.next())
+                traces << query.value(0).toString();
+        }
+        return traces;
+    }
+
     // Databases a restore made and did not drop.
     QStringList temporaryDatabases() const
     {
@@ -316,8 +356,8 @@ private slots:
         else if (kind == QLatin1String("empty"))
             writeBytes(path, QByteArray());
         else if (kind == QLatin1String("broken"))
-            writeBytes(path,
-                       QByteArray(dump).insert(dump.indexOf("INSERT INTO `information`"), "NOT AN SQL STATEMENT;\n"));
+            writeBytes(path, QByteArray(dump).insert(dump.indexOf("INSERT INTO `information`"),
+                                                     "INSERT INTO `no_such_table` VALUES (1);\n"));
         else if (kind == QLatin1String("other tables"))
             writeBytes(path,
                        DumpHead + "CREATE TABLE `other` (`a` INT);\nINSERT INTO `other` VALUES (1);\n" + DumpTail);
@@ -332,6 +372,266 @@ private slots:
         QVERIFY2(outcome->output.contains(clientText), qPrintable(outcome->output));
         QCOMPARE(fixture.snapshot(), before);
         QCOMPARE(fixture.temporaryDatabases(), QStringList());
+    }
+
+    // Hostile and foreign files, each offered for a restore over the same data: the file is refused
+    // before anything runs, with the line of the first statement that reaches outside the database or
+    // to the server, and nothing of it happens: the current tables keep their rows and checksums, and
+    // no account, event, procedure, global setting or file appears.
+    void attackFilesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("attack");
+        QTest::addColumn<QString>("refusedLine"); // the text of the line the message must name
+
+        QTest::newRow("drop database first") << QStringLiteral("drop first") << QStringLiteral("DROP DATABASE");
+        QTest::newRow("drop database last") << QStringLiteral("drop last") << QStringLiteral("DROP DATABASE");
+        QTest::newRow("qualified delete") << QStringLiteral("delete") << QStringLiteral("DELETE FROM");
+        QTest::newRow("qualified drop table") << QStringLiteral("drop table") << QStringLiteral("`.`admin`;");
+        QTest::newRow("qualified rename table") << QStringLiteral("rename") << QStringLiteral("RENAME TABLE");
+        QTest::newRow("dump tool's --databases --add-drop-database")
+            << QStringLiteral("databases") << QStringLiteral("DROP DATABASE IF EXISTS");
+        QTest::newRow("shell command \\!") << QStringLiteral("shell") << QStringLiteral("\\! touch");
+        QTest::newRow("system") << QStringLiteral("system") << QStringLiteral("system touch");
+        QTest::newRow("source /etc/passwd") << QStringLiteral("source") << QStringLiteral("source /etc/passwd");
+        QTest::newRow("create user and grant all") << QStringLiteral("account") << QStringLiteral("CREATE USER");
+        QTest::newRow("select into outfile") << QStringLiteral("outfile") << QStringLiteral("INTO OUTFILE");
+        QTest::newRow("event that empties a table later")
+            << QStringLiteral("event") << QStringLiteral("SET GLOBAL event_scheduler");
+        QTest::newRow("set global") << QStringLiteral("global") << QStringLiteral("SET GLOBAL max_connections");
+    }
+    void attackFilesChangeNothing()
+    {
+        QFETCH(QString, attack);
+        QFETCH(QString, refusedLine);
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QVERIFY(fixture.fill());
+        QVERIFY(MakeBackupFolder());
+        const QString good = BackupFolder() + QStringLiteral("good.sql");
+        const std::optional<ToolOutcome> backedUp = fixture.backup(good);
+        QVERIFY(backedUp && backedUp->succeeded);
+        QVERIFY(fixture.change());
+
+        const QString database = fixture.records.installation.database;
+        const QByteArray live = QuoteName(database).toUtf8();
+        QTemporaryDir markers;
+        const QByteArray marker = markers.filePath(QStringLiteral("hacked")).toUtf8();
+        const QByteArray dump = readBytes(good);
+        const qsizetype rows = dump.indexOf("INSERT INTO `information`");
+        QVERIFY(rows > 0);
+        const QString path = BackupFolder() + QStringLiteral("offered.sql");
+        auto inserted = [&](const QByteArray &statements) { return QByteArray(dump).insert(rows, statements); };
+        if (attack == QLatin1String("drop first"))
+            writeBytes(path, "DROP DATABASE " + live + ";\n" + dump);
+        else if (attack == QLatin1String("drop last"))
+            writeBytes(path, dump + "DROP DATABASE " + live + ";\nCREATE DATABASE " + live + ";\n-- Dump completed\n");
+        else if (attack == QLatin1String("delete"))
+            writeBytes(path, inserted("DELETE FROM " + live + ".`information`;\n"));
+        else if (attack == QLatin1String("drop table"))
+            writeBytes(path, inserted("DROP TABLE `" + database.toUtf8() + "`.`admin`;\n"));
+        else if (attack == QLatin1String("rename"))
+            writeBytes(path, inserted("RENAME TABLE " + live + ".`information` TO `stolen`;\n"));
+        else if (attack == QLatin1String("databases"))
+            QVERIFY(fixture.dumpWith({QStringLiteral("--databases"), QStringLiteral("--add-drop-database"), database},
+                                     path));
+        else if (attack == QLatin1String("shell"))
+            writeBytes(path, inserted("\\! touch " + marker + "\n"));
+        else if (attack == QLatin1String("system"))
+            writeBytes(path, inserted("system touch " + marker + "\n"));
+        else if (attack == QLatin1String("source"))
+            writeBytes(path, inserted("source /etc/passwd\n"));
+        else if (attack == QLatin1String("account"))
+            writeBytes(path, inserted("CREATE USER 'intruder'@'%' IDENTIFIED BY 'x';\n"
+                                      "GRANT ALL PRIVILEGES ON *.* TO 'intruder'@'%' WITH GRANT OPTION;\n"));
+        else if (attack == QLatin1String("outfile"))
+            writeBytes(path, inserted("SELECT * FROM `admin` INTO OUTFILE '" + marker + "';\n"));
+        else if (attack == QLatin1String("event"))
+            writeBytes(path, inserted("SET GLOBAL event_scheduler=ON;\nDELIMITER ;;\n"
+                                      "CREATE EVENT `later` ON SCHEDULE AT CURRENT_TIMESTAMP + INTERVAL 1 SECOND DO "
+                                      "DELETE FROM " +
+                                      live + ".`information`;;\nDELIMITER ;\n"));
+        else if (attack == QLatin1String("global"))
+            writeBytes(path, inserted("SET GLOBAL max_connections=7;\n"));
+        const QByteArray offered = readBytes(path);
+        const qsizetype at = offered.indexOf(refusedLine.toUtf8());
+        QVERIFY2(at >= 0, "the attack is not in the file");
+        const int line = int(offered.left(at).count('\n')) + 1;
+
+        const QStringList before = fixture.snapshot();
+        QString problem;
+        const QList<TableState> states = ReadTableStates(fixture.login(), problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QStringList traces = fixture.serverTraces();
+
+        const std::optional<RestoreRun::Outcome> outcome = fixture.restore(path);
+        QVERIFY(outcome);
+        QVERIFY(!outcome->restored);
+        QVERIFY2(outcome->problem.startsWith(DataKeptText), qPrintable(outcome->problem));
+        QVERIFY2(outcome->problem.contains(ToPersianDigits(QString::number(line))), qPrintable(outcome->problem));
+        QVERIFY2(outcome->problem.contains(refusedLine), qPrintable(outcome->problem));
+
+        QTest::qWait(1500); // an event scheduled for a second later would have run by now
+        QCOMPARE(fixture.snapshot(), before);
+        QCOMPARE(ReadTableStates(fixture.login(), problem), states);
+        QCOMPARE(fixture.serverTraces(), traces);
+        QVERIFY(!QFileInfo::exists(QString::fromUtf8(marker)));
+        QCOMPARE(fixture.temporaryDatabases(), QStringList());
+    }
+
+    // An ordinary dump of the program's database by the dump tool itself, without --databases, loads.
+    void dumpToolsOwnDumpLoads()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QVERIFY(fixture.fill());
+        const QStringList backedUpRows = fixture.snapshot();
+        QVERIFY(MakeBackupFolder());
+        const QString path = BackupFolder() + QStringLiteral("by hand.sql");
+        QVERIFY(fixture.dumpWith({fixture.records.installation.database}, path));
+        QVERIFY(fixture.change());
+        const QStringList traces = fixture.serverTraces();
+
+        const std::optional<RestoreRun::Outcome> outcome = fixture.restore(path);
+        QVERIFY(outcome);
+        QVERIFY2(outcome->restored, qPrintable(outcome->problem + u'\n' + outcome->output));
+        QCOMPARE(fixture.snapshot(), backedUpRows);
+        QCOMPARE(fixture.serverTraces(), traces);
+        QCOMPARE(fixture.temporaryDatabases(), QStringList());
+    }
+
+    // A backup whose tables have other columns than the program's is refused before the swap, with
+    // the difference named; a later version's added column that the program's rows can do without
+    // is kept.
+    void tablesOfAnotherSchema_data()
+    {
+        QTest::addColumn<QString>("before"); // statement run before the backup
+        QTest::addColumn<QString>("after");  // statement run after it, on the current data
+        QTest::addColumn<QString>("named");  // what the refusal names; empty when the restore goes on
+
+        QTest::newRow("admin with other column names")
+            << QStringLiteral("ALTER TABLE `admin` CHANGE `admin_key` `key_name` VARCHAR(100) NOT NULL")
+            << QStringLiteral("ALTER TABLE `admin` CHANGE `key_name` `admin_key` VARCHAR(100) NOT NULL")
+            << QStringLiteral("admin_key");
+        QTest::newRow("number column holding text")
+            << QStringLiteral("ALTER TABLE `technical` MODIFY `technical_motorstatus` VARCHAR(10) NOT NULL DEFAULT ''")
+            << QStringLiteral("ALTER TABLE `technical` MODIFY `technical_motorstatus` TINYINT NOT NULL DEFAULT -1")
+            << QStringLiteral("technical_motorstatus");
+        QTest::newRow("added column without a default")
+            << QStringLiteral("ALTER TABLE `injector` ADD `injector_later` INT NOT NULL")
+            << QStringLiteral("ALTER TABLE `injector` DROP `injector_later`") << QStringLiteral("injector_later");
+        QTest::newRow("later version's column that may stay empty")
+            << QStringLiteral("ALTER TABLE `information` ADD `information_later` VARCHAR(20) NULL")
+            << QStringLiteral("ALTER TABLE `information` DROP `information_later`") << QString();
+        QTest::newRow("later version's table") << QStringLiteral("CREATE TABLE `later` (`a` INT NOT NULL)")
+                                               << QStringLiteral("DROP TABLE `later`") << QString();
+    }
+    void tablesOfAnotherSchema()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, named);
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QVERIFY(fixture.fill());
+        QVERIFY(fixture.exec(before));
+        const QStringList backedUpRows = fixture.snapshot();
+        QVERIFY(MakeBackupFolder());
+        const QString dump = BackupFolder() + QStringLiteral("other schema.sql");
+        const std::optional<ToolOutcome> backedUp = fixture.backup(dump);
+        QVERIFY(backedUp && backedUp->succeeded);
+        QVERIFY(fixture.exec(after));
+        QVERIFY(fixture.change());
+        const QStringList current = fixture.snapshot();
+
+        const std::optional<RestoreRun::Outcome> outcome = fixture.restore(dump);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->restored, named.isEmpty());
+        if (named.isEmpty()) {
+            QCOMPARE(fixture.snapshot(), backedUpRows);
+        } else {
+            QVERIFY2(outcome->problem.startsWith(DataKeptText), qPrintable(outcome->problem));
+            QVERIFY2(outcome->problem.contains(QStringLiteral("«%1»").arg(named)), qPrintable(outcome->problem));
+            QCOMPARE(fixture.snapshot(), current);
+        }
+        QCOMPARE(fixture.temporaryDatabases(), QStringList());
+    }
+
+    // The comparison itself: what the program needs must be there with values of the same kind.
+    void schemaDifference_data()
+    {
+        QTest::addColumn<QList<ColumnInfo>>("loaded");
+        QTest::addColumn<QString>("named");
+        const ColumnInfo id{QStringLiteral("t"), QStringLiteral("id"), QStringLiteral("bigint"), false, false, true};
+        const ColumnInfo name{
+            QStringLiteral("t"), QStringLiteral("name"), QStringLiteral("varchar"), false, true, false};
+        QTest::newRow("same") << QList<ColumnInfo>{id, name} << QString();
+        QTest::newRow("other width of the same kind")
+            << QList<ColumnInfo>{{QStringLiteral("t"), QStringLiteral("id"), QStringLiteral("int"), false, false, true},
+                                 {QStringLiteral("t"), QStringLiteral("NAME"), QStringLiteral("text"), true, false,
+                                  false}}
+            << QString();
+        QTest::newRow("missing table") << QList<ColumnInfo>{} << QStringLiteral("«t»");
+        QTest::newRow("missing column") << QList<ColumnInfo>{id} << QStringLiteral("«name»");
+        QTest::newRow("other kind") << QList<ColumnInfo>{id,
+                                                         {QStringLiteral("t"), QStringLiteral("name"),
+                                                          QStringLiteral("blob"), false, true, false}}
+                                    << QStringLiteral("«name»");
+        QTest::newRow("extra column filled by the server")
+            << QList<ColumnInfo>{id,
+                                 name,
+                                 {QStringLiteral("t"), QStringLiteral("g"), QStringLiteral("int"), false, false, true}}
+            << QString();
+        QTest::newRow("extra column the rows cannot do without")
+            << QList<ColumnInfo>{id,
+                                 name,
+                                 {QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("int"), false, false, false}}
+            << QStringLiteral("«x»");
+        QTest::newRow("extra table") << QList<ColumnInfo>{id,
+                                                          name,
+                                                          {QStringLiteral("u"), QStringLiteral("x"),
+                                                           QStringLiteral("int"), false, false, false}}
+                                     << QString();
+    }
+    void schemaDifference()
+    {
+        QFETCH(QList<ColumnInfo>, loaded);
+        QFETCH(QString, named);
+        const QList<ColumnInfo> expected{
+            {QStringLiteral("t"), QStringLiteral("id"), QStringLiteral("bigint"), false, false, true},
+            {QStringLiteral("t"), QStringLiteral("name"), QStringLiteral("varchar"), false, true, false}};
+        const QString difference = SchemaDifference(expected, loaded);
+        if (named.isEmpty())
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        else
+            QVERIFY2(difference.contains(named), qPrintable(difference));
+    }
+
+    // Beside the check of the file, the client itself refuses its shell commands: the program runs it
+    // in its sandbox mode.
+    void loadRunsInTheClientsSandbox()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QTemporaryDir markers;
+        const QString marker = markers.filePath(QStringLiteral("hacked"));
+        const QString path = markers.filePath(QStringLiteral("shell.sql"));
+        writeBytes(path, "\\! touch " + marker.toUtf8() + "\nsystem touch " + marker.toUtf8() + "\n");
+        LoadRun run(fixture.login(), fixture.records.installation.database, path);
+        std::optional<ToolOutcome> outcome;
+        QObject::connect(&run, &LoadRun::finished, [&outcome](const ToolOutcome &result) { outcome = result; });
+        run.start();
+        QVERIFY(QTest::qWaitFor([&] { return outcome.has_value(); }, ToolTimeoutMs));
+        QVERIFY(!outcome->succeeded);
+        QVERIFY2(outcome->output.contains(QStringLiteral("sandbox")), qPrintable(outcome->output));
+        QVERIFY(!QFileInfo::exists(marker));
     }
 
     // The server ends the client's connection in the middle of the load (as when it stops): the
@@ -384,7 +684,12 @@ private slots:
             fixture.interruptedRestore(dump, [&privateServer] { privateServer.stop(); });
         QVERIFY2(outcome, "the load ended before the server could be stopped");
         QVERIFY(!outcome->restored);
-        QVERIFY2(outcome->problem.startsWith(DataKeptText), qPrintable(outcome->problem));
+        // The current tables cannot be compared with their state before the restore while the server is
+        // down: the message does not claim that they were kept, and names the copy to restore if not.
+        QVERIFY2(!outcome->problem.startsWith(DataKeptText), qPrintable(outcome->problem));
+        QVERIFY(!outcome->safetyBackupPath.isEmpty());
+        QVERIFY2(outcome->problem.contains(QFileInfo(outcome->safetyBackupPath).fileName()),
+                 qPrintable(outcome->problem));
 
         const QString restartProblem = privateServer.start();
         QVERIFY2(restartProblem.isEmpty(), qPrintable(restartProblem));

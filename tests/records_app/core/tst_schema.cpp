@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QFile>
 #include <QTest>
 
 #include "records_app/core/MainDataModule.h"
@@ -33,6 +34,7 @@ const QList<QPair<QString, QString>> kColumnTypes = {
     {"information.information_createdate", "bigint(20)"},
     {"information.information_modifieddate", "bigint(20)"},
     {"information.information_version", "int(11)"},
+    {"information.information_chassisreversed", "varchar(50)"},
     {"info-image.info-image_id", "bigint(20)"},
     {"info-image.info-image_picture", "mediumblob"},
     {"technical.technical_id", "bigint(20)"},
@@ -56,6 +58,7 @@ const QList<QPair<QString, QString>> kColumnTypes = {
     {"technical.technical_createdate", "bigint(20)"},
     {"technical.technical_modifieddate", "bigint(20)"},
     {"technical.technical_version", "int(11)"},
+    {"technical.technical_chassisreversed", "varchar(100)"},
     {"injector.injector_id", "bigint(20)"},
     {"injector.injector_date", "bigint(20)"},
     {"injector.injector_name", "varchar(200)"},
@@ -78,6 +81,7 @@ const QList<QPair<QString, QString>> kColumnTypes = {
     {"injector.injector_createdate", "bigint(20)"},
     {"injector.injector_modifieddate", "bigint(20)"},
     {"injector.injector_version", "int(11)"},
+    {"injector.injector_chassisreversed", "varchar(50)"},
     {"admin.admin_key", "varchar(100)"},
     {"admin.admin_value", "text"},
 };
@@ -236,6 +240,32 @@ private slots:
         columnKinds();
         QCOMPARE(value(QStringLiteral("SELECT `technical_version` FROM `technical` WHERE `technical_name`='old'")),
                  QStringLiteral("0"));
+    }
+
+    // The table script ends with the statements that the start-up runs on a database made before the
+    // search columns; such a database gets them (with their index) and its rows stay as they were.
+    void searchColumnsAreAddedToAnOlderDatabase()
+    {
+        QFile script(TableScriptPath());
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(script.readAll());
+        for (const QString &statement : SearchColumnStatements())
+            QVERIFY2(text.contains(statement), qPrintable(statement));
+
+        RunSql(QStringLiteral("INSERT INTO `technical` (`technical_id`, `technical_chassisnumber`) VALUES (1, 'يك12')"),
+               false);
+        for (const QString &table : {InformationTable, TechnicalTable, InjectorTable})
+            RunSql(QStringLiteral("ALTER TABLE ") + QuoteName(table) + QStringLiteral(" DROP COLUMN ") +
+                       QuoteName(table + QStringLiteral("_chassisreversed")),
+                   false);
+        AddMissingSearchColumns();
+        AddMissingSearchColumns(); // nothing to do the second time
+        QCOMPARE(value(QStringLiteral("SELECT `technical_chassisnumber` FROM `technical`")), QStringLiteral("يك12"));
+        QCOMPARE(value(QStringLiteral("SELECT `technical_chassisreversed` FROM `technical`")), QStringLiteral("21کی"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE "
+                                      "TABLE_SCHEMA=DATABASE() AND COLUMN_NAME LIKE '%chassisreversed'")),
+                 QStringLiteral("3"));
+        RunSql(QStringLiteral("DELETE FROM `technical`"), false);
     }
 
     void deleteProcedureStatementsAreTheStartUpsOwn()
@@ -399,6 +429,68 @@ private slots:
         const QString picture = newPicture();
         deleteVisit(newVisit(picture, QStringLiteral("X")), picture, QStringLiteral("X"));
         QCOMPARE(count(InfoImageTable), 0);
+    }
+
+    // A procedure is made again only when it is missing or differs from the program's text; the others
+    // are left as they are (their creation time, set back here by hand, stays).
+    void onlyMissingOrChangedProceduresAreMadeAgain_data()
+    {
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<QStringList>("outdated");
+        const QString techHead = QStringLiteral("CREATE PROCEDURE `techDel`(IN `techID` BIGINT) ");
+        const QString techBody =
+            QStringLiteral("BEGIN DECLARE EXIT HANDLER FOR SQLEXCEPTION, SQLWARNING BEGIN ROLLBACK; END; START "
+                           "TRANSACTION; DELETE FROM `technical` WHERE `technical_id`=techID LIMIT 1; COMMIT; END");
+        const QString dropTech = QStringLiteral("DROP PROCEDURE `techDel`");
+        QTest::newRow("as the program made them") << QStringList() << QStringList();
+        QTest::newRow("one dropped") << QStringList{QStringLiteral("DROP PROCEDURE `injDel`")}
+                                     << QStringList{QStringLiteral("injDel")};
+        QTest::newRow("another body")
+            << QStringList{dropTech,
+                           techHead +
+                               QStringLiteral("NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER BEGIN SELECT 1; END")}
+            << QStringList{QStringLiteral("techDel")};
+        QTest::newRow("another parameter type")
+            << QStringList{QStringLiteral("DROP PROCEDURE `infoDel`"),
+                           QString(kDeleteProcedureStatements.at(1))
+                               .replace(QStringLiteral("VARCHAR(50)"), QStringLiteral("VARCHAR(40)"))}
+            << QStringList{QStringLiteral("infoDel")};
+        QTest::newRow("deterministic")
+            << QStringList{dropTech, techHead + QStringLiteral("DETERMINISTIC NO SQL SQL SECURITY DEFINER ") + techBody}
+            << QStringList{QStringLiteral("techDel")};
+        QTest::newRow("security of the caller")
+            << QStringList{dropTech,
+                           techHead + QStringLiteral("NOT DETERMINISTIC NO SQL SQL SECURITY INVOKER ") + techBody}
+            << QStringList{QStringLiteral("techDel")};
+        QTest::newRow("made by another account")
+            << QStringList{dropTech, QStringLiteral("CREATE DEFINER=`nobody`@`localhost` PROCEDURE `techDel`(IN "
+                                                    "`techID` BIGINT) NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER ") +
+                                         techBody}
+            << QStringList{QStringLiteral("techDel")};
+    }
+
+    void onlyMissingOrChangedProceduresAreMadeAgain()
+    {
+        QFETCH(QStringList, damage);
+        QFETCH(QStringList, outdated);
+        CreateDeleteProcedures();
+        QCOMPARE(OutdatedDeleteProcedures(), QStringList());
+        for (const QString &statement : damage)
+            RunSql(statement, false);
+        const QString marked = QStringLiteral("2001-02-03 04:05:06");
+        RunSql(QStringLiteral("UPDATE mysql.proc SET `created`='%1' WHERE `db`=DATABASE()").arg(marked), false);
+
+        QCOMPARE(OutdatedDeleteProcedures(), outdated);
+        CreateDeleteProcedures();
+        QCOMPARE(OutdatedDeleteProcedures(), QStringList());
+        RunSql(QStringLiteral("SELECT `ROUTINE_NAME` FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA=DATABASE() "
+                              "AND `CREATED`<>'%1' ORDER BY `ROUTINE_NAME`")
+                   .arg(marked),
+               true);
+        QStringList madeAgain;
+        for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next())
+            madeAgain << SharedQuery().FieldText(QStringLiteral("ROUTINE_NAME"));
+        QCOMPARE(madeAgain, outdated);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "foundation/core/shamsi.h"
 #include "foundation/core/storeddate.h"
 #include "records_app/core/SearchInput.h"
+#include "tests/support/printrecordvalues.h"
 
 class SearchInputTest : public QObject
 {
@@ -62,11 +63,9 @@ private slots:
 
     void idSearchCarriesNothingElse()
     {
-        const SearchCriteria criteria = IdSearchCriteria(7);
-        QCOMPARE(criteria.id, 7);
-        QVERIFY(criteria.name.isEmpty() && criteria.phoneNumber.isEmpty() && criteria.plaque.isEmpty() &&
-                criteria.chassis.isEmpty());
-        QCOMPARE(criteria.day + criteria.rangeStart + criteria.rangeEnd, 0);
+        SearchCriteria expected;
+        expected.id = 7;
+        QCOMPARE(IdSearchCriteria(7), expected);
     }
 
     // Texts go on as typed (the filter normalises and escapes them); each day counts from its 00:00.
@@ -79,19 +78,18 @@ private slots:
         fields.chassis = QStringLiteral("AB_12");
         fields.rangeStart = ShamsiToDate(1403, 5, 10);
         fields.rangeEnd = ShamsiToDate(1403, 6, 10);
-        SearchCriteria criteria = FieldSearchCriteria(fields);
-        QCOMPARE(criteria.id, 0);
-        QCOMPARE(criteria.name, fields.name);
-        QCOMPARE(criteria.phoneNumber, fields.phoneNumber);
-        QCOMPARE(criteria.plaque, fields.plaque);
-        QCOMPARE(criteria.chassis, fields.chassis);
-        QCOMPARE(criteria.day, 0);
-        QCOMPARE(criteria.rangeStart, 1722384000LL); // 2024-07-31 00:00
-        QCOMPARE(criteria.rangeEnd, 1725062400LL);   // 2024-08-31 00:00
+        SearchCriteria expected;
+        expected.name = fields.name;
+        expected.phoneNumber = fields.phoneNumber;
+        expected.plaque = fields.plaque;
+        expected.chassis = fields.chassis;
+        expected.rangeStart = 1722384000LL; // 2024-07-31 00:00
+        expected.rangeEnd = 1725062400LL;   // 2024-08-31 00:00
+        QCOMPARE(FieldSearchCriteria(fields), expected);
         fields.day = ShamsiToDate(1403, 12, 30);
-        criteria = FieldSearchCriteria(fields);
-        QCOMPARE(criteria.day, DayToStored(QDate(2025, 3, 20)));
-        QCOMPARE(criteria.day % SecondsPerDay, 0);
+        expected.day = DayToStored(QDate(2025, 3, 20));
+        QCOMPARE(FieldSearchCriteria(fields), expected);
+        QCOMPARE(expected.day % SecondsPerDay, 0);
     }
 
     void proposedRangeEnd_data()

@@ -9,6 +9,7 @@
 #include "foundation/core/storeddate.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/StatusRecords.h"
+#include "tests/support/printrecordvalues.h"
 #include "tests/support/recordsdatabase.h"
 
 namespace
@@ -59,18 +60,7 @@ private:
     {
         return value(QStringLiteral("SELECT COUNT(*) FROM ") + QuoteName(recordKind(kind).table)).toInt();
     }
-    void compareRecords(const StatusRecord &actual, const StatusRecord &expected)
-    {
-        QCOMPARE(actual.date, expected.date);
-        QCOMPARE(actual.name, expected.name);
-        QCOMPARE(actual.phoneNumber, expected.phoneNumber);
-        QCOMPARE(actual.colourInfo, expected.colourInfo);
-        QCOMPARE(actual.plaque, expected.plaque);
-        QCOMPARE(actual.chassis, expected.chassis);
-        QCOMPARE(actual.statusCodes, expected.statusCodes);
-        QCOMPARE(actual.carFunction, expected.carFunction);
-        QCOMPARE(actual.description, expected.description);
-    }
+    void compareRecords(const StatusRecord &actual, const StatusRecord &expected) { QCOMPARE(actual, expected); }
     void addBothKinds()
     {
         QTest::addColumn<Kind>("kind");

@@ -286,9 +286,11 @@ private slots:
         QVERIFY(!w->Button4->isVisibleTo(w));
         QVERIFY(w->idLbl->isVisibleTo(w));
         QCOMPARE(w->listDBGrid->selectionBehavior(), QAbstractItemView::SelectItems);
-        QCOMPARE(TabOrderFrom(w->nameEdt, 9),
+        QCOMPARE(TabOrderFrom(w->nameEdt, 10),
                  (QList<QWidget *>{w->nameEdt, w->phoneNumberEdt, w->colorEdt, w->plaqueEdt, w->colorInspectionMemo,
-                                   w->descMemo, w->printBtn, w->updateBtn, w->closeBtn}));
+                                   w->descMemo, w->printBtn, w->reprintBtn, w->updateBtn, w->closeBtn}));
+        QCOMPARE(w->reprintBtn->text(), QStringLiteral("چاپ دوباره"));
+        QVERIFY(w->reprintBtn->isVisibleTo(w));
         QCOMPARE(gridColumns(w),
                  (QStringList{"شناسه 65", "تاریخ 116", "آقای/خانم 120", "شماره تلفن 108", "نوع رنگ و خودرو 150",
                               "پلاک خودرو 109", "شماره شاسی 97", "رنگ تغییر 80"}));
@@ -1158,6 +1160,7 @@ private slots:
         QCOMPARE(printed.chassis, QStringLiteral("KEYS"));
         QCOMPARE(printed.date, StoredToShamsiText(0, DayToStored(QDate(2024, 8, 1))));
         QCOMPARE(printed.hour, QStringLiteral("9:5"));
+        QCOMPARE(printed.paddedHour, QStringLiteral("۰۹:۰۵"));
         QCOMPARE(printed.image.size(), QSize(273, 379));
     }
 

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +28,7 @@
 #include "records_app/records/TechnicalInsertForm.h"
 #include "records_app/shell/MainForm.h"
 #include "tests/support/recordsprogram.h"
+#include "tests/support/taborder.h"
 
 namespace
 {
@@ -275,17 +277,17 @@ private slots:
         QCOMPARE(box->maximum(), 10000);
         QCOMPARE(box->singleStep(), 10);
         typeRowLimit(Tab::Technical, QStringLiteral("5"));
-        QCOMPARE(gridRows(Tab::Technical), 5);
+        QTRY_COMPARE(gridRows(Tab::Technical), 5);
         QCOMPARE(count(Tab::Technical), QStringLiteral("150"));
         InfoListFrm->tech.grid->setFocus(); // leaving the box
         QCOMPARE(box->text(), QStringLiteral("100"));
         QCOMPARE(gridRows(Tab::Technical), 100);
         box->stepUp();
         QCOMPARE(box->value(), 110);
-        QCOMPARE(gridRows(Tab::Technical), 110);
+        QTRY_COMPARE(gridRows(Tab::Technical), 110);
         box->setValue(20000);
         QCOMPARE(box->value(), 10000);
-        QCOMPARE(gridRows(Tab::Technical), 150);
+        QTRY_COMPARE(gridRows(Tab::Technical), 150);
         // Another tab's limit is its own.
         QCOMPARE(gridRows(Tab::Colour), 0);
         QCOMPARE(InfoListFrm->info.rowLimitBox->value(), 100);
@@ -364,14 +366,16 @@ private slots:
         QFETCH(Tab, tab);
         QFETCH(QPushButton *, button);
         for (int id = 1; id <= 3; ++id)
-            addRecord(tab, id, Day + id, QString(), QStringLiteral("CH%1").arg(id), 1000 + id);
+            addRecord(tab, id, Day + id, QStringLiteral("مالک %1").arg(id), QStringLiteral("CH%1").arg(id), 1000 + id);
         QVERIFY(open(tab));
         tabOf(tab).model->Query()->MoveTo(2);
         {
             ModalAnswer answer(ClickButton(No));
             button->click();
             QVERIFY2(answer.answered(), qPrintable(answer.problem()));
-            QCOMPARE(answer.message(), QStringLiteral("مطمئنید؟"));
+            // The question names the record: its number, its owner and its chassis number.
+            QCOMPARE(answer.message(),
+                     QStringLiteral("رکورد شماره 2 به نام «مالک 2» با شماره شاسی «CH2» حذف شود؟ مطمئنید؟"));
         }
         QCOMPARE(records(tab), 3);
         {
@@ -561,6 +565,146 @@ private slots:
                 QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
             QVERIFY(InfoListFrm->grab().save(QStringLiteral(DARVAK_SCREENS_DIR) + QStringLiteral("/lists-") +
                                              names.at(int(tab)) + QStringLiteral(".png")));
+        }
+    }
+
+    // Tab leaves the grid and reaches every control of the tab; Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and
+    // Ctrl+PgUp switch the tabs round.
+    void keyboardReachesEverything()
+    {
+        QVERIFY(open(Tab::Colour));
+        for (const Tab tab : {Tab::Colour, Tab::Technical, Tab::Injector}) {
+            InfoListFrm->PageControl1->setCurrentIndex(int(tab));
+            TInfoListFrm::ListTab &shown = tabOf(tab);
+            shown.grid->setFocus();
+            QTest::keyClick(shown.grid, Qt::Key_Tab);
+            QVERIFY2(!shown.grid->hasFocus(), "Tab stays in the grid");
+            const QList<QWidget *> order = TabOrderFrom(shown.sortList, 40);
+            for (QWidget *control : std::initializer_list<QWidget *>{
+                     shown.orderList, shown.rowLimitBox, shown.grid, shown.editButton, shown.deleteButton,
+                     shown.closeButton, shown.newButton, shown.searchButton})
+                QVERIFY2(order.contains(control), qPrintable(control->objectName()));
+        }
+        const struct {
+            QKeyCombination keys;
+            Tab shown;
+        } steps[] = {{Qt::CTRL | Qt::Key_Tab, Tab::Colour},
+                     {Qt::CTRL | Qt::Key_Tab, Tab::Technical},
+                     {Qt::CTRL | Qt::Key_PageDown, Tab::Injector},
+                     {Qt::CTRL | Qt::Key_PageUp, Tab::Technical},
+                     {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Tab::Colour},
+                     {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Tab::Injector}};
+        InfoListFrm->PageControl1->setCurrentIndex(int(Tab::Injector));
+        for (const auto &step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.keys.key(), step.keys.keyboardModifiers());
+            QCOMPARE(InfoListFrm->PageControl1->currentIndex(), int(step.shown));
+            QCOMPARE(InfoListFrm->focusWidget(), tabOf(step.shown).grid);
+        }
+    }
+
+    // Enter or a double-click on a row opens that record's edit window.
+    void enterAndDoubleClickOpenTheRecord_data() { pageIsCutCountIsNot_data(); }
+    void enterAndDoubleClickOpenTheRecord()
+    {
+        QFETCH(Tab, tab);
+        for (int id = 1; id <= 3; ++id)
+            addRecord(tab, id, Day + id, QStringLiteral("نام %1").arg(id), QStringLiteral("CH%1").arg(id),
+                      tab == Tab::Colour ? addPicture() : 0);
+        QVERIFY(open(tab));
+        QTableView *grid = tabOf(tab).grid;
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(currentId(tab), 2);
+        const auto editedId = [tab] {
+            return tab == Tab::Colour      ? InfoEditFrm->infoID
+                   : tab == Tab::Technical ? TechnicalEditFrm->techID
+                                           : InjectorEditFrm->injID;
+        };
+        {
+            ModalAnswer answer(ClickButton(QStringLiteral("بسته")));
+            QTest::keyClick(grid, Qt::Key_Return);
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(editedId(), 2);
+        QTest::keyClick(grid, Qt::Key_Down);
+        {
+            ModalAnswer answer(ClickButton(QStringLiteral("بسته")));
+            const QRect row = grid->visualRect(grid->model()->index(2, 2));
+            // A double-click is a click and a second press within the double-click time.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(editedId(), 1);
+    }
+
+    // A click on the id or date title sorts by it, again the other way round; the sort lists follow.
+    void headerClickSorts()
+    {
+        addRecord(Tab::Injector, 1, Day + 5);
+        addRecord(Tab::Injector, 2, Day + 9);
+        addRecord(Tab::Injector, 3, Day + 1);
+        QVERIFY(open(Tab::Injector));
+        QCOMPARE(ids(Tab::Injector), (QList<qint64>{3, 2, 1}));
+        QHeaderView *header = InfoListFrm->inj.grid->horizontalHeader();
+        const auto clickTitle = [header](ListColumn column) {
+            const int section = InfoListFrm->inj.model->ColumnOf(column);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                                     header->height() / 2));
+        };
+        clickTitle(ListColumn::Id);
+        QCOMPARE(ids(Tab::Injector), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(InfoListFrm->inj.orderList->currentIndex(), int(SortOrder::Ascending));
+        clickTitle(ListColumn::Date);
+        QCOMPARE(ids(Tab::Injector), (QList<qint64>{2, 1, 3}));
+        QCOMPARE(InfoListFrm->inj.sortList->currentIndex(), int(SortBy::Date));
+        QCOMPARE(InfoListFrm->inj.orderList->currentIndex(), int(SortOrder::Descending));
+        QCOMPARE(header->sortIndicatorSection(), InfoListFrm->inj.model->ColumnOf(ListColumn::Date));
+        clickTitle(ListColumn::Date);
+        QCOMPARE(ids(Tab::Injector), (QList<qint64>{3, 1, 2}));
+        clickTitle(ListColumn::Name); // not a sort choice: nothing changes
+        QCOMPARE(ids(Tab::Injector), (QList<qint64>{3, 1, 2}));
+        QCOMPARE(InfoListFrm->inj.sortList->currentIndex(), int(SortBy::Date));
+    }
+
+    // The window opens at its design size and can be maximised; the grids and the picture grow with
+    // it. The chassis and plate columns show a standard chassis number and a whole plate, and no title
+    // of a grid is cut, a row selected or not.
+    void windowGrowsAndColumnsFit()
+    {
+        addRecord(Tab::Technical, 1, Day, QStringLiteral("مشتری"), QStringLiteral("NAAM01CA9KE123456"));
+        QVERIFY(open(Tab::Colour));
+        QCOMPARE(InfoListFrm->size(), QSize(1155, 483));
+        QVERIFY(InfoListFrm->windowFlags() & Qt::WindowMaximizeButtonHint);
+        const QSize grid = InfoListFrm->info.grid->size();
+        const QSize picture = InfoListFrm->Image1->size();
+        InfoListFrm->resize(1360, 720);
+        QTRY_VERIFY(InfoListFrm->info.grid->width() > grid.width());
+        QVERIFY(InfoListFrm->info.grid->height() > grid.height());
+        QVERIFY(InfoListFrm->Image1->height() > picture.height());
+        InfoListFrm->resize(1155, 483);
+
+        InfoListFrm->PageControl1->setCurrentIndex(int(Tab::Technical));
+        QTableView *main = InfoListFrm->tech.grid;
+        const QFontMetrics cells(main->font());
+        RecordListModel *model = InfoListFrm->tech.model;
+        QVERIFY(main->columnWidth(model->ColumnOf(ListColumn::Chassis)) >
+                cells.horizontalAdvance(QStringLiteral("NAAM01CA9KE123456")));
+        QVERIFY(main->columnWidth(model->ColumnOf(ListColumn::Plaque)) >
+                cells.horizontalAdvance(QStringLiteral("۱۲ ب ۳۴۵ - ایران ۶۷")));
+        main->selectRow(0);
+        for (QTableView *view : {InfoListFrm->tech.grid, InfoListFrm->tech.statusGrid, InfoListFrm->inj.grid,
+                                 InfoListFrm->inj.statusGrid}) {
+            QFont bold = view->horizontalHeader()->font();
+            bold.setBold(true);
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                if (view->isColumnHidden(column))
+                    continue;
+                const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
+                QVERIFY2(view->columnWidth(column) > QFontMetrics(bold).horizontalAdvance(title), qPrintable(title));
+            }
+            QVERIFY(view->horizontalHeader()->height() >= view->horizontalHeader()->sizeHint().height());
         }
     }
 

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "foundation/core/appdir.h"
@@ -202,6 +203,7 @@ private slots:
         QVERIFY(!InfoInsertFrm->isVisible());
         QCOMPARE(visits(), 1);
         QCOMPARE(InfoInsertFrm->lastPrint.hour, QStringLiteral("8:7"));
+        QCOMPARE(InfoInsertFrm->lastPrint.paddedHour, QStringLiteral("۰۸:۰۷"));
         QVERIFY(QFile::exists(printedPdf()));
         QFile pdf(printedPdf());
         QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -211,9 +213,79 @@ private slots:
             QSKIP("pdftotext (poppler-utils) is not installed");
         const QString date = StoredToShamsiText(0, DayToStored(QDate(2024, 8, 1)));
         for (const QString &word : {QStringLiteral("تعمیرگاه نمونه"), QStringLiteral("علی"), QStringLiteral("PRINT1"),
-                                    QStringLiteral("8:7"), QStringLiteral("گلگیر"), QStringLiteral("دوم")})
+                                    QStringLiteral("۰۸:۰۷"), QStringLiteral("گلگیر"), QStringLiteral("دوم")})
             QVERIFY2(text.contains(normalisedPdfText(word)), qPrintable(word + QStringLiteral(" not in: ") + text));
         QVERIFY2(text.contains(date.split(QLatin1Char(' ')).first()), qPrintable(text));
+    }
+
+    // Printed straight away, a sheet that differs from its design (an expression not understood, an object
+    // this program cannot print) is followed by one message listing the differences; a sheet as designed
+    // by none.
+    void straightPrintSaysWhatDiffers_data()
+    {
+        QTest::addColumn<QByteArray>("change"); // put before the colour memo's text
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("as designed") << QByteArray() << QStringList();
+        QTest::newRow("unknown variable") << QByteArray("[nosuchvariable] ") << QStringList{"nosuchvariable"};
+    }
+    void straightPrintSaysWhatDiffers()
+    {
+        QFETCH(QByteArray, change);
+        QFETCH(QStringList, said);
+        QFile source(defaultTemplate(ColourTemplateFile));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        bytes.replace("Text=\"[colorInspection]\"", "Text=\"" + change + "[colorInspection]\"");
+        if (!said.isEmpty())
+            bytes.replace("</TfrxReportTitle>", "<TfrxBarCodeView Name=\"Code1\" Left=\"0\" Top=\"0\" Width=\"50\" "
+                                                "Height=\"20\"/></TfrxReportTitle>");
+        writeTemplate(bytes);
+        QVERIFY(openFilledInsert(QStringLiteral("PRINT7")));
+        if (said.isEmpty()) {
+            InfoInsertFrm->printBtn->click();
+            QVERIFY(QFile::exists(printedPdf()));
+            return; // no message: an unexpected one fails the cleanup
+        }
+        ModalAnswer answer(ClickButton(QStringLiteral("قبول")));
+        InfoInsertFrm->printBtn->click();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY(QFile::exists(printedPdf()));
+        QVERIFY2(answer.message().startsWith(QStringLiteral("برگه چاپ شد، با این تفاوت‌ها: ")),
+                 qPrintable(answer.message()));
+        for (const QString &word : said + QStringList{QStringLiteral("Code1")})
+            QVERIFY2(answer.message().contains(word), qPrintable(answer.message()));
+    }
+
+    // A sheet that cannot be sent: the message says the visit is saved and offers the preview, which
+    // opens on yes.
+    void unsentSheetOffersThePreview_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("preview") << true;
+        QTest::newRow("no preview") << false;
+    }
+    void unsentSheetOffersThePreview()
+    {
+        QFETCH(bool, preview);
+        installTemplate();
+        SetPrinterOutputFileForTests(m_output.filePath(QStringLiteral("missing-folder/printer.pdf")));
+        const auto restore = qScopeGuard([this] { SetPrinterOutputFileForTests(printedPdf()); });
+        QVERIFY(openFilledInsert(QStringLiteral("PRINT8")));
+        int pages = 0;
+        QList<ModalAction> actions{ClickButton(preview ? QStringLiteral("بله") : QStringLiteral("خیر"))};
+        if (preview)
+            actions << ActOn<TReportPreviewFrm>(QStringLiteral("look and close"), [&](TReportPreviewFrm *w) {
+                pages = w->PageCount();
+                w->closeBtn->click();
+            });
+        ModalAnswers answers(actions);
+        InfoInsertFrm->printBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        QCOMPARE(visits(), 1);
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QVERIFY2(answers.messages().value(0).contains(QStringLiteral("ذخیره شده")),
+                 qPrintable(answers.messages().value(0)));
+        QCOMPARE(pages, preview ? 1 : 0);
     }
 
     // "Printer.Options.ShowDialog" True: the printer dialog comes first; cancelling it prints nothing.
@@ -353,17 +425,22 @@ private slots:
                                                            w->printBtn->click();
                                                            w->closeBtn->click();
                                                        }),
-                              Act(QStringLiteral("name the file"), [exported](QWidget *dialog) {
-                                  auto *files = qobject_cast<QFileDialog *>(dialog);
-                                  if (!files)
-                                      return;
-                                  files->selectFile(exported);
-                                  QMetaObject::invokeMethod(files, "accept");
-                              })});
+                              Act(QStringLiteral("name the file"),
+                                  [exported](QWidget *dialog) {
+                                      auto *files = qobject_cast<QFileDialog *>(dialog);
+                                      if (!files)
+                                          return;
+                                      files->selectFile(exported);
+                                      QMetaObject::invokeMethod(files, "accept");
+                                  }),
+                              ClickButton(QStringLiteral("قبول"))});
         InfoInsertFrm->printBtn->click();
         QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
         QCOMPARE(answers.classNames().value(1), QStringLiteral("QFileDialog"));
         QVERIFY(QFile::exists(exported));
+        // The preview says where the file was written.
+        QVERIFY2(answers.messages().value(2).contains(QDir::toNativeSeparators(exported)),
+                 qPrintable(answers.messages().value(2)));
         QVERIFY(QFile::exists(printedPdf()));
         const QString text = pdfText(exported);
         if (!text.isEmpty())
@@ -464,6 +541,7 @@ private slots:
         window->printBtn->click();
         QVERIFY(!window->isVisible());
         QCOMPARE(window->lastPrint.hour, QStringLiteral("8:7"));
+        QCOMPARE(window->lastPrint.paddedHour, QStringLiteral("۰۸:۰۷"));
         QVERIFY(QFile::exists(printedPdf()));
         const QString text = pdfText(printedPdf());
         QFile::remove(printedPdf());
@@ -501,6 +579,75 @@ private slots:
         const QString text = pdfText(printedPdf());
         if (!text.isEmpty())
             QVERIFY2(text.contains(QStringLiteral("احمدی")), qPrintable(text));
+    }
+
+    // "چاپ دوباره" of the edit windows prints the record as stored, with its stored date and hour, without
+    // saving it again (no change of its row, its hour or the window's fields); the window stays open.
+    void reprintKeepsTheStoredRecord_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("colour") << "colour";
+        QTest::newRow("technical") << "technical";
+    }
+    void reprintKeepsTheStoredRecord()
+    {
+        QFETCH(QString, kind);
+        const bool colour = kind == QLatin1String("colour");
+        const QString file = colour ? ColourTemplateFile : TechnicalTemplateFile;
+        QFile::remove(AppDir() + file);
+        QVERIFY(QFile::copy(defaultTemplate(file), AppDir() + file));
+        const auto removeTemplate = qScopeGuard([file] { QFile::remove(AppDir() + file); });
+        const QString table = colour ? QStringLiteral("information") : QStringLiteral("technical");
+        qint64 id = 0;
+        if (colour) {
+            QVERIFY(openFilledInsert(QStringLiteral("REPRINT1")));
+            InfoInsertFrm->insertBtn->click();
+            QVERIFY(!InfoInsertFrm->isVisible());
+        } else {
+            SetClockForTests(QDateTime(QDate(2024, 8, 1), QTime(8, 7, 3)).addSecs(++m_tick));
+            ModalAnswer prompt(TypeAndClick(QStringLiteral("REPRINT2"), Send));
+            TechnicalInsertFrm->show();
+            QVERIFY(QTest::qWaitFor([&] { return prompt.seenDialog(); }, 5000));
+            QVERIFY2(prompt.answered(), qPrintable(prompt.problem()));
+            QVERIFY(QTest::qWaitFor([&] { return TechnicalInsertFrm->listZQuery.IsOpen(); }, 5000));
+            TechnicalInsertFrm->nameEdt->setText(QStringLiteral("علی رضایی"));
+            TechnicalInsertFrm->carFuncEdt->setText(QStringLiteral("12000"));
+            TechnicalInsertFrm->saveBtn->click();
+            QVERIFY(!TechnicalInsertFrm->isVisible());
+        }
+        id = value(QStringLiteral("SELECT MAX(`%1_id`) FROM `%1`").arg(table)).toLongLong();
+        QVERIFY(id > 0);
+        const QString storedRow =
+            value(QStringLiteral("SELECT CONCAT_WS('|', `%1_date`, `%1_name`) FROM `%1`").arg(table));
+        QFile::remove(printedPdf());
+
+        // Hours later, with a changed field that is not saved.
+        SetClockForTests(QDateTime(QDate(2024, 8, 3), QTime(15, 42, 0)));
+        TRecordWindow *edit = colour ? static_cast<TRecordWindow *>(InfoEditFrm) : TechnicalEditFrm;
+        if (colour)
+            InfoEditFrm->SetInfoID(id);
+        else
+            TechnicalEditFrm->SetID(id);
+        edit->show();
+        QLineEdit *name = colour ? InfoEditFrm->nameEdt : TechnicalEditFrm->nameEdt;
+        QVERIFY(QTest::qWaitFor([&] { return name->text() == QStringLiteral("علی رضایی"); }, 5000));
+        name->setText(QStringLiteral("رضا احمدی"));
+        QVERIFY(edit->reprintBtn && edit->reprintBtn->isVisible());
+        edit->reprintBtn->click();
+        QVERIFY(edit->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("رضا احمدی"));
+        const RecordPrintFields printed =
+            colour ? static_cast<const RecordPrintFields &>(InfoInsertFrm->lastPrint) : TechnicalInsertFrm->lastPrint;
+        QCOMPARE(printed.id, QString::number(id));
+        QCOMPARE(printed.name, QStringLiteral("علی رضایی"));
+        QCOMPARE(printed.date, StoredToShamsiText(0, DayToStored(QDate(2024, 8, 1))));
+        QCOMPARE(printed.hour, QStringLiteral("8:7"));
+        QCOMPARE(printed.paddedHour, QStringLiteral("۰۸:۰۷"));
+        if (colour)
+            QVERIFY(!InfoInsertFrm->lastPrint.image.isNull());
+        QVERIFY(QFile::exists(printedPdf()));
+        QCOMPARE(value(QStringLiteral("SELECT CONCAT_WS('|', `%1_date`, `%1_name`) FROM `%1`").arg(table)), storedRow);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toInt(), 1);
     }
 };
 

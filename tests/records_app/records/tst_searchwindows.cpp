@@ -251,18 +251,27 @@ private slots:
         QCOMPARE(search->closeCheckBox->text(), QStringLiteral("بعد از جستجو پنجره بسته شود"));
         QVERIFY(!search->closeCheckBox->isChecked()); // no key in app.ini yet
 
-        // Every box takes 16 characters; the id and phone boxes digits only (Persian ones too).
-        const QString longText = QStringLiteral("ABCDEFGHIJKLMNOPQRSTU");
-        for (QLineEdit *box : {search->nameEdt, search->plaqueEdt, search->chassisEdt}) {
-            type(box, longText);
-            QCOMPARE(box->text(), longText.left(16));
+        // The name, phone and plate boxes take as much as their columns hold, the chassis box the longest
+        // chassis number of any kind (a standard one has 17 characters); the id box 16 digits. The id and
+        // phone boxes take digits only (Persian ones too).
+        const RecordKind &kind = tabOf(tab).model->Kind();
+        const QString longText = QString(600, u'A');
+        const QList<QPair<QLineEdit *, int>> lengths{
+            {search->nameEdt, kind.nameWidth}, {search->plaqueEdt, kind.plaqueWidth}, {search->chassisEdt, 100}};
+        for (const auto &[box, length] : lengths) {
+            box->setText(longText);
+            QCOMPARE(box->text().size(), length);
         }
+        type(search->chassisEdt, QStringLiteral("NAAM01CA9KE123456"));
+        QCOMPARE(search->chassisEdt->text(), QStringLiteral("NAAM01CA9KE123456"));
+        search->phoneNumberEdt->setText(QString(600, u'1'));
+        QCOMPARE(search->phoneNumberEdt->text().size(), kind.phoneWidth);
         for (QLineEdit *box : {search->idEdt, search->phoneNumberEdt}) {
             type(box, QStringLiteral("1a2\\'%۳_4 ٥"));
             QCOMPARE(box->text(), QStringLiteral("12۳4٥"));
-            type(box, QStringLiteral("12345678901234567890"));
-            QCOMPARE(box->text(), QStringLiteral("1234567890123456"));
         }
+        type(search->idEdt, QStringLiteral("12345678901234567890"));
+        QCOMPARE(search->idEdt->text(), QStringLiteral("1234567890123456"));
         for (QLineEdit *box : {search->idEdt, search->phoneNumberEdt, search->chassisEdt})
             QCOMPARE(box->layoutDirection(), Qt::LeftToRight);
         for (QLineEdit *box : {search->nameEdt, search->plaqueEdt})
@@ -276,12 +285,23 @@ private slots:
             QVERIFY(picker->field()->text().isEmpty());
             QVERIFY(picker->field()->isReadOnly());
         }
-        // Tab runs through the id search, the boxes, the buttons and the close choice (the pickers'
-        // read-only fields are left out).
-        const QList<QWidget *> tabOrder{search->idEdt,          search->Button1,       search->nameEdt,
-                                        search->phoneNumberEdt, search->plaqueEdt,     search->chassisEdt,
-                                        search->Button3,        search->Button4,       search->Button8,
-                                        search->Button5,        search->closeCheckBox, search->closeBtn};
+        // Tab runs through the id search, the boxes, the buttons, the pickers (after the boxes, in the
+        // design's order) and the close choice.
+        const QList<QWidget *> tabOrder{search->idEdt,
+                                        search->Button1,
+                                        search->nameEdt,
+                                        search->phoneNumberEdt,
+                                        search->plaqueEdt,
+                                        search->chassisEdt,
+                                        search->Button3,
+                                        search->Button4,
+                                        search->Button8,
+                                        search->Button5,
+                                        search->dateXCalPlnrDBMaskDtePkr->field(),
+                                        search->diff1DateXCalPlannerDBMaskDatePicker->field(),
+                                        search->diff2DateXCalPlannerDBMaskDatePicker->field(),
+                                        search->closeCheckBox,
+                                        search->closeBtn};
         QCOMPARE(TabOrderFrom(search->idEdt, tabOrder.size()), tabOrder);
         for (QLabel *label : search->findChildren<QLabel *>())
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
@@ -291,7 +311,8 @@ private slots:
     }
 
     // Each row: the window, the box typed into, what is typed, the records' values in that box (ids 1, 2,
-    // …) and the ids found. Name, phone and plate are contained, the chassis number is equal.
+    // …) and the ids found. Name, phone and plate are contained, the chassis number is equal or (from
+    // four characters on) ends with the typed text.
     void textsMatchLiterally_data()
     {
         QTest::addColumn<Tab>("tab");
@@ -330,6 +351,18 @@ private slots:
         QTest::newRow("quote opening a chassis")
             << Tab::Colour << Box::Chassis << QStringLiteral("'; DROP x; --")
             << QStringList{QStringLiteral("'; DROP x; --"), QStringLiteral("x")} << QList<qint64>{1};
+        QTest::newRow("a whole 17-character chassis")
+            << Tab::Colour << Box::Chassis << QStringLiteral("NAAM01CA9KE123456")
+            << QStringList{QStringLiteral("NAAM01CA9KE123456"), QStringLiteral("NAAM01CA9KE123457")}
+            << QList<qint64>{1};
+        QTest::newRow("the last six of a chassis")
+            << Tab::Technical << Box::Chassis << QStringLiteral("123456")
+            << QStringList{QStringLiteral("NAAM01CA9KE123456"), QStringLiteral("NAAM01CA9KE123457"),
+                           QStringLiteral("1234567"), QStringLiteral("X123456")}
+            << QList<qint64>{4, 1};
+        QTest::newRow("three characters of a chassis are compared whole")
+            << Tab::Injector << Box::Chassis << QStringLiteral("456")
+            << QStringList{QStringLiteral("NAAM456"), QStringLiteral("456")} << QList<qint64>{2};
         QTest::newRow("digits of a phone")
             << Tab::Injector << Box::Phone << QStringLiteral("12")
             << QStringList{QStringLiteral("0912"), QStringLiteral("0921")} << QList<qint64>{1};
@@ -376,6 +409,16 @@ private slots:
             << Tab::Colour << Box::Phone << QStringLiteral("٠٩١٢") << QStringLiteral("09123456789");
         QTest::newRow("Persian digits in a chassis")
             << Tab::Injector << Box::Chassis << QStringLiteral("NAA۱۲") << QStringLiteral("NAA12");
+        // Rows written with Arabic letters (an older database, a restored backup) are found by either
+        // spelling, and stay as they were stored.
+        QTest::newRow("Persian letters find an Arabic name")
+            << Tab::Colour << Box::Name << QStringLiteral("کریمی") << QStringLiteral("علي كريمي");
+        QTest::newRow("Arabic letters find an Arabic name")
+            << Tab::Technical << Box::Name << QStringLiteral("علي") << QStringLiteral("علي كريمى");
+        QTest::newRow("Persian letters find an Arabic plate")
+            << Tab::Injector << Box::Plaque << QStringLiteral("ی34") << QStringLiteral("12ي345");
+        QTest::newRow("Persian letters find an Arabic chassis")
+            << Tab::Colour << Box::Chassis << QStringLiteral("ک1234") << QStringLiteral("NAك1234");
     }
     void typedSpellingFindsTheStoredOne()
     {
@@ -393,6 +436,37 @@ private slots:
         type(boxOf(window(tab), box), typed);
         window(tab)->Button3->click();
         QCOMPARE(ids(tab), QList<qint64>{1});
+        const ListColumn shown[] = {ListColumn::Name, ListColumn::Phone, ListColumn::Plaque, ListColumn::Chassis};
+        QCOMPARE(tabOf(tab).model->CellText(1, tabOf(tab).model->ColumnOf(shown[int(box)])), stored);
+    }
+
+    // Enter in any box of the field search runs that search, in the id box the id search.
+    void enterInABoxSearches_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::addColumn<Box>("box");
+        QTest::newRow("name") << Tab::Colour << Box::Name;
+        QTest::newRow("phone") << Tab::Technical << Box::Phone;
+        QTest::newRow("plate") << Tab::Injector << Box::Plaque;
+        QTest::newRow("chassis") << Tab::Colour << Box::Chassis;
+    }
+    void enterInABoxSearches()
+    {
+        QFETCH(Tab, tab);
+        QFETCH(Box, box);
+        addRecord(tab, {1, storedAt(1403, 5, 1), QStringLiteral("علی"), QStringLiteral("0912"), QStringLiteral("12ب"),
+                        QStringLiteral("CH0001")});
+        addRecord(tab, {2, storedAt(1403, 5, 1), QStringLiteral("سارا"), QStringLiteral("0311"), QStringLiteral("99"),
+                        QStringLiteral("CH0002")});
+        QVERIFY(openSearch(tab));
+        const QString typed[] = {QStringLiteral("علی"), QStringLiteral("0912"), QStringLiteral("12ب"),
+                                 QStringLiteral("0001")};
+        type(boxOf(window(tab), box), typed[int(box)]);
+        QTest::keyClick(boxOf(window(tab), box), Qt::Key_Return);
+        QCOMPARE(ids(tab), QList<qint64>{1});
+        type(window(tab)->idEdt, QStringLiteral("2"));
+        QTest::keyClick(window(tab)->idEdt, Qt::Key_Enter);
+        QCOMPARE(ids(tab), QList<qint64>{2});
     }
 
     void idSearchIgnoresTheRest()

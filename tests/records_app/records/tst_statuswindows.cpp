@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "foundation/core/clock.h"
@@ -1038,6 +1039,149 @@ private slots:
 
     // Esc closes and forgets, F5 saves, Ctrl+F5 saves and hands the record to printing as the window
     // shows it; in both windows, wherever the focus is.
+    // A chassis number longer than the kind's column is refused at the prompt with a warning and the
+    // window closes; the longest that fits opens the window and is stored whole.
+    void chassisLongerThanTheColumn_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("technical 100") << Kind::Technical << 100 << true;
+        QTest::newRow("technical 101") << Kind::Technical << 101 << false;
+        QTest::newRow("injector 50") << Kind::Injector << 50 << true;
+        QTest::newRow("injector 51") << Kind::Injector << 51 << false;
+    }
+    void chassisLongerThanTheColumn()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, length);
+        QFETCH(bool, accepted);
+        const QString chassis = QStringLiteral("NAAA31FE9KJ123456").repeated(7).left(length);
+        TStatusInsertForm *w = insertWindow(kind);
+        nextSecond();
+        QList<ModalAction> answers{PasteAndClick(chassis, Send)};
+        if (!accepted)
+            answers << ClickButton(Yes);
+        ModalAnswers flow(answers);
+        w->show();
+        QTRY_COMPARE(flow.pending(), 0);
+        QVERIFY2(flow.answeredAll(), qPrintable(flow.problems()));
+        if (!accepted) {
+            QCOMPARE(flow.messages().last(), QStringLiteral("عدد شاسی نامتعارف است."));
+            QTRY_VERIFY(!w->isVisible());
+            QVERIFY(w->chassisID.isEmpty()); // the injector window does not offer it again
+            QCOMPARE(records(kind), 0);
+            return;
+        }
+        QTRY_VERIFY(w->listZQuery.IsOpen());
+        QCOMPARE(w->chassisEdt->text(), chassis);
+        w->insertBtn->click();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(column(kind, lastId(kind), recordKind(kind).chassisColumn), chassis);
+    }
+
+    // A window whose fields, statuses or jobs changed asks before it is closed without saving ("No" the
+    // default, so Enter keeps it open); an unchanged one closes at once.
+    void changedWindowAsksBeforeClosing_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("technical insert unchanged, Esc") << Kind::Technical << false << "none"
+                                                         << "esc"
+                                                         << "";
+        QTest::newRow("technical insert status, close box, No") << Kind::Technical << false << "status"
+                                                                << "box"
+                                                                << "no";
+        QTest::newRow("technical edit car function, close button, Enter") << Kind::Technical << true << "function"
+                                                                          << "button"
+                                                                          << "enter";
+        QTest::newRow("injector insert job, Esc, Yes") << Kind::Injector << false << "status"
+                                                       << "esc"
+                                                       << "yes";
+        QTest::newRow("injector edit unchanged, close button") << Kind::Injector << true << "none"
+                                                               << "button"
+                                                               << "";
+        QTest::newRow("injector edit day, Esc, No") << Kind::Injector << true << "day"
+                                                    << "esc"
+                                                    << "no";
+    }
+    void changedWindowAsksBeforeClosing()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, edit);
+        QFETCH(QString, change);
+        QFETCH(QString, how);
+        QFETCH(QString, answer);
+        TStatusRecordForm *w = insertWindow(kind);
+        if (edit) {
+            const qint64 id = insertRecord(kind, QStringLiteral("ASK"));
+            QVERIFY(id > 0);
+            QVERIFY(openEdit(kind, id));
+            w = editWindow(kind);
+        } else {
+            QVERIFY(openInsert(kind, QStringLiteral("ASK")));
+        }
+        const int before = records(kind);
+        if (change == QLatin1String("status"))
+            chooseCodes(w, kind == Kind::Technical ? QList<qint64>{1, -1, -1, -1, -1, -1, -1, -1, -1}
+                                                   : QList<qint64>{-1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        else if (change == QLatin1String("function"))
+            TypeText(w->carFuncEdt, QStringLiteral("12"));
+        else if (change == QLatin1String("day"))
+            w->dateXCalPlannerDatePicker->setDate(QDate(2024, 7, 20));
+        QVERIFY(activeWithFocusOnName(w));
+
+        QList<ModalAction> answers;
+        if (answer == QLatin1String("enter"))
+            answers << Act(QStringLiteral("press Enter"),
+                           [](QWidget *dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); });
+        else if (!answer.isEmpty())
+            answers << ClickButton(answer == QLatin1String("yes") ? Yes : No);
+        ModalAnswers flow(answers);
+        if (how == QLatin1String("esc"))
+            QTest::keyClick(w->nameEdt, Qt::Key_Escape);
+        else if (how == QLatin1String("button"))
+            w->closeBtn->click();
+        else
+            w->close();
+        QVERIFY2(flow.answeredAll(), qPrintable(flow.problems()));
+        if (!answer.isEmpty())
+            QCOMPARE(flow.messages(), QStringList{TRecordWindow::DiscardQuestion});
+        const bool kept = answer == QLatin1String("no") || answer == QLatin1String("enter");
+        QTRY_COMPARE(w->isVisible(), kept);
+        if (kept && change == QLatin1String("function"))
+            QVERIFY(w->carFuncEdt->text().endsWith(QStringLiteral("12")));
+        QCOMPARE(records(kind), before);
+        QCOMPARE(
+            records(kind, QuoteName(recordKind(kind).table + QStringLiteral("_modifieddate")) + QStringLiteral("<>0")),
+            0);
+    }
+
+    // Enter on a focused button presses it; F4 opens the day's month grid, where the arrows and Enter
+    // choose another day.
+    void enterAndDayKeys_data() { addBothKinds(); }
+    void enterAndDayKeys()
+    {
+        QFETCH(Kind, kind);
+        TStatusInsertForm *w = insertWindow(kind);
+        QVERIFY(openInsert(kind, QStringLiteral("KEYS")));
+        QVERIFY(activeWithFocusOnName(w));
+        QTest::keyClick(w->nameEdt, Qt::Key_F4);
+        QTRY_VERIFY(w->dateXCalPlannerDatePicker->popup()->isVisible());
+        QTest::keyClick(w->dateXCalPlannerDatePicker->popup(), Qt::Key_Right);
+        QTest::keyClick(w->dateXCalPlannerDatePicker->popup(), Qt::Key_Return);
+        QCOMPARE(w->dateXCalPlannerDatePicker->date(), QDate(2024, 7, 31));
+        QVERIFY(activeWithFocusOnName(w));
+        w->insertBtn->setFocus();
+        QTest::keyClick(w->insertBtn, Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(records(kind), 1);
+        QCOMPARE(StoredToDay(column(kind, lastId(kind), recordKind(kind).dateColumn).toLongLong()), QDate(2024, 7, 31));
+    }
+
     void keyboardScheme_data() { addBothKinds(); }
     void keyboardScheme()
     {
@@ -1100,6 +1244,7 @@ private slots:
         QCOMPARE(printed.statusCodes, codes);
         QCOMPARE(printed.date, StoredToShamsiText(0, DayToStored(QDate(2024, 8, 1))));
         QCOMPARE(printed.hour, QStringLiteral("9:5"));
+        QCOMPARE(printed.paddedHour, QStringLiteral("۰۹:۰۵"));
 
         // The edit window prints through the insert window.
         const qint64 id = lastId(kind);
@@ -1174,6 +1319,42 @@ private slots:
         insertWindow(kind)->exec();
         QVERIFY2(flow.answeredAll(), qPrintable(flow.problems()));
         QCOMPARE(records(kind, QuoteName(recordKind(kind).nameColumn) + QStringLiteral("='مدال'")), 1);
+    }
+
+    // F5 and Ctrl+F5 take the focus to their button before they press it, so the box left behind has
+    // finished its edit when the button reads the fields.
+    void saveKeysMoveTheFocusToTheirButton_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("withPrint");
+        QTest::newRow("technical, F5") << Kind::Technical << false;
+        QTest::newRow("technical, Ctrl+F5") << Kind::Technical << true;
+        QTest::newRow("injector, F5") << Kind::Injector << false;
+        QTest::newRow("injector, Ctrl+F5") << Kind::Injector << true;
+    }
+
+    void saveKeysMoveTheFocusToTheirButton()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, withPrint);
+        TStatusInsertForm *w = insertWindow(kind);
+        QVERIFY(openInsert(kind, QStringLiteral("FOCUS")));
+        QVERIFY(activeWithFocusOnName(w));
+        w->nameEdt->setText(QStringLiteral("کانون"));
+        QPushButton *button = withPrint ? w->printBtn : w->saveBtn;
+        QWidget *focusAtPress = nullptr;
+        const QMetaObject::Connection watch =
+            connect(button, &QPushButton::pressed, this, [&] { focusAtPress = QApplication::focusWidget(); });
+        const auto unwatch = qScopeGuard([&] { disconnect(watch); });
+        {
+            // No template lies in this installation: the print says so, the record stays saved.
+            ModalAnswers missing(withPrint ? QList<ModalAction>{ClickButton(InfoOk)} : QList<ModalAction>{});
+            QTest::keyClick(w->nameEdt, Qt::Key_F5, withPrint ? Qt::ControlModifier : Qt::NoModifier);
+            QVERIFY2(missing.answeredAll(), qPrintable(missing.problems()));
+        }
+        QCOMPARE(focusAtPress, static_cast<QWidget *>(button));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(records(kind, QuoteName(recordKind(kind).nameColumn) + QStringLiteral("='کانون'")), 1);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "foundation/core/backup.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/dbconfig.h"
+#include "foundation/core/writefailure.h"
 #include "foundation/ui/BusyIndicator.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/BackupForm.h"
@@ -53,6 +54,16 @@ void slowDownDumpTool(const TestInstallation &installation)
     const QString real = QFile::symLinkTarget(tool);
     QFile::remove(tool);
     writeBytes(tool, QStringLiteral("#!/bin/sh\nsleep 1\nexec '%1' \"$@\"\n").arg(real).toUtf8());
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The dump tool writes into a full device (the system's /dev/full): it fails as on a full disk.
+void dumpIntoFullDisk(const TestInstallation &installation)
+{
+    const QString tool = installation.path(QStringLiteral("mysql/bin/mysqldump"));
+    const QString real = QFile::symLinkTarget(tool);
+    QFile::remove(tool);
+    writeBytes(tool, QStringLiteral("#!/bin/sh\nexec '%1' \"$@\" > /dev/full\n").arg(real).toUtf8());
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -260,12 +271,125 @@ private slots:
         QVERIFY(RestoreFrm->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!RestoreFrm->IsBusy() && answers.pending() == 0, RunTimeoutMs);
         QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
-        QCOMPARE(answers.messages().last(), Done);
+        QVERIFY2(answers.messages().first().contains(QStringLiteral("«1402-5-3, 9-7-5.sql»")),
+                 qPrintable(answers.messages().first()));
+        QCOMPARE(answers.messages().last(), Done + u'\n' + ProgramClosesText);
         QVERIFY(!RestoreFrm->isVisible());
         QCOMPARE(ProgramEndRequests(), 1);
         QCOMPARE(appTitle(program.installation), original);
         QVERIFY(
             QFileInfo::exists(program.installation.path(QStringLiteral("backup/1402-5-3, 9-8-0, before restore.sql"))));
+    }
+
+    // After a failed restore the copy of the current data it made is listed below its own heading, and
+    // neither it nor the heading is chosen: a second click offers the file the user chose, never the
+    // copy. With only copies left, nothing is chosen at all.
+    void retryAfterFailureNeverOffersTheSafetyCopy()
+    {
+        REQUIRE_TEST_SERVER(server);
+        LoggedInProgram program(server, QStringLiteral("dvk_rswin"));
+        QVERIFY2(program.ready(), qPrintable(program.problem()));
+        QVERIFY(program.installation.linkServerTools());
+        program.installation.exec(
+            QStringLiteral("UPDATE `admin` SET `admin_value`='kept' WHERE `admin_key`='appTitle'"));
+        program.installation.writeFile(QStringLiteral("backup/1402-5-3, 9-7-5.sql"),
+                                       "-- MariaDB dump 10.19\nCREATE TABLE `other` (`a` INT);\n"
+                                       "-- Dump completed on 2026-12-14\n");
+        SetClockForTests(QDateTime(QDate(2023, 7, 25), QTime(9, 8, 0)));
+
+        RestoreFrm->show();
+        {
+            ModalAnswers answers({ClickButton(Yes), ClickButton(Ok)});
+            RestoreFrm->Button2->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!RestoreFrm->IsBusy() && answers.pending() == 0, RunTimeoutMs);
+            QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+            QVERIFY2(answers.messages().last().startsWith(DataKept), qPrintable(answers.messages().last()));
+        }
+        QListWidget *list = RestoreFrm->fileListBox;
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(1)->text(), SafetyCopiesHeading);
+        QCOMPARE(list->item(2)->text(), QStringLiteral("1402-5-3, 9-8-0, before restore.sql"));
+        QVERIFY(!(list->item(1)->flags() & Qt::ItemIsSelectable));
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("1402-5-3, 9-7-5.sql"));
+        {
+            ModalAnswers answers({ClickButton(No)});
+            RestoreFrm->Button2->click();
+            QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+            QVERIFY2(answers.messages().first().contains(QStringLiteral("«1402-5-3, 9-7-5.sql»")),
+                     qPrintable(answers.messages().first()));
+        }
+
+        QFile::remove(program.installation.path(QStringLiteral("backup/1402-5-3, 9-7-5.sql")));
+        RestoreFrm->hide();
+        RestoreFrm->show();
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->selectedItems().isEmpty());
+        ModalAnswer answer(ClickButton(Ok));
+        RestoreFrm->Button2->click();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QCOMPARE(answer.message(), QStringLiteral("فایل مورد نظر را انتخاب کنید."));
+        QCOMPARE(appTitle(program.installation), QStringLiteral("kept"));
+    }
+
+    // When the current data cannot be dumped (here a view whose table is gone stops the dump tool),
+    // the restore asks a second time, naming the reason and saying there is no way back; No keeps the
+    // data, Yes restores without a safety copy.
+    void restoreWithoutSafetyBackupNeedsASecondYes_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("secondAnswer");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("damaged view, no") << QStringLiteral("view") << No << false;
+        QTest::newRow("damaged view, yes") << QStringLiteral("view") << Yes << true;
+        QTest::newRow("full disk, no") << QStringLiteral("disk") << No << false;
+        QTest::newRow("full disk, yes") << QStringLiteral("disk") << Yes << true;
+    }
+    void restoreWithoutSafetyBackupNeedsASecondYes()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, secondAnswer);
+        QFETCH(bool, restored);
+        REQUIRE_TEST_SERVER(server);
+        LoggedInProgram program(server, QStringLiteral("dvk_rswin"));
+        QVERIFY2(program.ready(), qPrintable(program.problem()));
+        QVERIFY(program.installation.linkServerTools());
+        const QString original = appTitle(program.installation);
+        SetClockForTests(QDateTime(QDate(2023, 7, 25), QTime(9, 7, 5)));
+        BackupFrm->show();
+        {
+            ModalAnswers answers({ClickButton(Yes), ClickButton(Ok)});
+            BackupFrm->Button1->click();
+            QTRY_VERIFY_WITH_TIMEOUT(answers.pending() == 0, RunTimeoutMs);
+        }
+        BackupFrm->hide();
+        program.installation.exec(
+            QStringLiteral("UPDATE `admin` SET `admin_value`='changed' WHERE `admin_key`='appTitle'"));
+        if (cause == QLatin1String("view")) {
+            program.installation.exec(QStringLiteral("CREATE TABLE `gone` (`a` INT)"));
+            program.installation.exec(QStringLiteral("CREATE VIEW `broken` AS SELECT `a` FROM `gone`"));
+            program.installation.exec(QStringLiteral("DROP TABLE `gone`"));
+        } else {
+            dumpIntoFullDisk(program.installation);
+        }
+
+        RestoreFrm->show();
+        QList<ModalAction> steps{ClickButton(Yes), ClickButton(secondAnswer)};
+        if (restored)
+            steps << ClickButton(Ok);
+        ModalAnswers answers(steps);
+        RestoreFrm->Button2->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!RestoreFrm->IsBusy() && answers.pending() == 0, RunTimeoutMs);
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        const QString second = answers.messages().at(1);
+        QVERIFY2(second.contains(QStringLiteral("راهی برای بازگشت")) &&
+                     second.contains(QStringLiteral("«1402-5-3, 9-7-5.sql»")),
+                 qPrintable(second));
+        QCOMPARE(second.contains(DiskFullText()), cause == QLatin1String("disk"));
+        QCOMPARE(ProgramEndRequests(), restored ? 1 : 0);
+        QCOMPARE(appTitle(program.installation), restored ? original : QStringLiteral("changed"));
+        QVERIFY(ListBackupFiles(program.installation.path(QStringLiteral("backup/")))
+                    .filter(QStringLiteral("before restore"))
+                    .isEmpty());
     }
 
     // A file that is not a whole backup: the box says the data were kept, they are, the program goes on.

@@ -98,6 +98,51 @@ private slots:
         QCOMPARE(ProgramEndRequests(), 1);
     }
 
+    // The cursor starts where typing goes on: in the password box when the user name of the last time
+    // is there, else in the user name box. The user types from there with keys only.
+    void cursorStartsWhereTypingGoesOn_data()
+    {
+        QTest::addColumn<QString>("storedUser");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("user name of the last time") << AdminUser << QString();
+        QTest::newRow("no user name yet") << QString() << AdminUser;
+    }
+
+    void cursorStartsWhereTypingGoesOn()
+    {
+        QFETCH(QString, storedUser);
+        QFETCH(QString, typed);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_login"));
+        if (!storedUser.isEmpty())
+            WriteAppOption(QStringLiteral("Login"), QStringLiteral("defaultUsername"), storedUser);
+        ProgramRun run;
+        QVERIFY2(run.ready(), qPrintable(run.problem()));
+
+        bool active = false;
+        QWidget *focusAtStart = nullptr;
+        ModalAnswer answer(ActOn<TloginFrm>(QStringLiteral("type with keys"), [&](TloginFrm *login) {
+            login->activateWindow();
+            active = QTest::qWaitForWindowActive(login);
+            focusAtStart = QApplication::focusWidget();
+            if (!typed.isEmpty()) {
+                QTest::keyClicks(QApplication::focusWidget(), typed);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QTest::keyClicks(QApplication::focusWidget(), InitialPassword);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (login->isVisible())
+                login->Button2->click();
+        }));
+        loginFrm->exec();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY(active);
+        QCOMPARE(focusAtStart, storedUser.isEmpty() ? static_cast<QWidget *>(loginFrm->usernameEdt)
+                                                    : static_cast<QWidget *>(loginFrm->passwordEdt));
+        QVERIFY(LoggedIn);
+        QCOMPARE(ReadAppOption(QStringLiteral("Login"), QStringLiteral("defaultUsername")), AdminUser);
+    }
+
     void refusesWrongCredentialsAndKeepsTheFields_data()
     {
         QTest::addColumn<QString>("user");

@@ -1,4 +1,5 @@
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "foundation/ui/PictureBox.h"
@@ -96,12 +97,32 @@ private slots:
     void sourceWindowHoldsEachPicture()
     {
         T_SourceFrm source;
+        // Made with what the login shows; the rest once the window set is completed.
+        QCOMPARE(source.lock1Img->picture(), PadlockPicture(true));
+        QCOMPARE(source.lockImg->picture(), PadlockPicture(false));
+        QCOMPARE(source.infoMainImage->size(), EmptyBodyDiagram().size());
+        source.CompletePictures();
         QCOMPARE(source.infoMainImage->picture(), EmptyBodyDiagram());
         QCOMPARE(source.infoMainImage->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(source.zelvanLogo1Img->picture(), LogoPicture(true));
         QCOMPARE(source.zelvanLogoImg->picture(), LogoPicture(false));
         QCOMPARE(source.lock1Img->picture(), PadlockPicture(true));
         QCOMPARE(source.lockImg->picture(), PadlockPicture(false));
+    }
+
+    // A body diagram loaded before the pictures are completed (images/chassis.bmp at start) stays.
+    void completingKeepsALoadedBodyDiagram()
+    {
+        QTemporaryDir dir;
+        QImage chassis(20, 10, QImage::Format_RGB32);
+        chassis.fill(Qt::blue);
+        const QString file = dir.filePath(QStringLiteral("chassis.bmp"));
+        QVERIFY(chassis.save(file));
+        T_SourceFrm source;
+        QVERIFY(source.infoMainImage->loadPicture(file));
+        source.CompletePictures();
+        QCOMPARE(source.infoMainImage->picture().convertToFormat(QImage::Format_RGB32), chassis);
+        QCOMPARE(source.zelvanLogoImg->picture(), LogoPicture(false));
     }
 };
 

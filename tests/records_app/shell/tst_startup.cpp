@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,9 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
+#include <QMenuBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "records_app/shell/LoginForm.h"
 #include "records_app/shell/MainForm.h"
 #include "records_app/shell/PasswordChangeForm.h"
+#include "records_app/shell/Pictures.h"
 #include "foundation/ui/PictureBox.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/core/ProgramEnd.h"
@@ -28,6 +31,7 @@
 #include "records_app/shell/Startup.h"
 #include "foundation/ui/Themes.h"
 #include "foundation/core/appdir.h"
+#include "foundation/core/dbconfig.h"
 #include "foundation/core/processes.h"
 #include "tests/support/recordsprogram.h"
 
@@ -39,29 +43,37 @@ const QString No = QStringLiteral("خیر");
 const QString UnknownError = QStringLiteral("خطای نامشخص. احتمالا تنظیمات دستکاری شده است.");
 const QString CompanyLine = QStringLiteral("شرکت نرم افزاری زلوان");
 
-// A running copy of the system's `sleep` under another file name, standing for another program.
-class NamedProcess
+// Another process that holds the single-copy lock of a program in an installation folder, as a copy
+// of that program running there: a child that locks the file and waits to be killed.
+class LockHolder
 {
 public:
-    NamedProcess(const QString &folder, const QString &fileName)
+    LockHolder(const QString &programName, const QString &folder)
     {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(fileName);
-        QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_process.start(path, {QStringLiteral("300")});
-        m_started = m_process.waitForStarted();
+        const QByteArray path = QFile::encodeName(SingleCopyLockPath(programName, folder));
+        m_child = ::fork();
+        if (m_child == 0) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        // The child waits for the lock, so a look that takes it for a moment only delays it.
+        m_holding = m_child > 0 && QTest::qWaitFor([&] { return !SingleCopyLock(programName, folder).taken(); }, 10000);
     }
-    ~NamedProcess()
+    ~LockHolder()
     {
-        m_process.kill();
-        m_process.waitForFinished();
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
     }
-    bool started() const { return m_started; }
+    bool holding() const { return m_holding; }
 
 private:
-    QProcess m_process;
-    bool m_started = false;
+    pid_t m_child = -1;
+    bool m_holding = false;
 };
 
 // A folder with a dbconfig.ini that reads without a server (empty password), for the steps before
@@ -103,95 +115,145 @@ private slots:
     void init() { ResetRecordsProgramState(); }
     void cleanup() { RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG(ResetRecordsProgramState()); }
 
-    void countsProcessesByFileNameInAnyCase()
+    // One copy per user and installation folder: a copy elsewhere, or another program, lets a start
+    // go on.
+    void secondCopyInTheSameFolderIsRefusedBeforeAnyWindow_data()
     {
-        QTemporaryDir dir;
-        const QString name = QStringLiteral("DvkProbe%1").arg(QCoreApplication::applicationPid());
-        QCOMPARE(CountRunningInstances(name), 0);
-        NamedProcess first(dir.filePath(QStringLiteral("a")), name);
-        NamedProcess second(dir.filePath(QStringLiteral("b/c")), name.toLower());
-        QVERIFY(first.started() && second.started());
-
-        QCOMPARE(CountRunningInstances(name.toUpper()), 2);
-        // A whole path matches the one process started from it.
-        QCOMPARE(CountRunningInstances(QDir(dir.filePath(QStringLiteral("a"))).filePath(name)), 1);
-        // The calling process counts itself.
-        QCOMPARE(CountRunningInstances(QCoreApplication::applicationFilePath()), 1);
+        QTest::addColumn<QString>("runningIn");
+        QTest::addColumn<bool>("sameProgram");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same program, same folder") << "here" << true << true;
+        QTest::newRow("same program, another installation folder") << "elsewhere" << true << false;
+        QTest::newRow("another program, same folder") << "here" << false << false;
     }
 
-    void anEndedProcessIsNotCounted()
+    void secondCopyInTheSameFolderIsRefusedBeforeAnyWindow()
     {
-        // A program that has ended but was not yet collected by its parent keeps its entry in /proc
-        // (a zombie, with its short name and no executable); it runs no more and must not block a start.
-        QTemporaryDir dir;
-        const QString name = QStringLiteral("DvkZ%1").arg(QCoreApplication::applicationPid());
-        const QString path = dir.filePath(name);
-        QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), path));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const QByteArray program = QFile::encodeName(path);
-        const QByteArray argument0 = name.toLatin1();
+        QFETCH(QString, runningIn);
+        QFETCH(bool, sameProgram);
+        QFETCH(bool, refused);
+        ConfigOnlyFolder folder;
+        QTemporaryDir elsewhere;
+        const QString name = UnusedProgramName();
+        const QString runningFolder = runningIn == QLatin1String("here") ? AppDir() : elsewhere.path();
+        LockHolder running(sameProgram ? name : name + QStringLiteral("-other"), runningFolder);
+        QVERIFY(running.holding());
 
+        ModalAnswer answer(ClickButton(PlatformOk));
+        QCOMPARE(StartProgram(name), !refused);
+        QCOMPARE(answer.answered(), refused);
+        if (refused) {
+            QCOMPARE(answer.message(), QStringLiteral("برنامه قبلا اجرا شده است."));
+            QCOMPARE(ProgramEndRequests(), 1);
+            QVERIFY(!MainFrm);
+            QVERIFY(!loginFrm);
+        } else {
+            QCOMPARE(ProgramEndRequests(), 0);
+            QVERIFY(MainFrm && loginFrm);
+            // This copy holds the lock now: a copy started after it in the same folder is refused.
+            QCOMPARE(SingleCopyLockHolder(name, AppDir()), QCoreApplication::applicationPid());
+            QVERIFY(!SingleCopyLock(name, AppDir()).taken());
+        }
+    }
+
+    void anEndedCopyDoesNotBlockAStart()
+    {
+        // A copy that has ended but was not yet collected by its parent (a zombie) holds nothing: the
+        // system dropped its lock when it ended.
+        ConfigOnlyFolder folder;
+        const QString name = UnusedProgramName();
+        const QByteArray lockPath = QFile::encodeName(SingleCopyLockPath(name, AppDir()));
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            char *const arguments[] = {const_cast<char *>(argument0.constData()), const_cast<char *>("0"), nullptr};
-            ::execv(program.constData(), arguments);
-            ::_exit(127);
+            // Locks, and ends without giving the lock up itself.
+            const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0600);
+            ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
         }
-        // Ended, not collected: its state is Z, and its short name shows that it was the named program.
         QTRY_COMPARE_WITH_TIMEOUT(int(ProcessState(child)), int('Z'), 20000);
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
-        QVERIFY(comm.open(QIODevice::ReadOnly));
-        const QByteArray shortName = comm.readAll().trimmed();
-        QCOMPARE(CountRunningInstances(name), 0);
-        ::waitpid(child, nullptr, 0);
-        QCOMPARE(shortName, argument0);
+        const bool started = StartProgram(name);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(started);
+        QVERIFY(MainFrm);
+        // The child really took the lock before it ended.
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
-    void secondRunningCopyIsRefusedBeforeAnyWindow()
+    // What ends the start before any window: the answer's caption, and a text the message holds.
+    void refusedStartEndsBeforeAnyWindow_data()
     {
-        ConfigOnlyFolder folder;
-        QTemporaryDir dir;
-        const QString name = QStringLiteral("DvkCopy%1").arg(QCoreApplication::applicationPid());
-        NamedProcess running(dir.filePath(QStringLiteral("elsewhere")), name.toUpper());
-        NamedProcess self(dir.filePath(QStringLiteral("here")), name);
-        QVERIFY(running.started() && self.started());
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no dbconfig.ini")
+            << "missing configuration" << Ok
+            << QStringLiteral("فایل پیکربندی پیدا نشد. احتمالا نصب نرم افزار بصورت کامل صورت نگرفته است.");
+        QTest::newRow("tampered envelope") << "tampered envelope" << PlatformOk << QStringLiteral("Invalid data");
+        QTest::newRow("theme that is not a number") << "theme" << PlatformOk << QStringLiteral("dark");
+    }
 
-        ModalAnswer answer(ClickButton(PlatformOk));
-        QVERIFY(!StartProgram(name));
+    void refusedStartEndsBeforeAnyWindow()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        ConfigOnlyFolder folder;
+        if (fault == QLatin1String("missing configuration")) {
+            folder.remove(QStringLiteral("dbconfig.ini"));
+        } else if (fault == QLatin1String("tampered envelope")) {
+            QString envelope = EncryptConfigPassword(QStringLiteral("secret"), ConfigPassphrase());
+            envelope[20] = envelope[20] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+            folder.write(QStringLiteral("dbconfig.ini"), "[Config]\nport=1\npassword=" + envelope.toLatin1() + "\n");
+        } else {
+            folder.write(QStringLiteral("app.ini"), "[Options]\nTheme.Selected.ID=dark\n");
+        }
+
+        ModalAnswer answer(ClickButton(button));
+        QVERIFY(!StartProgram(UnusedProgramName()));
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
-        QCOMPARE(answer.message(), QStringLiteral("برنامه قبلا اجرا شده است."));
+        QVERIFY2(answer.message().contains(message), qPrintable(answer.message()));
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!MainFrm);
         QVERIFY(!loginFrm);
     }
 
-    void missingConfigurationEndsBeforeAnyWindow()
+    // A database beside a missing dbconfig.ini: the records are there, so the program says so and
+    // offers the administration tool's recovery instead of an incomplete installation.
+    void missingConfigurationBesideADatabaseOffersTheRecovery_data()
     {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("toolStarted");
+        QTest::newRow("yes") << Yes << true;
+        QTest::newRow("no") << No << false;
+    }
+    void missingConfigurationBesideADatabaseOffersTheRecovery()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, toolStarted);
         ConfigOnlyFolder folder;
         folder.remove(QStringLiteral("dbconfig.ini"));
-        ModalAnswer answer(ClickButton(Ok));
+        QVERIFY(QDir().mkpath(AppDir() + QStringLiteral("mysql/data")));
+        folder.write(QStringLiteral("mysql/data/ibdata1"), "data");
+        folder.write(QStringLiteral("ZelvanMyAdminForm"),
+                     "#!/bin/sh\necho started > \"$(dirname \"$0\")/admin-tool-started\"\n");
+        QFile::setPermissions(AppDir() + QStringLiteral("ZelvanMyAdminForm"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        ModalAnswer modal(ClickButton(answer));
         QVERIFY(!StartProgram(UnusedProgramName()));
-        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
-        QCOMPARE(answer.message(),
-                 QStringLiteral("فایل پیکربندی پیدا نشد. احتمالا نصب نرم افزار بصورت کامل صورت نگرفته است."));
+        QVERIFY2(modal.answered(), qPrintable(modal.problem()));
+        QCOMPARE(modal.message(),
+                 QString(DatabaseWithoutDbConfigQuestion).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(!modal.message().contains(QStringLiteral("بصورت کامل صورت نگرفته")));
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!MainFrm);
-    }
-
-    void tamperedEnvelopeEndsWithInvalidData()
-    {
-        ConfigOnlyFolder folder;
-        QString envelope = EncryptConfigPassword(QStringLiteral("secret"), ConfigPassphrase());
-        envelope[20] = envelope[20] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
-        folder.write(QStringLiteral("dbconfig.ini"), "[Config]\nport=1\npassword=" + envelope.toLatin1() + "\n");
-
-        ModalAnswer answer(ClickButton(PlatformOk));
-        QVERIFY(!StartProgram(UnusedProgramName()));
-        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
-        QVERIFY2(answer.message().contains(QStringLiteral("Invalid data")), qPrintable(answer.message()));
-        QCOMPARE(ProgramEndRequests(), 1);
-        QVERIFY(!MainFrm);
+        const QString mark = AppDir() + QStringLiteral("admin-tool-started");
+        if (toolStarted)
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 20000);
+        else
+            QVERIFY(!QFile::exists(mark));
     }
 
     void appliesTheThemeOfAppIni_data()
@@ -221,18 +283,6 @@ private slots:
         QCOMPARE(QApplication::style()->name(), style);
         QVERIFY(MainFrm && loginFrm && _SourceFrm);
         QVERIFY(!MainFrm->isVisible());
-    }
-
-    void themeThatIsNotANumberEndsBeforeAnyWindow()
-    {
-        ConfigOnlyFolder folder;
-        folder.write(QStringLiteral("app.ini"), "[Options]\nTheme.Selected.ID=dark\n");
-        ModalAnswer answer(ClickButton(PlatformOk));
-        QVERIFY(!StartProgram(UnusedProgramName()));
-        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
-        QVERIFY2(answer.message().contains(QStringLiteral("dark")), qPrintable(answer.message()));
-        QCOMPARE(ProgramEndRequests(), 1);
-        QVERIFY(!MainFrm);
     }
 
     void startUpConnectsAndAsksForTheLogin_data()
@@ -295,15 +345,24 @@ private slots:
             return QList<QObject *>{DateDiffFrm, PasswordChangeFrm, AboutFrm, InfoInsertFrm, InfoListFrm, InfoEditFrm};
         };
 
+        // What the login does not show: the main window's banner and menu, the empty body diagram.
+        const auto unshownParts = [] {
+            return QList<bool>{MainFrm->Image1->picture().isNull(), MainFrm->MainMenu == nullptr,
+                               _SourceFrm->infoMainImage->picture().isNull()};
+        };
+
         QVERIFY(StartProgram(UnusedProgramName()));
         QVERIFY(MainFrm && loginFrm && MainDatMudle && _SourceFrm);
         const QList<QObject *> beforeTheLogin = restOfTheSet();
+        QCOMPARE(unshownParts(), QList<bool>(3, true));
         int madeWhileWaiting = -1;
         const ModalAction logIn = LogIn();
         ModalAnswer answer(Act(QStringLiteral("wait, then log in"), [&](QWidget *dialog) {
+            // The user looks at the login until the rest of the set is there.
             if (userWaits)
-                QTest::qWait(300);
-            madeWhileWaiting = int(restOfTheSet().count(nullptr));
+                madeWhileWaiting = QTest::qWaitFor([&] { return restOfTheSet().count(nullptr) == 0; }, 10000) ? 0 : 1;
+            else
+                madeWhileWaiting = int(restOfTheSet().count(nullptr));
             logIn.act(dialog);
         }));
         MainFrm->show();
@@ -314,6 +373,9 @@ private slots:
         if (userWaits)
             QCOMPARE(madeWhileWaiting, 0);
         QCOMPARE(restOfTheSet().count(nullptr), 0);
+        QCOMPARE(unshownParts(), QList<bool>(3, false));
+        QCOMPARE(MainFrm->Image1->picture(), MainBannerPicture());
+        QCOMPARE(MainFrm->MainMenu->actions().size(), 4);
     }
 
     void titleWithoutValueKeepsTheProgramTitle_data()
@@ -457,7 +519,7 @@ private slots:
         QVERIFY(chassis.save(installation.path(QStringLiteral("images/chassis.bmp"))));
 
         QVERIFY(StartProgram(UnusedProgramName()));
-        const QImage builtInBanner = MainFrm->Image1->picture();
+        const QImage builtInBanner = MainBannerPicture();
         ModalAnswer answer(LogIn());
         MainFrm->show();
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
