@@ -14,6 +14,7 @@
 #include "admin_tool/core/SafetyRestore.h"
 #include "admin_tool/core/ServerScripts.h"
 #include "admin_tool/core/ToolStart.h"
+#include "admin_tool/ui/WorkstationsForm.h"
 #include "foundation/core/appdir.h"
 #include "foundation/core/backup.h"
 #include "foundation/core/textnormal.h"
@@ -98,6 +99,8 @@ void TMainFrm::createControls()
     Button3 = largeButton(this, QStringLiteral("Button3"), QStringLiteral("پشتیبان گیری"));
     Button5 = largeButton(this, QStringLiteral("Button5"), QStringLiteral("ترمیم پایگاه داده"));
     recoveryBtn = largeButton(this, QStringLiteral("recoveryBtn"), AccessRecoveryActionName());
+    workstationsBtn =
+        largeButton(this, QStringLiteral("workstationsBtn"), QStringLiteral("ایستگاه‌های کاری"));
     safetyRestoreBtn = largeButton(this, QStringLiteral("safetyRestoreBtn"), SafetyRestoreCaption);
     safetyRestoreBtn->setToolTip(
         QStringLiteral("آخرین فایلی را بازگردانی می کند که پیش از یک بازگردانی از اطلاعات گرفته شد؛ برای وقتی که "
@@ -129,6 +132,7 @@ void TMainFrm::createControls()
     grid->addWidget(Button5, 2, 0);
     grid->addWidget(recoveryBtn, 2, 1);
     grid->addWidget(safetyRestoreBtn, 3, 0);
+    grid->addWidget(workstationsBtn, 3, 1);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Button2);
@@ -144,7 +148,8 @@ void TMainFrm::createControls()
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    SetTabOrder({Button2, activeBtn, shdownBtn, Button4, Button1, Button3, Button5, recoveryBtn, safetyRestoreBtn});
+    SetTabOrder({Button2, activeBtn, shdownBtn, Button4, Button1, Button3, Button5, recoveryBtn, safetyRestoreBtn,
+                 workstationsBtn});
 
     connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     connect(activeBtn, &QPushButton::clicked, this, &TMainFrm::activeBtnClick);
@@ -154,6 +159,7 @@ void TMainFrm::createControls()
     connect(Button4, &QPushButton::clicked, this, &TMainFrm::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TMainFrm::Button5Click);
     connect(recoveryBtn, &QPushButton::clicked, this, &TMainFrm::recoveryBtnClick);
+    connect(workstationsBtn, &QPushButton::clicked, this, &TMainFrm::workstationsBtnClick);
     connect(safetyRestoreBtn, &QPushButton::clicked, this,
             [this] { ReportErrors([this] { safetyRestoreBtnClick(); }); });
     UpdateButtons();
@@ -195,10 +201,12 @@ void TMainFrm::CheckConfiguration()
     // The database is still there: its password can be given anew, offered at once.
     if (AccessRecoveryPossible(AppDir())) {
         OfferRecovery(check == ConfigCheck::FileMissing
-                          ? QStringLiteral("فایل dbconfig.ini که رمز پایگاه داده را نگه می‌دارد پیدا نشد، اما "
+                          ? QStringLiteral("فایل dbconfig.ini که رمز پایگاه داده را نگه می‌دارد پیدا نشد، "
+                                           "اما "
                                            "پایگاه "
                                            "داده این نصب سر جای خود است.")
-                          : QStringLiteral("رمز پایگاه داده در فایل dbconfig.ini باز نمی‌شود، اما پایگاه داده "
+                          : QStringLiteral("رمز پایگاه داده در فایل dbconfig.ini باز نمی‌شود، اما پایگاه "
+                                           "داده "
                                            "این "
                                            "نصب سر جای خود است."));
         if (Busy())
@@ -216,6 +224,13 @@ void TMainFrm::UpdateButtons()
     const bool idle = !Busy();
     for (QPushButton *button : {activeBtn, shdownBtn, Button1, recoveryBtn, Button2})
         button->setEnabled(idle);
+    // A workstation runs no server of its own: only the records program is offered (the backup's dump
+    // tool has no TLS login here; the server's computer makes the backups).
+    const bool workstation = !DbCaFile.isEmpty();
+    for (QPushButton *button :
+         {activeBtn, shdownBtn, Button1, recoveryBtn, Button3, Button5, safetyRestoreBtn, workstationsBtn})
+        button->setVisible(!workstation);
+    workstationsBtn->setEnabled(idle && m_passwordKnown);
     // The backup and the records program need the database's password; so does the repair while the
     // server runs.
     const QString needsPassword =
@@ -334,6 +349,12 @@ void TMainFrm::Button4Click()
 void TMainFrm::recoveryBtnClick()
 {
     OfferRecovery(QString());
+}
+
+void TMainFrm::workstationsBtnClick()
+{
+    TWorkstationsFrm window(this);
+    window.exec();
 }
 
 void TMainFrm::OfferRecovery(const QString &lead)

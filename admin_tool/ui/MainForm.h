@@ -38,6 +38,7 @@ public:
     QPushButton *Button3 = nullptr;   // backup
     QPushButton *Button5 = nullptr;   // repair
     QPushButton *recoveryBtn = nullptr;
+    QPushButton *workstationsBtn = nullptr;  // the workstations of this computer's server
     QPushButton *safetyRestoreBtn = nullptr; // restore the newest copy made before a restore
     QLabel *Label3 = nullptr;                // the maker's web address
     QLabel *Label1 = nullptr;                // the version
@@ -67,6 +68,7 @@ private:
     void Button4Click();
     void Button5Click();
     void recoveryBtnClick();
+    void workstationsBtnClick();
     void safetyRestoreBtnClick();
     void StartSafetyRestore(const QString &fileName, bool withoutSafetyBackup);
     void SafetyRestoreFinished(const QString &fileName, const RestoreRun::Outcome &outcome);

@@ -4,7 +4,9 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
 
+#include "foundation/core/dbquery.h"
 #include "foundation/core/errors.h"
 
 namespace
@@ -79,11 +81,39 @@ QSqlDatabase PrepareConnection(const QString &connectionName, const ConnectionSe
     connection.setUserName(settings.user);
     connection.setPassword(settings.password);
     connection.setDatabaseName(settings.database);
-    connection.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                                "MYSQL_OPT_WRITE_TIMEOUT=%2")
-                                     .arg(settings.connectTimeoutSeconds)
-                                     .arg(settings.readWriteTimeoutSeconds));
+    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                     "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                          .arg(settings.connectTimeoutSeconds)
+                          .arg(settings.readWriteTimeoutSeconds);
+    if (!settings.caFile.isEmpty()) {
+        if (settings.caFile.contains(QLatin1Char(';')))
+            throw AppError(QStringLiteral("مسیر گواهی سرور نویسه ';' دارد و قابل استفاده نیست: ") + settings.caFile);
+        options += QStringLiteral(";SSL_CA=") + settings.caFile;
+    }
+    connection.setConnectOptions(options);
     return connection;
+}
+
+bool ConnectionUsesTls(const QSqlDatabase &connection)
+{
+    QSqlQuery query(connection);
+    if (!query.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")) || !query.next())
+        return false;
+    return !query.value(1).toString().isEmpty();
+}
+
+void OpenPreparedConnection(QSqlDatabase &connection, const QString &caFile)
+{
+    if (!connection.open()) {
+        const QSqlError error = connection.lastError();
+        if (!caFile.isEmpty() && error.text().contains(QLatin1String("SSL"), Qt::CaseInsensitive))
+            throw DbError(ServerCertificateRefusedText + u'\n' + error.text().trimmed());
+        ThrowDbError(error);
+    }
+    if (!caFile.isEmpty() && !ConnectionUsesTls(connection)) {
+        connection.close();
+        throw DbError(ServerWithoutTlsText);
+    }
 }
 
 bool IsLostConnection(const QSqlError &error)
@@ -116,6 +146,11 @@ bool Reopen(const QString &connectionName)
     markClosed(true);
     if (!connection.open())
         return false;
+    // A workstation's connection opened again on a server that answers without TLS is not used.
+    if (connection.connectOptions().contains(QLatin1String("SSL_CA=")) && !ConnectionUsesTls(connection)) {
+        connection.close();
+        return false;
+    }
     markClosed(false);
     const std::function<void()> setUp = stateOf(connectionName).sessionSetUp;
     if (!setUp)

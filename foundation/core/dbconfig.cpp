@@ -15,6 +15,7 @@ QString DbUser;
 QString DbPassword;
 QString DbName;
 QString DbCodepage;
+QString DbCaFile;
 
 DbConfigKeys ReadDbConfigKeys(const QString &path)
 {
@@ -22,7 +23,8 @@ DbConfigKeys ReadDbConfigKeys(const QString &path)
     const QString section = QStringLiteral("Config");
     return {ini.value(section, QStringLiteral("host")),     ini.value(section, QStringLiteral("port")),
             ini.value(section, QStringLiteral("username")), ini.value(section, QStringLiteral("password")),
-            ini.value(section, QStringLiteral("dbname")),   ini.value(section, QStringLiteral("codepage"))};
+            ini.value(section, QStringLiteral("dbname")),   ini.value(section, QStringLiteral("codepage")),
+            ini.value(section, QStringLiteral("ca"))};
 }
 
 bool DatabaseWithoutDbConfig()
@@ -48,6 +50,8 @@ bool ReadDbConfig()
     DbPassword = envelope.isEmpty() ? QString() : DecryptConfigPassword(envelope, ConfigPassphrase());
     DbName = keys.name.value_or(QStringLiteral("*"));
     DbCodepage = keys.codepage.value_or(QStringLiteral("*"));
+    const QString ca = keys.ca.value_or(QString());
+    DbCaFile = ca.isEmpty() || QFileInfo(ca).isAbsolute() ? ca : AppDir() + ca;
     return true;
 }
 
@@ -74,6 +78,6 @@ std::future<void> DeriveDbConfigKeyAhead()
 
 void ClearDbConfig()
 {
-    for (QString *setting : {&DbHost, &DbPort, &DbUser, &DbPassword, &DbName, &DbCodepage})
+    for (QString *setting : {&DbHost, &DbPort, &DbUser, &DbPassword, &DbName, &DbCodepage, &DbCaFile})
         setting->clear();
 }

@@ -12,6 +12,9 @@ extern QString DbUser;
 extern QString DbPassword; // deciphered from the envelope in dbconfig.ini
 extern QString DbName;
 extern QString DbCodepage;
+// A workstation's: the file of the server's certificate authority, from the installation folder
+// (key "ca"); empty on the computer that holds the server, whose programs connect over loopback.
+extern QString DbCaFile;
 
 // The message for a missing dbconfig.ini, shown by the caller of ReadDbConfig.
 inline const QString DbConfigMissingMessage =
@@ -38,6 +41,7 @@ struct DbConfigKeys {
     std::optional<QString> password;
     std::optional<QString> name;
     std::optional<QString> codepage;
+    std::optional<QString> ca;
 };
 DbConfigKeys ReadDbConfigKeys(const QString &path);
 

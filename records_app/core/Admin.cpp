@@ -1,7 +1,10 @@
 #include "records_app/core/Admin.h"
 
+#include "foundation/core/dbconfig.h"
+
 #include "foundation/core/dbquery.h"
 #include "foundation/core/sqlfunctions.h"
+#include "records_app/core/ConcurrentSave.h"
 #include "records_app/core/schema.h"
 
 namespace
@@ -91,9 +94,14 @@ void StorePasswordDigest(const QString &password)
 
 void PrepareServerSession()
 {
+    // A workstation's account may neither set the server's globals nor make procedures or change
+    // tables: the programs of the computer that holds the server do that at their start.
+    if (!DbCaFile.isEmpty())
+        return;
     RunSql(QStringLiteral("SET GLOBAL connect_timeout=864000"), false);
     RunSql(QStringLiteral("SET GLOBAL wait_timeout=864000"), false);
     RunSql(QStringLiteral("SET GLOBAL interactive_timeout=864000"), false);
     CreateDeleteProcedures();
     AddMissingSearchColumns();
+    UpgradeTables();
 }

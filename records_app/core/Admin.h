@@ -51,6 +51,7 @@ inline constexpr int PasswordMinLength = 6;
 void StorePasswordDigest(const QString &password);
 
 // The server preparation of every start: the connection time-outs of ten days (the program keeps its
-// one connection open while idle) and the three delete procedures made again where they are missing or
-// differ from the program's text.
+// one connection open while idle), the three delete procedures made again where they are missing or
+// differ from the program's text, and the tables brought up to date (AddMissingSearchColumns,
+// UpgradeTables).
 void PrepareServerSession();

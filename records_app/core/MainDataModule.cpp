@@ -34,21 +34,23 @@ void TMainDatMudle::SetConnectionFromConfig()
     const int port = DbPort.trimmed().toInt(&ok);
     if (!ok)
         throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(DbPort));
-    SetConnection(DbHost, port, DbUser, DbPassword, DbName);
+    SetConnection(DbHost, port, DbUser, DbPassword, DbName, DbCaFile);
 }
 
 void TMainDatMudle::SetConnection(const QString &host, int port, const QString &user, const QString &password,
-                                  const QString &database)
+                                  const QString &database, const QString &caFile)
 {
-    MainZConnection = PrepareConnection(MainZConnection.connectionName(), {host, port, user, password, database});
+    ConnectionSettings settings{host, port, user, password, database};
+    settings.caFile = caFile;
+    m_caFile = caFile;
+    MainZConnection = PrepareConnection(MainZConnection.connectionName(), settings);
 }
 
 void TMainDatMudle::Connect()
 {
     if (MainZConnection.isOpen())
         return;
-    if (!MainZConnection.open())
-        ThrowDbError(MainZConnection.lastError());
+    OpenPreparedConnection(MainZConnection, m_caFile);
     try {
         ClearNoBackslashEscapes();
     } catch (...) {

@@ -15,17 +15,20 @@ public:
     TMainDatMudle(const TMainDatMudle &) = delete;
     TMainDatMudle &operator=(const TMainDatMudle &) = delete;
 
-    // Sets host, port, user, password and database from DbHost, DbPort, DbUser, DbPassword and DbName.
+    // Sets host, port, user, password, database and CA file from DbHost, DbPort, DbUser, DbPassword,
+    // DbName and DbCaFile.
     // Throws AppError when DbPort is not a whole number. The client character set is always utf8mb4,
     // which the driver negotiates itself, whatever DbCodepage says.
     void SetConnectionFromConfig();
     // Sets the connection's parameters; host "localhost" means the server on this computer over TCP
     // (127.0.0.1 and the port), as it does for the Windows client library.
+    // A CA file makes the connection a workstation's: over TLS with the server's certificate checked.
     void SetConnection(const QString &host, int port, const QString &user, const QString &password,
-                       const QString &database);
+                       const QString &database, const QString &caFile = QString());
 
     // Opens the connection (nothing when it is open) and prepares the session; throws DbError with the
-    // server's or the driver's message when that fails, and leaves the connection closed then.
+    // server's or the driver's message when that fails (OpenPreparedConnection), and leaves the
+    // connection closed then.
     void Connect();
     bool IsConnected() const { return MainZConnection.isOpen(); }
 
@@ -35,6 +38,9 @@ public:
 
     QSqlDatabase MainZConnection;
     DbQuery MainZQuery;
+
+private:
+    QString m_caFile;
 };
 
 extern TMainDatMudle *MainDatMudle;

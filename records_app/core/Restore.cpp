@@ -19,6 +19,7 @@
 #include "foundation/core/errors.h"
 #include "foundation/core/randomtext.h"
 #include "foundation/core/sqlfunctions.h"
+#include "records_app/core/ConcurrentSave.h"
 #include "records_app/core/schema.h"
 
 // The table script is compiled into the records core, whose resource initialiser the linker would leave
@@ -506,6 +507,7 @@ void RestoreRun::swapIn()
                false);
         CreateDeleteProcedures();
         AddMissingSearchColumns();
+        UpgradeTables();
     } catch (const AppError &error) {
         // The next start of the program makes the procedures again; the restore itself is done.
         m_outcome.output += QLatin1Char('\n') + error.message();

@@ -103,6 +103,7 @@ std::optional<StatusRecord> LoadStatusRecord(const RecordKind &kind, qint64 id)
         record.statusCodes << query.FieldInteger(status.column);
     record.carFunction = query.FieldText(columnOf(kind, "functionstatus"));
     record.description = query.FieldText(columnOf(kind, "description"));
+    record.version = query.FieldInteger(VersionColumn(kind.table));
     return record;
 }
 
@@ -115,13 +116,16 @@ qint64 InsertStatusRecord(const RecordKind &kind, const StatusRecord &record)
     });
 }
 
-void UpdateStatusRecord(const RecordKind &kind, qint64 id, const StatusRecord &record)
+EditSave UpdateStatusRecord(const RecordKind &kind, qint64 id, const StatusRecord &record)
 {
     const QStringList values = commonValues(kind, record) + QStringList{QString::number(NowStored())};
-    InTransaction([&] {
-        UpdateRows(kind.table, commonColumns(kind) + QStringList{columnOf(kind, "modifieddate")}, values,
-                   idCondition(kind, id));
-        return true;
+    return InTransaction([&] {
+        const EditSave check = LockAndCheckVersion(kind.table, kind.idColumn, id, record.version);
+        if (check.outcome == EditOutcome::Saved)
+            UpdateRows(kind.table,
+                       commonColumns(kind) + QStringList{ModifiedDateColumn(kind.table), VersionColumn(kind.table)},
+                       values + QStringList{QString::number(check.storedVersion)}, idCondition(kind, id));
+        return check;
     });
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "records_app/core/ConcurrentSave.h"
+
 struct RecordKind;
 
 // The rules and statements of the two kinds of record that note the state of a car part by part:
@@ -25,8 +27,15 @@ struct StatusRecord {
     QList<qint64> statusCodes;
     QString carFunction; // the mileage figure, digits only
     QString description;
+    qint64 version = 0; // as loaded (ConcurrentSave.h); an update checks it
 
-    friend bool operator==(const StatusRecord &, const StatusRecord &) = default;
+    // The same values; the version, which only tells which save was read, is no value of the record.
+    friend bool operator==(const StatusRecord &a, const StatusRecord &b)
+    {
+        return a.date == b.date && a.name == b.name && a.phoneNumber == b.phoneNumber && a.colourInfo == b.colourInfo &&
+               a.plaque == b.plaque && a.chassis == b.chassis && a.statusCodes == b.statusCodes &&
+               a.carFunction == b.carFunction && a.description == b.description;
+    }
 };
 
 // A chassis number as typed at the prompt of a new record: trimmed, in one spelling (Persian letters,
@@ -49,8 +58,9 @@ struct StatusRecord {
 qint64 InsertStatusRecord(const RecordKind &kind, const StatusRecord &record);
 
 // Rewrites the record `id` in one transaction as InsertStatusRecord writes, with the present moment as
-// its modification date; its creation date stays.
-void UpdateStatusRecord(const RecordKind &kind, qint64 id, const StatusRecord &record);
+// its modification date, when the stored record still has `record.version`; its creation date stays.
+// Otherwise writes nothing and tells whether it was changed (and when) or deleted meanwhile.
+EditSave UpdateStatusRecord(const RecordKind &kind, qint64 id, const StatusRecord &record);
 
 // Deletes the record `id` through the kind's delete procedure (techDel, injDel).
 void DeleteStatusRecord(const RecordKind &kind, qint64 id);

@@ -182,11 +182,38 @@ void TColourVisitForm::buildGrid(bool editWindow)
     buildListGroup(GroupBox3, listDBGrid);
 }
 
-void TColourVisitForm::copyTemplate()
+BodyPicture TColourVisitForm::templatePicture() const
 {
     // The program's template, which images/chassis.bmp beside the program may have replaced at start.
     const bool loaded = _SourceFrm && !_SourceFrm->infoMainImage->picture().isNull();
-    Image1->setBodyPicture(BodyPictureFromImage(loaded ? _SourceFrm->infoMainImage->picture() : EmptyBodyDiagram()));
+    return BodyPictureFromImage(loaded ? _SourceFrm->infoMainImage->picture() : EmptyBodyDiagram());
+}
+
+void TColourVisitForm::copyTemplate()
+{
+    Image1->setBodyPicture(templatePicture());
+}
+
+PictureEdit TColourVisitForm::pictureEdit() const
+{
+    PictureEdit edit;
+    edit.start = snapshots.Count() > 0 ? snapshots.Image(0) : QImage();
+    edit.drawn = Image1->bodyPicture();
+    edit.blank = templatePicture().image;
+    edit.drawingVisitsSeen = drawingVisitsSeen;
+    edit.keepStored = m_keepStoredPicture;
+    return edit;
+}
+
+void TColourVisitForm::showSaved(const SavedColourVisit &saved)
+{
+    imageID = saved.imageID;
+    if (!saved.picture.isNull())
+        Image1->setBodyPicture(saved.picture);
+    if (saved.colourNumber >= 0 && saved.colourNumber < PenColourCount) {
+        colorID = saved.colourNumber;
+        paintShape(colorID);
+    }
 }
 
 void TColourVisitForm::showSnapshot(int index)
@@ -295,11 +322,6 @@ void TColourVisitForm::loadPictureOrTemplate()
                               "داده "
                               "نمی‌شود؛ "
                               "تصویر ذخیره‌شده دست نخورده باقی می‌ماند."));
-}
-
-QByteArray TColourVisitForm::pictureStream() const
-{
-    return m_keepStoredPicture ? QByteArray() : ImageToStream(Image1->bodyPicture());
 }
 
 bool TColourVisitForm::pictureCanBeStored() const

@@ -58,6 +58,7 @@ public:
     qint64 imageID = 0;
     QString chassisID;
     int colorID = 0;
+    int drawingVisitsSeen = -1; // the chassis's drawing visits when colorID was chosen
     bool drawed = false;
     SnapshotList snapshots;
 
@@ -66,6 +67,8 @@ public:
 
     // Copies the empty body diagram into Image1.
     void copyTemplate();
+    // The empty body diagram of the program (images/chassis.bmp when it replaced the built-in one).
+    BodyPicture templatePicture() const;
     // Copies the snapshot at `index` back over the picture; nothing for a negative index.
     virtual void showSnapshot(int index);
     // Appends a snapshot of Image1 to the list and selects it (the start snapshot with StartSnapshotName,
@@ -96,9 +99,6 @@ protected:
     // This visit drew, or the picture differs from its start snapshot.
     bool drawingChanged() const override;
 
-    // The picture as the save writes it: empty when the stored picture is kept as it is (one this window
-    // could not show, see loadPictureOrTemplate).
-    QByteArray pictureStream() const;
     // Whether the picture can be stored; says why not in an information box.
     bool pictureCanBeStored() const;
     // The picture is shown and drawn on again (it may be stored).
@@ -113,6 +113,13 @@ protected:
     void loadPictureOrTemplate();
     // The platform's plain message box.
     void showPlainMessage(const QString &text);
+
+    // What this visit drew since the window opened: the start snapshot, the picture now and the blank
+    // diagram, for a save that lays the strokes onto the picture as stored then.
+    PictureEdit pictureEdit() const;
+    // Shows what a save wrote: the chassis's picture with every workstation's strokes, and the pen
+    // colour the visit got.
+    void showSaved(const SavedColourVisit &saved);
 
     // Runs a save with the busy pointer. A failure (the transaction is rolled back by then) is shown
     // with the server's text and gives false; the window keeps everything typed and drawn.

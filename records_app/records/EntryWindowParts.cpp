@@ -1,9 +1,12 @@
 #include "records_app/records/EntryWindowParts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -11,6 +14,7 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/errorkind.h"
 #include "foundation/core/errors.h"
+#include "foundation/core/shamsi.h"
 #include "foundation/ui/admsgdlg.h"
 #include "foundation/ui/errorreport.h"
 #include "foundation/ui/multiInputBox.h"
@@ -118,6 +122,53 @@ bool RunSave(const std::function<void()> &save, const QString &failureLine)
         ShowErrorReport(ErrorKindOf(error), failureLine + u'\n' + error.message());
         return false;
     }
+}
+
+namespace
+{
+// A right-to-left question with buttons of the given captions; the index of the pressed one, or -1.
+int AskWithButtons(QWidget *window, const QString &text, const QStringList &captions)
+{
+    QMessageBox box(QMessageBox::Warning, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), text,
+                    QMessageBox::NoButton, window);
+    box.setLayoutDirection(Qt::RightToLeft);
+    QList<QAbstractButton *> buttons;
+    for (const QString &caption : captions)
+        buttons << box.addButton(caption, QMessageBox::ActionRole);
+    box.setDefaultButton(qobject_cast<QPushButton *>(buttons.last()));
+    box.setEscapeButton(buttons.last());
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+} // namespace
+
+ChangedMeanwhileChoice AskChangedMeanwhile(QWidget *window, qint64 changedAt)
+{
+    const QString when = changedAt > 0 ? StoredToShamsiText(1, changedAt) : QString();
+    const QString text =
+        (when.isEmpty()
+             ? QStringLiteral("این اطلاعات پس از باز شدن فرم در ایستگاه دیگری تغییر کرده است.")
+             : QStringLiteral("این اطلاعات پس از باز شدن فرم، در %1 در ایستگاه دیگری تغییر کرده است.").arg(when)) +
+        QStringLiteral("\nبا «%1» اطلاعات ثبت شده را می‌بینید و تغییرات این فرم کنار گذاشته می‌شود؛ با "
+                       "«%2» "
+                       "نسخه این فرم جای آن را می‌گیرد.")
+            .arg(ReloadCaption, KeepMineCaption);
+    switch (AskWithButtons(window, text, {ReloadCaption, KeepMineCaption, BackToWindowCaption})) {
+    case 0:
+        return ChangedMeanwhileChoice::Reload;
+    case 1:
+        return ChangedMeanwhileChoice::KeepMine;
+    default:
+        return ChangedMeanwhileChoice::Back;
+    }
+}
+
+bool AskSaveDeletedAsNew(QWidget *window)
+{
+    return AskWithButtons(window,
+                          QStringLiteral("این اطلاعات پس از باز شدن فرم در ایستگاه دیگری حذف شده است.\nآیا آنچه در "
+                                         "فرم است به عنوان اطلاعات جدید ثبت شود؟"),
+                          {SaveAsNewCaption, BackToWindowCaption}) == 0;
 }
 
 bool ShownUnlessEmpty(const QString &problem)

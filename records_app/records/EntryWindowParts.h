@@ -55,6 +55,20 @@ void SetPrintHourNow(RecordPrintFields &fields);
 // error's own text, and gives false.
 bool RunSave(const std::function<void()> &save, const QString &failureLine);
 
+// What the user chooses when a save finds its record changed on another workstation since the window
+// read it: see the stored record (the window's changes are dropped), write the window's version over
+// it, or go back to the window.
+enum class ChangedMeanwhileChoice { Reload, KeepMine, Back };
+// Asks that, telling when the record was changed (`changedAt`, stored date form; 0 when unknown).
+ChangedMeanwhileChoice AskChangedMeanwhile(QWidget *window, qint64 changedAt);
+// Asks whether a record that another workstation deleted since the window read it is saved as a new
+// record; true for yes.
+bool AskSaveDeletedAsNew(QWidget *window);
+inline const QString ReloadCaption = QStringLiteral("نمایش اطلاعات ثبت شده");
+inline const QString KeepMineCaption = QStringLiteral("ثبت نسخه من");
+inline const QString SaveAsNewCaption = QStringLiteral("ثبت به عنوان اطلاعات جدید");
+inline const QString BackToWindowCaption = QStringLiteral("بازگشت به فرم");
+
 // Shows `problem` in an information box unless it is empty; true when it is.
 bool ShownUnlessEmpty(const QString &problem);
 

@@ -44,11 +44,7 @@ void TInfoEditFrm::FormShow()
                 postClose();
                 return;
             }
-            BusyCursor busy;
-            openVisitsGrid(infoID);
-            loadPictureOrTemplate();
-            paintShape(colorID);
-            AddImageSnapshot(StartSnapshotName);
+            showLoadedVisit();
             nameEdt->setFocus();
             markUnchanged();
         },
@@ -62,6 +58,7 @@ bool TInfoEditFrm::loadVisit()
         return false;
     const ColourVisit &visit = stored->visit;
     imageID = stored->imageID;
+    version = stored->version;
     dateXCalPlannerDatePicker->setDate(StoredToDay(visit.date));
     nameEdt->setText(visit.name);
     phoneNumberEdt->setText(visit.phoneNumber);
@@ -76,7 +73,8 @@ bool TInfoEditFrm::loadVisit()
     // A colour number outside the palette (a hand-edited row) draws like a visit that never drew; it is
     // stored again as it was unless this visit draws.
     const bool ownColour = DBLastColorNumber >= 0 && DBLastColorNumber < PenColourCount;
-    colorID = ownColour ? DBLastColorNumber : NextPenColour(chassisID, infoID);
+    drawingVisitsSeen = ownColour ? -1 : DrawingVisitCount(chassisID, infoID);
+    colorID = ownColour ? DBLastColorNumber : drawingVisitsSeen % PenColourCount;
     return true;
 }
 
@@ -88,7 +86,63 @@ bool TInfoEditFrm::updateData()
         return false;
     if (!pictureCanBeStored())
         return false;
-    return saveVisit([&] { imageID = UpdateColourVisit(infoID, visit, imageID, pictureStream()).imageID; });
+    for (;;) {
+        ColourEditSave result;
+        if (!saveVisit([&] { result = UpdateColourVisit(infoID, version, visit, pictureEdit()); }))
+            return false;
+        switch (result.check.outcome) {
+        case EditOutcome::Saved:
+            version = result.check.storedVersion;
+            showSaved(result.saved);
+            return true;
+        case EditOutcome::DeletedMeanwhile:
+            return AskSaveDeletedAsNew(this) && saveAsNewVisit(visit);
+        case EditOutcome::ChangedMeanwhile:
+            switch (AskChangedMeanwhile(this, result.check.changedAt)) {
+            case ChangedMeanwhileChoice::KeepMine:
+                version = result.check.storedVersion;
+                continue;
+            case ChangedMeanwhileChoice::Reload:
+                runStep([this] { reloadVisit(); });
+                return false;
+            case ChangedMeanwhileChoice::Back:
+                return false;
+            }
+        }
+        return false;
+    }
+}
+
+bool TInfoEditFrm::saveAsNewVisit(const ColourVisit &visit)
+{
+    SavedColourVisit saved;
+    if (!saveVisit([&] { saved = InsertColourVisit(visit, imageID, pictureEdit()); }))
+        return false;
+    infoID = saved.infoID;
+    version = 0;
+    idLbl->setText(QStringLiteral("شناسه: ") + QString::number(infoID));
+    showSaved(saved);
+    return true;
+}
+
+void TInfoEditFrm::showLoadedVisit()
+{
+    BusyCursor busy;
+    clearSnapshots();
+    openVisitsGrid(infoID);
+    loadPictureOrTemplate();
+    paintShape(colorID);
+    AddImageSnapshot(StartSnapshotName);
+}
+
+void TInfoEditFrm::reloadVisit()
+{
+    if (!loadVisit()) {
+        ShowAdInfo(RecordNotFoundText);
+        return;
+    }
+    showLoadedVisit();
+    markUnchanged();
 }
 
 void TInfoEditFrm::showSnapshot(int index)

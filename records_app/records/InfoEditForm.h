@@ -15,6 +15,7 @@ public:
 
     qint64 infoID = 0;
     int DBLastColorNumber = 0; // the visit's colour number as loaded
+    qint64 version = 0;        // the visit's version as loaded; a save checks it
 
     // The visit the window shows next; set right before the window is shown.
     void SetInfoID(qint64 ID) { infoID = ID; }
@@ -38,6 +39,12 @@ protected:
 
 private:
     bool loadVisit();
+    // The grid, picture, pen and start snapshot of the visit just loaded.
+    void showLoadedVisit();
+    // Shows the visit as stored now, dropping the window's changes.
+    void reloadVisit();
+    // Saves the window's visit as a new one (its own was deleted meanwhile); true when written.
+    bool saveAsNewVisit(const ColourVisit &visit);
 };
 
 extern TInfoEditFrm *InfoEditFrm;

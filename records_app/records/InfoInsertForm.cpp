@@ -45,7 +45,8 @@ void TInfoInsertFrm::FormShow()
     runStep(
         [this] {
             BusyCursor busy;
-            colorID = NextPenColour(chassisID);
+            drawingVisitsSeen = DrawingVisitCount(chassisID);
+            colorID = drawingVisitsSeen % PenColourCount;
             openVisitsGrid(0);
             if (listZQuery.IsEmpty()) {
                 resetImage();
@@ -82,10 +83,9 @@ qint64 TInfoInsertFrm::insertData()
     if (!pictureCanBeStored())
         return 0;
     SavedColourVisit saved;
-    const bool written = saveVisit([&] { saved = InsertColourVisit(visit, imageID, pictureStream()); });
-    if (!written)
+    if (!saveVisit([&] { saved = InsertColourVisit(visit, imageID, pictureEdit()); }))
         return 0;
-    imageID = saved.imageID;
+    showSaved(saved);
     return saved.infoID;
 }
 
@@ -137,7 +137,8 @@ void TInfoInsertFrm::storedVisitsChanged()
         return;
     BusyCursor busy;
     const QRgb drawnColour = shapeColour();
-    colorID = NextPenColour(chassisID);
+    drawingVisitsSeen = DrawingVisitCount(chassisID);
+    colorID = drawingVisitsSeen % PenColourCount;
     paintShape(colorID);
     const std::optional<QRgb> recolour =
         shapeColour() == drawnColour ? std::nullopt : std::optional<QRgb>(shapeColour());
@@ -173,6 +174,7 @@ void TInfoInsertFrm::FormClose()
 {
     forgetKeptPicture();
     drawed = false;
+    drawingVisitsSeen = -1;
     imageID = 0;
     chassisID.clear();
     chassisEdt->clear();

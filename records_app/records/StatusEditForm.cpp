@@ -30,23 +30,31 @@ void TStatusEditForm::FormShow()
     idLbl->setText(QStringLiteral("شناسه: ") + QString::number(recordID));
     runStep(
         [this] {
-            std::optional<StatusRecord> record;
-            {
-                BusyCursor busy;
-                record = LoadStatusRecord(kind, recordID);
-            }
-            if (!record) {
+            if (!loadRecord()) {
                 ShowAdInfo(RecordNotFoundText);
                 postClose();
                 return;
             }
-            BusyCursor busy;
-            showRecord(*record);
-            openRecordsGrid(recordID);
             nameEdt->setFocus();
             markUnchanged();
         },
         true);
+}
+
+bool TStatusEditForm::loadRecord()
+{
+    std::optional<StatusRecord> record;
+    {
+        BusyCursor busy;
+        record = LoadStatusRecord(kind, recordID);
+    }
+    if (!record)
+        return false;
+    BusyCursor busy;
+    version = record->version;
+    showRecord(*record);
+    openRecordsGrid(recordID);
+    return true;
 }
 
 bool TStatusEditForm::updateData()
@@ -55,7 +63,46 @@ bool TStatusEditForm::updateData()
     if (!insertWindow()->Valid(recordID, record.date, record.name, record.phoneNumber, record.colourInfo, record.plaque,
                                record.chassis))
         return false;
-    return saveRecord([&] { UpdateStatusRecord(kind, recordID, record); });
+    StatusRecord saving = record;
+    saving.version = version;
+    for (;;) {
+        EditSave result;
+        if (!saveRecord([&] { result = UpdateStatusRecord(kind, recordID, saving); }))
+            return false;
+        switch (result.outcome) {
+        case EditOutcome::Saved:
+            version = result.storedVersion;
+            return true;
+        case EditOutcome::DeletedMeanwhile:
+            return AskSaveDeletedAsNew(this) && saveAsNewRecord(record);
+        case EditOutcome::ChangedMeanwhile:
+            switch (AskChangedMeanwhile(this, result.changedAt)) {
+            case ChangedMeanwhileChoice::KeepMine:
+                saving.version = result.storedVersion;
+                continue;
+            case ChangedMeanwhileChoice::Reload:
+                runStep([this] {
+                    if (!loadRecord())
+                        ShowAdInfo(RecordNotFoundText);
+                });
+                return false;
+            case ChangedMeanwhileChoice::Back:
+                return false;
+            }
+        }
+        return false;
+    }
+}
+
+bool TStatusEditForm::saveAsNewRecord(const StatusRecord &record)
+{
+    qint64 id = 0;
+    if (!saveRecord([&] { id = InsertStatusRecord(kind, record); }))
+        return false;
+    recordID = id;
+    version = 0;
+    idLbl->setText(QStringLiteral("شناسه: ") + QString::number(recordID));
+    return true;
 }
 
 void TStatusEditForm::updateBtnClick()

@@ -16,6 +16,8 @@ public:
     // The record the window shows next; kept between openings until the next SetID.
     qint64 recordID = 0;
     void SetID(qint64 ID) { recordID = ID; }
+    // The record's version as loaded; a save checks it.
+    qint64 version = 0;
 
     // Saves the record; true when it was written.
     bool updateData();
@@ -36,4 +38,10 @@ protected:
     virtual TStatusInsertForm *insertWindow() const = 0;
 
     void FormShow() override;
+
+private:
+    // Loads the record into the fields and the grid; false when it is not there.
+    bool loadRecord();
+    // Saves the window's record as a new one (its own was deleted meanwhile); true when written.
+    bool saveAsNewRecord(const StatusRecord &record);
 };

@@ -15,6 +15,7 @@
 #include "foundation/ui/errorreport.h"
 #include "foundation/ui/persianui.h"
 #include "foundation/ui/windowsetup.h"
+#include "records_app/core/ConcurrentSave.h"
 #include "records_app/core/ProgramEnd.h"
 
 TRestoreFrm *RestoreFrm = nullptr;
@@ -118,6 +119,11 @@ void TRestoreFrm::Button2Click()
 {
     if (IsBusy() || fileListBox->count() == 0)
         return;
+    const QString notHere = RestoreHereProblem();
+    if (!notHere.isEmpty()) {
+        ShowAdInfo(notHere);
+        return;
+    }
     QListWidgetItem *chosen = fileListBox->currentItem();
     if (!chosen || !chosen->isSelected()) {
         ShowAdInfo(QStringLiteral("فایل مورد نظر را انتخاب کنید."));
@@ -131,6 +137,16 @@ void TRestoreFrm::Button2Click()
                       amWarning, AdYesNo, 1);
     // Only Yes goes on; a confirmation closed by its close box is taken as No.
     if (answer != abYes + 1)
+        return;
+    // The data of every workstation are replaced: the operator names them knowingly.
+    const QStringList stations = ConnectedWorkstations();
+    if (!stations.isEmpty() &&
+        ShowAdMessage(
+            QStringLiteral("این ایستگاه‌ها اکنون به پایگاه داده وصل هستند و اطلاعاتشان هم "
+                           "جایگزین "
+                           "می‌شود: %1\r\nآیا با این حال بازگردانی انجام شود؟")
+                .arg(stations.join(QStringLiteral("، "))),
+            amWarning, AdYesNo, 2) != abYes + 1)
         return;
     if (fileName.isEmpty()) {
         ShowAdInfo(QStringLiteral("فایل مورد نظر بدون نام است."));

@@ -31,6 +31,7 @@ CREATE TABLE IF NOT EXISTS `information` (
     `information_description` TEXT NOT NULL DEFAULT '',
     `information_createdate` BIGINT NOT NULL DEFAULT 0,
     `information_modifieddate` BIGINT NOT NULL DEFAULT 0,
+    `information_version` INT NOT NULL DEFAULT 0,
     PRIMARY KEY (`information_id`),
     KEY `information_chassisnumber` (`information_chassisnumber`),
     KEY `information_image` (`info-image_id`),
@@ -59,6 +60,7 @@ CREATE TABLE IF NOT EXISTS `technical` (
     `technical_description` TEXT NOT NULL DEFAULT '',
     `technical_createdate` BIGINT NOT NULL DEFAULT 0,
     `technical_modifieddate` BIGINT NOT NULL DEFAULT 0,
+    `technical_version` INT NOT NULL DEFAULT 0,
     PRIMARY KEY (`technical_id`),
     KEY `technical_chassisnumber` (`technical_chassisnumber`),
     KEY `technical_date` (`technical_date`),
@@ -87,11 +89,18 @@ CREATE TABLE IF NOT EXISTS `injector` (
     `injector_description` TEXT NOT NULL DEFAULT '',
     `injector_createdate` BIGINT NOT NULL DEFAULT 0,
     `injector_modifieddate` BIGINT NOT NULL DEFAULT 0,
+    `injector_version` INT NOT NULL DEFAULT 0,
     PRIMARY KEY (`injector_id`),
     KEY `injector_chassisnumber` (`injector_chassisnumber`),
     KEY `injector_date` (`injector_date`),
     KEY `injector_createdate` (`injector_createdate`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- A database made before records carried a version: the column is added once (every save of an edit
+-- checks and raises it, so that two workstations never overwrite each other's changes unseen).
+ALTER TABLE `information` ADD COLUMN IF NOT EXISTS `information_version` INT NOT NULL DEFAULT 0 AFTER `information_modifieddate`;
+ALTER TABLE `technical` ADD COLUMN IF NOT EXISTS `technical_version` INT NOT NULL DEFAULT 0 AFTER `technical_modifieddate`;
+ALTER TABLE `injector` ADD COLUMN IF NOT EXISTS `injector_version` INT NOT NULL DEFAULT 0 AFTER `injector_modifieddate`;
 
 CREATE TABLE IF NOT EXISTS `admin` (
     `admin_key` VARCHAR(100) NOT NULL,

@@ -91,7 +91,7 @@ bool touchedByPasswordChange(const StoredAccount &account)
     return account.user == QLatin1String("root") || account.user == QLatin1String("client");
 }
 
-// The password statements: the six of the account set-up, then the other root accounts of a new data
+// The password statements: those of the account set-up, then the other root accounts of a new data
 // folder (root@127.0.0.1, root@::1, root@<host name>), which would otherwise keep the empty password.
 QStringList passwordStatements(const QList<StoredAccount> &accounts, const QString &password)
 {
@@ -228,10 +228,13 @@ QStringList AccountPasswordStatements(const QString &password)
 {
     return {
         QStringLiteral("SET PASSWORD FOR 'root'@'localhost' = PASSWORD('%1')").arg(password),
-        QStringLiteral("GRANT USAGE ON *.* TO 'client'@'%' IDENTIFIED BY '%1'").arg(password),
         QStringLiteral("GRANT USAGE ON *.* TO 'client'@'localhost' IDENTIFIED BY '%1'").arg(password),
-        QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'client'@'%'"),
+        QStringLiteral("GRANT USAGE ON *.* TO 'client'@'127.0.0.1' IDENTIFIED BY '%1'").arg(password),
         QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'client'@'localhost'"),
+        QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'client'@'127.0.0.1'"),
+        // An account of every privilege must not be reachable from other computers once the server
+        // serves workstations: client is of this computer only.
+        QStringLiteral("DROP USER IF EXISTS 'client'@'%'"),
         QStringLiteral("FLUSH PRIVILEGES"),
     };
 }

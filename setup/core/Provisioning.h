@@ -62,8 +62,9 @@ void WriteServerSettings(const QString &installDir, const QString &portText);
 // dbconfig.ini: the template with every "[*PASSWORD*]" replaced by the password's envelope.
 QByteArray FillDbConfig(const QByteArray &templateText, const QString &envelope);
 
-// The six account statements that give root and client the new password (digits and Latin letters
-// only, so it goes in unaltered) and client every privilege.
+// The account statements that give root and client the new password (digits and Latin letters only,
+// so it goes in unaltered) and client every privilege, on this computer only (client@'%' of an earlier
+// set-up goes).
 QStringList AccountPasswordStatements(const QString &password);
 
 // An account as the server stores its login: the authentication plugin and its stored string.

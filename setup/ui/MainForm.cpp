@@ -11,8 +11,11 @@
 #include "foundation/core/appdir.h"
 #include "foundation/core/connection.h"
 #include "foundation/core/dbquery.h"
+#include "foundation/core/errors.h"
 #include "foundation/core/randomtext.h"
+#include "foundation/ui/BusyCursor.h"
 #include "foundation/ui/admsgdlg.h"
+#include "setup/core/Workstation.h"
 #include "foundation/ui/errorreport.h"
 #include "setup/core/ServerControl.h"
 #include "setup/core/SyncThread.h"
@@ -147,6 +150,12 @@ bool TMainFrm::RunStep(const Step &step)
 
 void TMainFrm::StartSetup()
 {
+    // A workstation file beside the programs: this computer joins the workshop's server and runs no
+    // server of its own.
+    if (QFile::exists(AppDir() + WorkstationFileName)) {
+        RunSteps({SetLevel(QStringLiteral("پیوستن به سرور کارگاه...")), {[this] { JoinWorkshopServer(); }}});
+        return;
+    }
     RunSteps({SetLevel(QStringLiteral("شروع نصب...")),
               {[this] {
                   if (!CheckInstallation())
@@ -160,6 +169,21 @@ void TMainFrm::StartSetup()
               SetProgress(75),
               SetLevel(QStringLiteral("راه اندازی پایگاه داده...")),
               {[this] { StartWorker(); }}});
+}
+
+void TMainFrm::JoinWorkshopServer()
+{
+    InstallDir = AppDir();
+    try {
+        BusyCursor busy;
+        JoinServer(InstallDir, InstallDir + WorkstationFileName);
+        ProgressBar1->setValue(ProgressBar1->maximum());
+        ShowAdInfo(QStringLiteral("این رایانه به سرور کارگاه پیوست؛ برنامه‌ها با ارتباط رمزشده به آن وصل "
+                                  "می‌شوند."));
+    } catch (const AppError &error) {
+        ShowAdMessage(QStringLiteral("پیوستن به سرور کارگاه انجام نشد.") + u'\n' + error.message(), amError, AdOK, 1);
+    }
+    EndProgram();
 }
 
 bool TMainFrm::CheckInstallation()

@@ -58,6 +58,8 @@ private:
 
     void FormShow();
     void StartSetup();
+    // Joins the server of the workstation file beside the programs (WorkstationFileName) and ends.
+    void JoinWorkshopServer();
     bool CheckInstallation();
     void ReadTemplate();
     void WriteServerIni();

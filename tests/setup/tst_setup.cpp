@@ -457,6 +457,11 @@ void TestSetup::setupProvisionsTheServer()
     QVERIFY(rootHashes.size() >= 2);
     QCOMPARE(QSet<QString>(rootHashes.begin(), rootHashes.end()).size(), 1);
     QVERIFY(users.contains(QStringLiteral("client")));
+    // client, which has every privilege, is of this computer only.
+    QVERIFY(query.exec(QStringLiteral("SELECT GROUP_CONCAT(`Host` ORDER BY `Host`) FROM `mysql`.`user` WHERE "
+                                      "`User`='client'")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("127.0.0.1,localhost"));
     users.removeDuplicates();
     for (const QString &user : users) {
         QSqlDatabase empty = login(QStringLiteral("tst-empty-") + user, user, QString());

@@ -23,6 +23,11 @@ class PrivateMariaDbServer
 public:
     ~PrivateMariaDbServer() { stop(); }
 
+    // Set before start(): the addresses the server listens on, and options added to its command line
+    // (certificates, for example).
+    QString bindAddress = QStringLiteral("127.0.0.1");
+    QStringList extraOptions;
+
     // Creates the data folder; empty on success, else what went wrong.
     QString install()
     {
@@ -91,6 +96,9 @@ public:
 
     qint64 pid() const { return m_process.processId(); }
     QString socket() const { return m_dir.filePath(QStringLiteral("s")); }
+    int port() const { return m_port; }
+    // A folder of the server's own for files a test makes for it.
+    QString folder() const { return m_dir.path(); }
 
     // The server as the test support's other helpers take it.
     TestServer server() const
@@ -111,12 +119,13 @@ private:
         m_process.start(QStringLiteral("mariadbd"),
                         QStringList{QStringLiteral("--no-defaults")} + asRoot() +
                             QStringList{QStringLiteral("--datadir=") + dataDir(),
-                                        QStringLiteral("--bind-address=127.0.0.1"),
+                                        QStringLiteral("--bind-address=") + bindAddress,
                                         QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--socket=") + socket(),
                                         QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("pid")),
                                         QStringLiteral("--character-set-server=utf8mb4"),
                                         QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
-                                        QStringLiteral("--innodb-buffer-pool-size=32M")});
+                                        QStringLiteral("--innodb-buffer-pool-size=32M")} +
+                            extraOptions);
         if (!m_process.waitForStarted(10000))
             return QStringLiteral("mariadbd did not start");
         QByteArray output;

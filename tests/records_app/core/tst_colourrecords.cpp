@@ -28,6 +28,14 @@ QByteArray templateStream()
 {
     return ImageToStream(BodyPictureFromImage(EmptyBodyDiagram()));
 }
+
+// A picture written whole, as it stands.
+PictureEdit wholePicture(const BodyPicture &picture)
+{
+    PictureEdit edit;
+    edit.drawn = picture;
+    return edit;
+}
 } // namespace
 
 class TestColourRecords : public QObject
@@ -222,7 +230,7 @@ private slots:
         ColourVisit visit = visitOf(QStringLiteral("UPD"), 4);
         visit.name = QStringLiteral("تازه");
         nextSecond();
-        const SavedColourVisit saved = UpdateColourVisit(first.infoID, visit, first.imageID, ImageToStream(drawn));
+        const SavedColourVisit saved = UpdateColourVisit(first.infoID, 0, visit, wholePicture(drawn)).saved;
         QCOMPARE(saved.imageID, first.imageID);
         const std::optional<StoredColourVisit> stored = LoadColourVisit(first.infoID);
         QCOMPARE(stored->visit.name, QStringLiteral("تازه"));
@@ -263,8 +271,8 @@ private slots:
                false);
         BodyPicture drawn = BodyPictureFromImage(EmptyBodyDiagram());
         DrawPenLine(drawn.image, QPoint(10, 10), QPoint(100, 10), PenPalette[0]);
-        QVERIFY_THROWS_EXCEPTION(DbError, UpdateColourVisit(first.infoID, visitOf(QStringLiteral("REFUSED"), 0),
-                                                            first.imageID, ImageToStream(drawn)));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, UpdateColourVisit(first.infoID, 0, visitOf(QStringLiteral("REFUSED"), 0), wholePicture(drawn)));
         QCOMPARE(value(QStringLiteral("SELECT MD5(`info-image_picture`) FROM `info-image`")), before);
         QCOMPARE(LoadColourVisit(first.infoID)->visit.colourNumber, -1);
     }
@@ -291,7 +299,9 @@ private slots:
 
         nextSecond();
         const SavedColourVisit saved =
-            byEdit ? UpdateColourVisit(b.infoID, visitOf(QStringLiteral("LOST"), 1), a.imageID, templateStream())
+            byEdit ? UpdateColourVisit(b.infoID, 0, visitOf(QStringLiteral("LOST"), 1),
+                                       wholePicture(BodyPictureFromImage(EmptyBodyDiagram())))
+                         .saved
                    : InsertColourVisit(visitOf(QStringLiteral("LOST"), 2), a.imageID, templateStream());
         QVERIFY(saved.imageID != a.imageID);
         BodyPicture loaded;

@@ -8,6 +8,7 @@
 
 #include "records_app/core/MainDataModule.h"
 #include "foundation/core/errors.h"
+#include "records_app/core/ConcurrentSave.h"
 #include "records_app/core/schema.h"
 #include "foundation/core/sqlfunctions.h"
 #include "tests/support/recordsdatabase.h"
@@ -32,6 +33,7 @@ const QList<QPair<QString, QString>> kColumnTypes = {
     {"information.information_description", "text"},
     {"information.information_createdate", "bigint(20)"},
     {"information.information_modifieddate", "bigint(20)"},
+    {"information.information_version", "int(11)"},
     {"information.information_chassisreversed", "varchar(50)"},
     {"info-image.info-image_id", "bigint(20)"},
     {"info-image.info-image_picture", "mediumblob"},
@@ -55,6 +57,7 @@ const QList<QPair<QString, QString>> kColumnTypes = {
     {"technical.technical_description", "text"},
     {"technical.technical_createdate", "bigint(20)"},
     {"technical.technical_modifieddate", "bigint(20)"},
+    {"technical.technical_version", "int(11)"},
     {"technical.technical_chassisreversed", "varchar(100)"},
     {"injector.injector_id", "bigint(20)"},
     {"injector.injector_date", "bigint(20)"},
@@ -77,6 +80,7 @@ const QList<QPair<QString, QString>> kColumnTypes = {
     {"injector.injector_description", "text"},
     {"injector.injector_createdate", "bigint(20)"},
     {"injector.injector_modifieddate", "bigint(20)"},
+    {"injector.injector_version", "int(11)"},
     {"injector.injector_chassisreversed", "varchar(50)"},
     {"admin.admin_key", "varchar(100)"},
     {"admin.admin_value", "text"},
@@ -207,6 +211,35 @@ private slots:
                   {QStringLiteral("x"), QStringLiteral("1700000000")});
         QCOMPARE(value(QStringLiteral("SELECT `technical_modifieddate` FROM `technical`")), QStringLiteral("0"));
         QCOMPARE(value(QStringLiteral("SELECT `technical_motorstatus` FROM `technical`")), QStringLiteral("-1"));
+    }
+
+    // A database made before records carried a version gets the column, in its place and with the
+    // records' version 0, from the table script loaded again and from the start-up alike; a second run
+    // changes nothing.
+    void versionColumnsAddedToAnOlderDatabase_data()
+    {
+        QTest::addColumn<bool>("byScript");
+        QTest::newRow("table script") << true;
+        QTest::newRow("start-up") << false;
+    }
+    void versionColumnsAddedToAnOlderDatabase()
+    {
+        REQUIRE_TEST_SERVER(server);
+        QFETCH(bool, byScript);
+        InsertRow(TechnicalTable, {QStringLiteral("technical_name")}, {QStringLiteral("old")});
+        for (const QString &table : {InformationTable, TechnicalTable, InjectorTable})
+            RunSql(QStringLiteral("ALTER TABLE `%1` DROP COLUMN `%1_version`").arg(table), false);
+        for (int run = 0; run < 2; ++run) {
+            if (byScript) {
+                const QString problem = LoadSqlScript(server, m_database->installation.database, TableScriptPath());
+                QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            } else {
+                UpgradeTables();
+            }
+        }
+        columnKinds();
+        QCOMPARE(value(QStringLiteral("SELECT `technical_version` FROM `technical` WHERE `technical_name`='old'")),
+                 QStringLiteral("0"));
     }
 
     // The table script ends with the statements that the start-up runs on a database made before the

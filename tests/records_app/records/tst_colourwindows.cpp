@@ -567,6 +567,106 @@ private slots:
         QCOMPARE(colourOf(last), 0);
     }
 
+    // Another workstation changed or deleted the visit while the edit window had it open and drew on
+    // it. "keep mine" writes the window's name and strokes; "reload" shows the stored visit and picture
+    // (the window's strokes dropped); "save as new" writes the window's visit as a new one sharing the
+    // car's picture.
+    void editSavedOverAnotherWorkstation_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("changed, keep mine") << false << KeepMineCaption;
+        QTest::newRow("changed, reload") << false << ReloadCaption;
+        QTest::newRow("deleted, save as new") << true << SaveAsNewCaption;
+    }
+    void editSavedOverAnotherWorkstation()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(QString, answer);
+        const qint64 kept = insertVisit(QStringLiteral("CONF"), false, QStringLiteral("دیگر"));
+        const qint64 id = insertVisit(QStringLiteral("CONF"), false, QStringLiteral("اول"));
+        QVERIFY(kept > 0 && id > 0);
+        QVERIFY(openEdit(id));
+        InfoEditFrm->nameEdt->setText(QStringLiteral("من"));
+        const QPoint stroke(80, 250);
+        drawStroke(InfoEditFrm, stroke - QPoint(40, 0), stroke + QPoint(40, 0));
+        const QRgb pen = pixelAt(InfoEditFrm, stroke);
+        QVERIFY(pen != qRgb(255, 255, 255));
+
+        const QString where = QStringLiteral(" WHERE `information_id`=") + QString::number(id);
+        m_installation->exec(deleted ? QStringLiteral("DELETE FROM `information`") + where
+                                     : QStringLiteral("UPDATE `information` SET `information_name`='دیگری', "
+                                                      "`information_version`=`information_version`+1") +
+                                           where);
+        ModalAnswer asked(ClickButton(answer));
+        InfoEditFrm->updateBtn->click();
+        QVERIFY2(asked.answered(), qPrintable(asked.problem()));
+
+        const qint64 last = value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong();
+        BodyPicture stored;
+        QCOMPARE(LoadInfoImage(stored, imageOf(kept)), PictureLoad::Loaded);
+        QCOMPARE(pictureRows(), 1);
+        if (answer == ReloadCaption) {
+            QVERIFY(InfoEditFrm->isVisible());
+            QCOMPARE(InfoEditFrm->nameEdt->text(), QStringLiteral("دیگری"));
+            QCOMPARE(pixelAt(InfoEditFrm, stroke), stored.image.pixel(stroke));
+            QVERIFY(stored.image.pixel(stroke) != pen);
+            InfoEditFrm->close();
+            return;
+        }
+        QVERIFY(!InfoEditFrm->isVisible());
+        QCOMPARE(visits(), 2);
+        QCOMPARE(value(QStringLiteral("SELECT `information_name` FROM `information` WHERE `information_id`=") +
+                       QString::number(last)),
+                 QStringLiteral("من"));
+        QCOMPARE(last == id, !deleted);
+        QCOMPARE(imageOf(last), imageOf(kept));
+        QCOMPARE(stored.image.pixel(stroke), PenColour(colourOf(last)));
+    }
+
+    // The insert window of a car is open and draws while another workstation saves a visit of the same
+    // car with a stroke of its own in the pen the window was offered too. The window's save keeps the
+    // other stroke and moves its own to the next pen, which its visit stores and the window shows.
+    void twoWorkstationsDrawOnOneCar()
+    {
+        const qint64 first = insertVisit(QStringLiteral("CAR"), true);
+        QVERIFY(first > 0);
+        QVERIFY(openInsert(QStringLiteral("CAR")));
+        QCOMPARE(InfoInsertFrm->colorID, 1);
+        const QPoint mine(80, 250);
+        drawStroke(InfoInsertFrm, mine - QPoint(40, 0), mine + QPoint(40, 0));
+
+        const QPoint theirs(80, 150);
+        {
+            REQUIRE_TEST_SERVER(server);
+            TMainDatMudle other(QStringLiteral("OtherWorkstation"));
+            other.SetConnection(server.host, server.port, server.user, server.password, m_installation->database);
+            other.Connect();
+            PictureEdit edit;
+            QVERIFY(LoadInfoImage(edit.drawn, imageOf(first)) == PictureLoad::Loaded);
+            edit.start = edit.drawn.image;
+            edit.drawingVisitsSeen = 1;
+            DrawPenLine(edit.drawn.image, theirs - QPoint(40, 0), theirs + QPoint(40, 0), PenColour(1));
+            ColourVisit visit;
+            visit.date = 1700000000;
+            visit.chassis = QStringLiteral("CAR");
+            visit.colourNumber = 1;
+            QCOMPARE(InsertColourVisit(visit, imageOf(first), edit).colourNumber, 1);
+            SetSharedQuery(&MainDatMudle->MainZQuery);
+        }
+
+        InfoInsertFrm->insertBtn->click();
+        QVERIFY(!InfoInsertFrm->isVisible());
+        const qint64 last = value(QStringLiteral("SELECT MAX(`information_id`) FROM `information`")).toLongLong();
+        QCOMPARE(colourOf(last), 2);
+        QCOMPARE(pictureRows(), 1);
+        BodyPicture stored;
+        QCOMPARE(LoadInfoImage(stored, imageOf(last)), PictureLoad::Loaded);
+        QCOMPARE(stored.image.pixel(theirs), PenColour(1));
+        QCOMPARE(stored.image.pixel(mine), PenColour(2));
+        QCOMPARE(stored.image.pixel(QPoint(80, 60)), PenColour(0));
+    }
+
     // A chassis number with a quote and a backslash is written, shown and found as entered.
     void chassisWithQuoteAndBackslash()
     {

@@ -28,6 +28,7 @@
 #include "foundation/ui/querymodel.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/schema.h"
+#include "records_app/records/EntryWindowParts.h"
 #include "records_app/records/InjectorEditForm.h"
 #include "records_app/records/InjectorInsertForm.h"
 #include "records_app/records/RadioGroup.h"
@@ -825,6 +826,73 @@ private slots:
                  DateTimeToStored(DateTimeValue(QDate(2024, 8, 1), QTime(14, 5, 9))));
         QCOMPARE(column(kind, id, prefix + QStringLiteral("modifieddate")).toLongLong(),
                  DateTimeToStored(DateTimeValue(QDate(2024, 9, 2), QTime(9, 0, 0))));
+    }
+
+    // Another workstation changed or deleted the record while the edit window had it open (its
+    // statements run on a connection of their own). The save asks; each answer does what it says:
+    // the stored record shown, the window's version written over it, the window kept as it is, or the
+    // window's record saved as a new one.
+    void savedOverAnotherWorkstation_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("storedName"); // the name stored afterwards; empty: no record
+        QTest::addColumn<QString>("shownName");  // the name the window shows; empty: it closed
+        for (const Kind kind : {Kind::Technical, Kind::Injector}) {
+            const char *name = kind == Kind::Technical ? "technical" : "injector";
+            const QString mine = QStringLiteral("من");
+            const QString other = QStringLiteral("دیگری");
+            QTest::addRow("%s changed, reload", name) << kind << false << ReloadCaption << other << other;
+            QTest::addRow("%s changed, keep mine", name) << kind << false << KeepMineCaption << mine << QString();
+            QTest::addRow("%s changed, back", name) << kind << false << BackToWindowCaption << other << mine;
+            QTest::addRow("%s deleted, save as new", name) << kind << true << SaveAsNewCaption << mine << QString();
+            QTest::addRow("%s deleted, back", name) << kind << true << BackToWindowCaption << QString() << mine;
+        }
+    }
+    void savedOverAnotherWorkstation()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, deleted);
+        QFETCH(QString, answer);
+        QFETCH(QString, storedName);
+        QFETCH(QString, shownName);
+        const RecordKind &k = recordKind(kind);
+        const qint64 id = insertRecord(kind, QStringLiteral("CONF"), QStringLiteral("اول"));
+        QVERIFY(id > 0);
+        QVERIFY(openEdit(kind, id));
+        TStatusEditForm *edit = editWindow(kind);
+        edit->nameEdt->setText(QStringLiteral("من"));
+
+        const qint64 changedAt = DateTimeToStored(DateTimeValue(QDate(2024, 8, 1), QTime(9, 30, 0)));
+        const QString where = QStringLiteral(" WHERE `%1`=%2").arg(k.idColumn).arg(id);
+        m_program->installation.exec(
+            deleted ? QStringLiteral("DELETE FROM `%1`").arg(k.table) + where
+                    : QStringLiteral("UPDATE `%1` SET `%1_name`='دیگری', `%1_version`=`%1_version`+1, "
+                                     "`%1_modifieddate`=%2")
+                              .arg(k.table)
+                              .arg(changedAt) +
+                          where);
+
+        ModalAnswer asked(ClickButton(answer));
+        edit->updateBtn->click();
+        QVERIFY2(asked.answered(), qPrintable(asked.problem()));
+        if (!deleted)
+            QVERIFY2(asked.message().contains(StoredToShamsiText(1, changedAt)), qPrintable(asked.message()));
+        QCOMPARE(edit->isVisible(), !shownName.isEmpty());
+        if (!shownName.isEmpty())
+            QCOMPARE(edit->nameEdt->text(), shownName);
+        QCOMPARE(records(kind), storedName.isEmpty() ? 0 : 1);
+        if (!storedName.isEmpty())
+            QCOMPARE(column(kind, lastId(kind), k.table + QStringLiteral("_name")), storedName);
+
+        // After the reload the window's record is the stored one and saves without a question.
+        if (answer == ReloadCaption) {
+            edit->nameEdt->setText(QStringLiteral("پنجم"));
+            edit->updateBtn->click();
+            QVERIFY(!edit->isVisible());
+            QCOMPARE(column(kind, id, k.table + QStringLiteral("_name")), QStringLiteral("پنجم"));
+        }
     }
 
     void editWindowWithoutARecord_data()
