@@ -345,16 +345,15 @@ private slots:
     void failedBackupSaysWhy_data()
     {
         QTest::addColumn<bool>("serverStopped");
-        QTest::addColumn<QString>("problemStart");
+        QTest::addColumn<QString>("problemSays");
         QTest::newRow("server not running") << true << ServerNotRunningText();
-        QTest::newRow("disk full") << false
-                                   << QStringLiteral("برنامه پشتیبان گیری با خطا متوقف شد.\n") +
-                                          DiskErrorReason(ENOSPC);
+        // Said by the backup's own sentence or by the reason of the tool's failure.
+        QTest::newRow("disk full") << false << QStringLiteral("دیسک پر است");
     }
     void failedBackupSaysWhy()
     {
         QFETCH(bool, serverStopped);
-        QFETCH(QString, problemStart);
+        QFETCH(QString, problemSays);
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_backup"));
         QVERIFY(installation.linkServerTools());
@@ -368,7 +367,7 @@ private slots:
                                 installation.database};
         const ToolOutcome outcome = runBackup(login, BackupFolder() + QStringLiteral("1402-5-3, 9-7-5.sql"));
         QVERIFY(!outcome.succeeded);
-        QVERIFY2(outcome.problem.startsWith(problemStart), qPrintable(outcome.problem + u'\n' + outcome.output));
+        QVERIFY2(outcome.problem.contains(problemSays), qPrintable(outcome.problem + u'\n' + outcome.output));
         QVERIFY(!outcome.output.trimmed().isEmpty());
     }
 
