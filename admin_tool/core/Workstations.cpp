@@ -19,6 +19,7 @@
 #include "foundation/core/errors.h"
 #include "foundation/core/randomtext.h"
 #include "foundation/core/sqlfunctions.h"
+#include "setup/core/ServerControl.h"
 
 namespace
 {
@@ -102,6 +103,15 @@ void MakeServerCertificates(const QString &installDir, const QStringList &names)
     QFile::remove(extensions);
     for (const QString &path : {TlsFiles::AuthorityKey, TlsFiles::Key, TlsFiles::Authority, TlsFiles::Certificate})
         ownerOnly(installDir + path);
+    // A server that root starts runs as its own account, which must read its key and certificates; the
+    // authority's key stays root's.
+    for (const QString &path : {TlsFiles::Folder, TlsFiles::Key, TlsFiles::Authority, TlsFiles::Certificate}) {
+        if (!HandToServerAccount(installDir, installDir + path))
+            throw AppError(
+                QStringLiteral(
+                    "گواهی‌های سرور به حساب سرور پایگاه داده سپرده نشد: ") +
+                QDir::toNativeSeparators(installDir + path));
+    }
 }
 
 QByteArray ServingSettings(const QByteArray &settings, const QString &installDir, const QString &address)
@@ -296,10 +306,12 @@ TaskOutcome ServeWorkstations(const QString &installDir, const QString &address,
     const TaskOutcome restart = RunServerScript(installDir, ServerAction::Restart);
     if (!restart.succeeded)
         return restart;
-    return {true, QStringLiteral("سرور از این پس روی نشانی %1 به ایستگاه‌های کاری هم پاسخ "
-                                 "می‌دهد.")
-                          .arg(address) +
-                      u'\n' + restart.message};
+    return {true,
+            QStringLiteral(
+                "سرور از این پس روی نشانی %1 به ایستگاه‌های کاری هم پاسخ "
+                "می‌دهد.")
+                    .arg(address) +
+                u'\n' + restart.message};
 }
 
 TaskOutcome StopServingWorkstations(const QString &installDir)
