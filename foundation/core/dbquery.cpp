@@ -100,6 +100,16 @@ private:
     std::function<void()> m_after;
 };
 
+// When the server goes away while the rows of a result come in, the client library reports the
+// statement as one without a result and no error. A statement of no effect tells the two apart: on a
+// lost connection it fails too.
+void ThrowIfConnectionLost(const QSqlDatabase &connection)
+{
+    QSqlQuery probe(connection);
+    if (!probe.exec(QStringLiteral("DO 0")))
+        throw DbError(LostConnectionText);
+}
+
 } // namespace
 
 DbQuery::DbQuery(const QString &connectionName, QObject *parent) : QObject(parent), m_connectionName(connectionName) {}
@@ -167,16 +177,22 @@ void DbQuery::Refresh()
 
 DbQuery::ResultRows DbQuery::RunForRows() const
 {
-    QSqlQuery query(Connection());
+    return Fetch(m_connectionName, m_sql);
+}
+
+DbQuery::Rows DbQuery::Fetch(const QString &connectionName, const QString &sql)
+{
+    const QSqlDatabase connection = QSqlDatabase::database(connectionName, false);
+    QSqlQuery query(connection);
     query.setForwardOnly(true);
-    if (!query.exec(m_sql))
+    if (!query.exec(sql))
         ThrowDbError(query.lastError());
     if (!query.isSelect()) {
-        ThrowIfConnectionLost();
+        ThrowIfConnectionLost(connection);
         throw AppError(QStringLiteral("The statement returned no rows to open"));
     }
 
-    ResultRows result;
+    Rows result;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i) {
         result.names << record.fieldName(i);
@@ -195,14 +211,16 @@ DbQuery::ResultRows DbQuery::RunForRows() const
     return result;
 }
 
-// When the server goes away while the rows of a result come in, the client library reports the
-// statement as one without a result and no error. A statement of no effect tells the two apart: on a
-// lost connection it fails too.
-void DbQuery::ThrowIfConnectionLost() const
+void DbQuery::Adopt(const QString &sql, Rows rows)
 {
-    QSqlQuery probe(Connection());
-    if (!probe.exec(QStringLiteral("DO 0")))
-        throw DbError(LostConnectionText);
+    Cancel();
+    m_sql = sql;
+    {
+        emit rowsAboutToBeReplaced();
+        RowsReplacement done([this] { emit rowsReplaced(); });
+        Buffer(std::move(rows));
+    }
+    emit currentRowChanged(m_recNo);
 }
 
 void DbQuery::Buffer(ResultRows result)

@@ -38,3 +38,7 @@ public:
 };
 
 extern TMainDatMudle *MainDatMudle;
+
+// TMainDatMudle::ClearNoBackslashEscapes on the open connection registered as `connectionName` (a
+// connection of another thread made with the same settings).
+void ClearNoBackslashEscapesOn(const QString &connectionName);

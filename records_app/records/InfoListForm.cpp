@@ -256,6 +256,10 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     connect(tab.model->Query(), &DbQuery::currentRowChanged, this, [this, &tab] { showLongTexts(tab); });
     connect(tab.model, &RecordListModel::countChanged, tab.countLabel,
             [&tab](qint64 count) { tab.countLabel->setText(QString::number(count)); });
+    // While the count is read the page is already shown; the number follows.
+    connect(tab.model, &RecordListModel::countStarted, tab.countLabel,
+            [&tab] { tab.countLabel->setText(QStringLiteral("…")); });
+    connect(tab.model, &RecordListModel::loadFailed, this, [](const QString &message) { ShowError(DbError(message)); });
     connectViewControls(tab);
 
     auto *top = new QHBoxLayout;
@@ -419,7 +423,7 @@ void TInfoListFrm::sortByColumn(ListTab &tab, int column)
     }
     tab.orderList->setCurrentIndex(tab.orderList->findData(int(order)));
     if (view.sortBy != *sortBy && view.order == order)
-        showPage(tab); // the order list did not change, so it did not refresh
+        showPage(tab, false); // the order list did not change, so it did not refresh
 }
 
 void TInfoListFrm::showSortIndicator(ListTab &tab)
@@ -441,7 +445,7 @@ void TInfoListFrm::connectViewControls(ListTab &tab)
 {
     const auto refresh = [this, &tab] {
         if (isVisible())
-            showPage(tab);
+            showPage(tab, false); // the same search: the count stays
     };
     connect(tab.sortList, &QComboBox::currentIndexChanged, this, refresh);
     connect(tab.orderList, &QComboBox::currentIndexChanged, this, refresh);
@@ -488,11 +492,11 @@ bool TInfoListFrm::run(const std::function<void()> &step)
     }
 }
 
-bool TInfoListFrm::showPage(ListTab &tab)
+void TInfoListFrm::showPage(ListTab &tab, bool withCount)
 {
     showSortIndicator(tab);
     tab.model->SetView(ViewOf(tab));
-    return run([&tab] { tab.model->Refresh(); });
+    tab.model->Refresh(withCount);
 }
 
 void TInfoListFrm::searchTab(ListTab &tab, const SearchCriteria &criteria)
@@ -520,17 +524,17 @@ void TInfoListFrm::InjSearch(const SearchCriteria &criteria)
 
 void TInfoListFrm::refreshInfoList()
 {
-    showPage(info);
+    showPage(info, true);
 }
 
 void TInfoListFrm::refreshTechList()
 {
-    showPage(tech);
+    showPage(tech, true);
 }
 
 void TInfoListFrm::refreshInjList()
 {
-    showPage(inj);
+    showPage(inj, true);
 }
 
 void TInfoListFrm::loadCurrentPicture()

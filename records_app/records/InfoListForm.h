@@ -109,8 +109,8 @@ private:
     void showSortIndicator(ListTab &tab);
     void showLongTexts(ListTab &tab);
     void connectViewControls(ListTab &tab);
-    // Reads the tab's count and page again with the view of its boxes; false (the error shown) on failure.
-    bool showPage(ListTab &tab);
+    // Reads the tab's page again with the view of its boxes, and its count when `withCount`.
+    void showPage(ListTab &tab, bool withCount);
     void searchTab(ListTab &tab, const SearchCriteria &criteria);
     void deleteRecord(ListTab &tab);
     // Shows the edit window for the record under the tab's cursor, then reads the tab again and returns
