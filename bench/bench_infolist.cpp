@@ -109,23 +109,20 @@ Timing timeRead(TInfoListFrm::ListTab &tab, const std::function<void()> &start)
 {
     PaintCounter painted(tab.grid->viewport());
     BlockWatch watch;
-    bool pageShown = false;
+    int paintsAtPage = -1; // the paints before the page came
     double pageMs = -1;
     QElapsedTimer clock;
-    const QMetaObject::Connection shown =
-        QObject::connect(tab.model, &RecordListModel::pageShown, [&pageShown] { pageShown = true; });
+    const QMetaObject::Connection shown = QObject::connect(
+        tab.model, &RecordListModel::pageShown, [&paintsAtPage, &painted] { paintsAtPage = painted.paints; });
     watch.start();
     clock.start();
     start();
-    int paintsAtPage = 0;
     while (tab.model->IsLoading() || pageMs < 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (pageShown && paintsAtPage == 0)
-            paintsAtPage = painted.paints + 1;
-        if (pageShown && pageMs < 0 && painted.paints >= paintsAtPage)
+        if (pageMs < 0 && paintsAtPage >= 0 && painted.paints > paintsAtPage)
             pageMs = clock.nsecsElapsed() / 1e6;
-        if (!tab.model->IsLoading() && !pageShown && pageMs < 0)
-            pageMs = clock.nsecsElapsed() / 1e6; // the read failed or showed nothing new
+        if (pageMs < 0 && paintsAtPage < 0 && !tab.model->IsLoading())
+            pageMs = clock.nsecsElapsed() / 1e6; // the read failed
     }
     const double countMs = clock.nsecsElapsed() / 1e6;
     QObject::disconnect(shown);
