@@ -16,6 +16,12 @@
 inline constexpr qint64 FirstDay = 1722470400; // a day at 00:00 in the stored form
 inline constexpr int Pictures = 100;
 
+// The 17-character chassis number of record `id`: its last 7 characters are the id.
+inline QString BenchChassis(int id)
+{
+    return QStringLiteral("NAAM01CA9K") + QStringLiteral("%1").arg(id, 7, 10, QLatin1Char('0'));
+}
+
 inline bool runFillStatement(QSqlQuery &query, const QString &sql)
 {
     if (query.exec(sql))
@@ -41,9 +47,10 @@ inline bool fill(const TestServer &server, const QString &database, int rows)
     for (int first = 1; first <= rows; first += Batch) {
         QStringList info, tech, inj;
         for (int id = first; id < std::min(first + Batch, rows + 1); ++id) {
-            const QString common = QStringLiteral("%1, %2, 'نام مشتری %1', '0912%1', 'سفید پژو', 'ایران %1', 'CH%1'")
+            const QString common = QStringLiteral("%1, %2, 'نام مشتری %1', '0912%1', 'سفید پژو', 'ایران %1', '%3'")
                                        .arg(id)
-                                       .arg(FirstDay + qint64(id) * 600);
+                                       .arg(FirstDay + qint64(id) * 600)
+                                       .arg(BenchChassis(id));
             info << QStringLiteral("(%1, %2, %3, 'بازدید رنگ %4', 'شرح %4')")
                         .arg(common)
                         .arg(1 + id % Pictures)

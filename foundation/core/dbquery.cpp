@@ -102,6 +102,43 @@ private:
     std::function<void()> m_after;
 };
 
+// When the server goes away while the rows of a result come in, the client library reports the
+// statement as one without a result and no error. A statement of no effect tells the two apart: on a
+// lost connection it fails too.
+void ThrowIfConnectionLost(const QSqlDatabase &connection)
+{
+    QSqlQuery probe(connection);
+    if (!probe.exec(QStringLiteral("DO 0")))
+        throw DbError(LostConnectionText);
+}
+
+// Reads the whole result of a statement that has run on `connection`.
+DbQuery::Rows ReadRows(QSqlQuery &query, const QSqlDatabase &connection)
+{
+    if (!query.isSelect()) {
+        ThrowIfConnectionLost(connection);
+        throw AppError(QStringLiteral("The statement returned no rows to open"));
+    }
+
+    DbQuery::Rows result;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        result.names << record.fieldName(i);
+        if (!result.index.contains(result.names.last().toLower())) // of equal names (a join) the first one counts
+            result.index.insert(result.names.last().toLower(), i);
+    }
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row << query.value(i);
+        result.rows << row;
+    }
+    if (query.lastError().isValid())
+        ThrowDbError(query.lastError());
+    return result;
+}
+
 } // namespace
 
 DbQuery::DbQuery(const QString &connectionName, QObject *parent) : QObject(parent), m_connectionName(connectionName) {}
@@ -204,38 +241,29 @@ DbQuery::ResultRows DbQuery::RunForRows() const
             return attempt.exec(m_sql);
         },
         StatementEffect::ReadOnly);
-    if (!query.isSelect()) {
-        ThrowIfConnectionLost();
-        throw AppError(QStringLiteral("The statement returned no rows to open"));
-    }
-
-    ResultRows result;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) {
-        result.names << record.fieldName(i);
-        if (!result.index.contains(result.names.last().toLower())) // of equal names (a join) the first one counts
-            result.index.insert(result.names.last().toLower(), i);
-    }
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row << query.value(i);
-        result.rows << row;
-    }
-    if (query.lastError().isValid())
-        ThrowDbError(query.lastError());
-    return result;
+    return ReadRows(query, Connection());
 }
 
-// When the server goes away while the rows of a result come in, the client library reports the
-// statement as one without a result and no error. A statement of no effect tells the two apart: on a
-// lost connection it fails too.
-void DbQuery::ThrowIfConnectionLost() const
+DbQuery::Rows DbQuery::Fetch(const QString &connectionName, const QString &sql)
 {
-    QSqlQuery probe(Connection());
-    if (!probe.exec(QStringLiteral("DO 0")))
-        throw DbError(LostConnectionText);
+    const QSqlDatabase connection = QSqlDatabase::database(connectionName, false);
+    QSqlQuery query(connection);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        ThrowDbError(query.lastError());
+    return ReadRows(query, connection);
+}
+
+void DbQuery::Adopt(const QString &sql, Rows rows)
+{
+    Cancel();
+    m_sql = sql;
+    {
+        emit rowsAboutToBeReplaced();
+        RowsReplacement done([this] { emit rowsReplaced(); });
+        Buffer(std::move(rows));
+    }
+    emit currentRowChanged(m_recNo);
 }
 
 void DbQuery::Buffer(ResultRows result)

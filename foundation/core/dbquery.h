@@ -142,6 +142,19 @@ public:
     void Cancel();
     bool IsEditing() const { return m_editMode != EditMode::None; }
 
+    // The whole result of a statement, read apart from any query: what Fetch returns and Adopt shows.
+    struct Rows {
+        QStringList names;
+        QHash<QString, int> index; // lower-cased name → column
+        QList<QVariantList> rows;
+    };
+    // Runs `sql` on the connection registered as `connectionName` and reads its whole result; throws as
+    // Open does. Usable on a connection of another thread (the one thread that uses that connection).
+    static Rows Fetch(const QString &connectionName, const QString &sql);
+    // Shows `rows`, read by Fetch for `sql`, as if `sql` had been opened: the query is open on `sql`
+    // with these rows, the cursor on the first one.
+    void Adopt(const QString &sql, Rows rows);
+
 signals:
     // Around every change of the whole row set: open, refresh, close, new SQL, an appended row.
     void rowsAboutToBeReplaced();
@@ -163,15 +176,9 @@ private:
     // succeeded). A lost connection is opened again and the statement run once more where that cannot
     // write twice (see ReopenAfterLoss); every other failure throws DbError.
     void RunStatement(QSqlQuery &query, const std::function<bool(QSqlQuery &)> &run, StatementEffect effect) const;
-    struct ResultRows {
-        QStringList names;
-        QHash<QString, int> index;
-        QList<QVariantList> rows;
-    };
+    using ResultRows = Rows;
     // Runs the SQL text and reads its whole result; throws without touching the buffered rows.
     ResultRows RunForRows() const;
-    // Throws DbError(LostConnectionText) when the connection no longer answers.
-    void ThrowIfConnectionLost() const;
     void Buffer(ResultRows result);
     void DropRows();
     void SetCursor(int recNo, bool bof, bool eof);

@@ -61,7 +61,12 @@ void TMainDatMudle::Connect()
 
 void TMainDatMudle::ClearNoBackslashEscapes()
 {
-    DbQuery query(MainZConnection.connectionName());
+    ClearNoBackslashEscapesOn(MainZConnection.connectionName());
+}
+
+void ClearNoBackslashEscapesOn(const QString &connectionName)
+{
+    DbQuery query(connectionName);
     RunSqlOn(query, QStringLiteral("SELECT @@SESSION.sql_mode AS `mode`"), true);
     QStringList flags = query.FieldText(QStringLiteral("mode")).split(u',', Qt::SkipEmptyParts);
     const qsizetype removed = flags.removeIf([](const QString &flag) {

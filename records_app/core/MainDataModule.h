@@ -44,3 +44,7 @@ private:
 };
 
 extern TMainDatMudle *MainDatMudle;
+
+// TMainDatMudle::ClearNoBackslashEscapes on the open connection registered as `connectionName` (a
+// connection of another thread made with the same settings).
+void ClearNoBackslashEscapesOn(const QString &connectionName);

@@ -1,10 +1,13 @@
 #include "records_app/core/RecordListModel.h"
 
+#include <algorithm>
+
 #include "foundation/core/errorkind.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/ColourRecords.h"
+#include "records_app/core/ListLoader.h"
 #include "records_app/core/StatusRecords.h"
 
 namespace
@@ -291,84 +294,106 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
 
 // ---- The lists window's tab ----
 
-qint64 RecordListModel::ReadCount(const QString &filter) const
-{
-    DbQuery count(m_query->ConnectionName());
-    count.SetSql(CountStatement(*m_kind, filter));
-    count.Open();
-    return count.FieldInteger(CountField);
-}
-
 void RecordListModel::SetCount(qint64 count)
 {
     m_count = count;
     emit countChanged(count);
 }
 
-void RecordListModel::ShowPage(const QString &filter, qint64 count)
+void RecordListModel::Load(const QString &filter, bool withCount, Landing landing)
 {
-    const ListView view = m_view;
-    const QString shownSql = m_query->Sql();
-    const bool wasOpen = m_query->IsOpen();
-    const QString shownId = wasOpen ? m_query->FieldText(m_kind->idColumn) : QString();
-    try {
-        m_query->SetSql(ListStatement(*m_kind, filter, view));
-        m_query->Open();
-    } catch (const AppError &) {
-        // Back to the rows shown before, on the same record.
-        try {
-            m_query->SetSql(shownSql);
-            if (wasOpen) {
-                m_query->Open();
-                m_query->Locate(m_kind->idColumn, shownId);
-            }
-        } catch (const AppError &) {
-            // The server is gone: the list stays empty until the next refresh.
-        }
-        throw;
+    if (!m_loader) {
+        m_loader = std::make_unique<ListLoader>(
+            m_query->ConnectionName(),
+            [this](quint64 generation, const QString &sql, DbQuery::Rows rows) {
+                PageRead(generation, sql, std::move(rows));
+            },
+            [this](quint64 generation, qint64 count) { CountRead(generation, count); },
+            [this](quint64 generation, const QString &message) { ReadFailed(generation, message); });
     }
-    m_filter = filter;
-    m_shownLimit = view.rowLimit;
+    // A count still awaited is read with the newer page, whose read makes the older one void.
+    withCount = withCount || m_countGeneration != 0;
+    m_pending =
+        Pending{++m_generation, filter,           m_view,
+                landing,        m_query->RecNo(), HasCurrent() ? m_query->FieldText(m_kind->idColumn) : QString()};
+    m_countGeneration = withCount ? m_generation : 0;
+    if (withCount)
+        emit countStarted();
+    m_loader->Load(m_generation, ListStatement(*m_kind, filter, m_view),
+                   withCount ? CountStatement(*m_kind, filter) : QString());
+}
+
+void RecordListModel::PageRead(quint64 generation, const QString &sql, DbQuery::Rows rows)
+{
+    if (generation != m_pending.generation)
+        return;
+    const Pending read = m_pending;
+    m_pending.generation = 0;
+    m_query->Adopt(sql, std::move(rows));
+    switch (read.landing) {
+    case Landing::SameRow:
+        m_query->MoveTo(std::min(read.recNo, m_query->RecordCount()));
+        break;
+    case Landing::SameRecord:
+        m_query->Locate(m_kind->idColumn, read.id);
+        break;
+    case Landing::First:
+        break;
+    }
+    m_filter = read.filter;
+    m_shownLimit = read.view.rowLimit;
+    emit pageShown();
+}
+
+void RecordListModel::CountRead(quint64 generation, qint64 count)
+{
+    if (generation != m_countGeneration)
+        return;
+    m_countGeneration = 0;
     SetCount(count);
 }
 
-qint64 RecordListModel::ReadCountOrEmpty(const QString &filter)
+void RecordListModel::ReadFailed(quint64 generation, const QString &message)
 {
-    try {
-        return ReadCount(filter);
-    } catch (const DbError &error) {
+    if (generation != m_generation)
+        return;
+    const bool counting = m_countGeneration == generation;
+    m_pending.generation = 0;
+    m_countGeneration = 0;
+    if (ErrorKindOfMessage(message) == ErrorKind::DatabaseConnection) {
         // Without the server the rows shown are no longer known to be current: none are shown.
-        if (ErrorKindOf(error) == ErrorKind::DatabaseConnection) {
-            m_query->Close();
-            SetCount(0);
-        }
-        throw;
+        m_query->Close();
+        SetCount(0);
+    } else if (counting) {
+        emit countChanged(m_count); // the number shown before stands again
     }
+    emit loadFailed(message);
 }
 
 void RecordListModel::Search(const SearchCriteria &criteria)
 {
-    const QString filter = SearchFilter(*m_kind, criteria);
-    ShowPage(filter, ReadCountOrEmpty(filter));
+    Load(SearchFilter(*m_kind, criteria), true, Landing::First);
 }
 
-void RecordListModel::Refresh()
+// A refresh while a search is read refreshes that search.
+void RecordListModel::Refresh(bool withCount)
 {
-    ShowPage(m_filter, ReadCountOrEmpty(m_filter));
+    Load(RequestedFilter(), withCount, Landing::First);
 }
 
 void RecordListModel::RefreshAfterEdit()
 {
-    if (m_query->IsOpen())
-        RefreshLocateByKey(*m_query, m_kind->idColumn);
+    Load(RequestedFilter(), false, Landing::SameRecord);
 }
 
 void RecordListModel::RefreshAfterDelete()
 {
-    const qint64 count = ReadCount(m_filter);
-    if (m_query->IsOpen())
-        RefreshKeepRow(*m_query);
-    SetCount(count);
+    Load(RequestedFilter(), true, Landing::SameRow);
+}
+
+QString RecordListModel::RequestedFilter() const
+{
+    return m_pending.generation != 0 ? m_pending.filter : m_filter;
 }
 
 void RecordListModel::DeleteCurrent()

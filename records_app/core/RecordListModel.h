@@ -34,7 +34,9 @@ enum class ListLayout {
 // One kind's records as a grid shows them: the rows of a DbQuery, the cells' texts worked out once per
 // row when the grid first asks for them (a page of ten thousand rows shows a few dozen). For the lists
 // window the model also keeps the tab's search (filter), sort, order and row limit and the number of all
-// matching records, and runs the count, page and delete statements.
+// matching records, and runs the count, page and delete statements. Pages and counts are read on a
+// thread of their own (ListLoader): the page is shown as soon as it is read, the count follows, and a
+// newer read makes an older one void.
 class RecordListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -86,19 +88,24 @@ public:
     // The row limit of the rows shown.
     int ShownLimit() const { return m_shownLimit; }
 
-    // Sets the search and shows its first page and count. Throws AppError; the rows, the search and the
-    // count stay as they were then, except on a lost connection, which leaves no rows and the count 0.
+    // Sets the search and reads its first page and its count. Building the filter may throw AppError;
+    // a failed read is reported by loadFailed, and the rows, the search and the count stay as they were,
+    // except on a lost connection, which leaves no rows and the count 0.
     void Search(const SearchCriteria &criteria);
-    // Reads the count and the page again with the current search and view; throws as Search does.
-    void Refresh();
+    // Reads the page again with the current search and view, and the count when `withCount`.
+    void Refresh(bool withCount = true);
     // Reads the page again after an edit and returns to the record that was current.
     void RefreshAfterEdit();
     // Reads the page and the count again after the current record was deleted, keeping the row number
     // (or the last row when the deleted record was the last).
     void RefreshAfterDelete();
-    // Deletes the current record of a technical or injector list (its delete procedure), then reads the
-    // list again as RefreshAfterDelete does. Colour visits are deleted with their picture (DeleteInfo).
+    // Deletes the current record of a technical or injector list (its delete procedure; throws AppError),
+    // then reads the list again as RefreshAfterDelete does. Colour visits are deleted with their picture
+    // (DeleteInfo).
     void DeleteCurrent();
+    // Whether a page or a count is still being read.
+    bool IsLoading() const { return m_pending.generation != 0 || m_countGeneration != 0; }
+    bool IsCounting() const { return m_countGeneration != 0; }
 
     // ---- The current record ----
     bool HasCurrent() const;
@@ -118,16 +125,33 @@ public:
 signals:
     // The count of all matching records changed (after a search, a refresh or a delete).
     void countChanged(qint64 count);
+    // A count is being read: the number shown is not current.
+    void countStarted();
+    // A page read was shown.
+    void pageShown();
+    // A read failed with the server's message; what was shown stays.
+    void loadFailed(const QString &message);
 
 private:
     void Follow();
     void ClearTexts();
     const QStringList &Texts(int recNo) const;
     QString ComputeText(const DbRow &row, const Column &column) const;
-    qint64 ReadCount(const QString &filter) const;
-    // ReadCount; when the connection is lost the list is emptied (count 0) before the error goes on.
-    qint64 ReadCountOrEmpty(const QString &filter);
-    void ShowPage(const QString &filter, qint64 count);
+    // Where the cursor lands on the page read.
+    enum class Landing { First, SameRow, SameRecord };
+    struct Pending {
+        quint64 generation = 0; // 0: no page is being read
+        QString filter;
+        ListView view;
+        Landing landing = Landing::First;
+        int recNo = 0;
+        QString id;
+    };
+    void Load(const QString &filter, bool withCount, Landing landing);
+    QString RequestedFilter() const;
+    void PageRead(quint64 generation, const QString &sql, DbQuery::Rows rows);
+    void CountRead(quint64 generation, qint64 count);
+    void ReadFailed(quint64 generation, const QString &message);
     void SetCount(qint64 count);
 
     const RecordKind *m_kind;
@@ -136,6 +160,11 @@ private:
     QList<Column> m_columns;
     int m_dateFlag = 1;                 // the option of StoredToShamsiText for the date column
     mutable QList<QStringList> m_texts; // [row][column], empty for a row not shown yet
+
+    std::unique_ptr<class ListLoader> m_loader;
+    quint64 m_generation = 0;
+    Pending m_pending;
+    quint64 m_countGeneration = 0; // the read whose count is awaited, 0 for none
 
     QString m_filter;
     ListView m_view;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -278,6 +277,10 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     connect(tab.model->Query(), &DbQuery::currentRowChanged, &m_carCountTimer, qOverload<>(&QTimer::start));
     connect(tab.model, &RecordListModel::countChanged, tab.countLabel,
             [&tab](qint64 count) { tab.countLabel->setText(QString::number(count)); });
+    // While the count is read the page is already shown; the number follows.
+    connect(tab.model, &RecordListModel::countStarted, tab.countLabel,
+            [&tab] { tab.countLabel->setText(QStringLiteral("…")); });
+    connect(tab.model, &RecordListModel::loadFailed, this, &TInfoListFrm::reportLoadFailure);
     connectViewControls(tab);
 
     auto *top = new QHBoxLayout;
@@ -447,7 +450,7 @@ void TInfoListFrm::sortByColumn(ListTab &tab, int column)
     }
     tab.orderList->setCurrentIndex(tab.orderList->findData(int(order)));
     if (view.sortBy != *sortBy && view.order == order)
-        showPage(tab); // the order list did not change, so it did not refresh
+        showPage(tab, false); // the order list did not change, so it did not refresh
 }
 
 void TInfoListFrm::showSortIndicator(ListTab &tab)
@@ -469,7 +472,7 @@ void TInfoListFrm::connectViewControls(ListTab &tab)
 {
     const auto refresh = [this, &tab] {
         if (isVisible())
-            showPage(tab);
+            showPage(tab, false); // the same search: the count stays
     };
     connect(tab.sortList, &QComboBox::currentIndexChanged, this, refresh);
     connect(tab.orderList, &QComboBox::currentIndexChanged, this, refresh);
@@ -507,25 +510,35 @@ ListView TInfoListFrm::ViewOf(const ListTab &tab) const
 bool TInfoListFrm::run(const std::function<void()> &step)
 {
     BusyCursor busy;
+    m_connectionReported = false;
     try {
         step();
         return true;
     } catch (const AppError &error) {
-        if (m_oneConnectionReport && ErrorKindOf(error) == ErrorKind::DatabaseConnection) {
-            if (m_connectionReported)
-                return false;
+        if (ErrorKindOf(error) == ErrorKind::DatabaseConnection)
             m_connectionReported = true;
-        }
         ShowError(error);
         return false;
     }
 }
 
-bool TInfoListFrm::showPage(ListTab &tab)
+// The tabs read on threads of their own: a server that is gone fails each of them. One report of the lost
+// connection per action of the user is enough.
+void TInfoListFrm::reportLoadFailure(const QString &message)
+{
+    if (ErrorKindOfMessage(message) == ErrorKind::DatabaseConnection) {
+        if (m_connectionReported)
+            return;
+        m_connectionReported = true;
+    }
+    ShowError(DbError(message));
+}
+
+void TInfoListFrm::showPage(ListTab &tab, bool withCount)
 {
     showSortIndicator(tab);
     tab.model->SetView(ViewOf(tab));
-    return run([&tab] { tab.model->Refresh(); });
+    tab.model->Refresh(withCount);
 }
 
 void TInfoListFrm::searchTab(ListTab &tab, const SearchCriteria &criteria)
@@ -553,17 +566,17 @@ void TInfoListFrm::InjSearch(const SearchCriteria &criteria)
 
 void TInfoListFrm::refreshInfoList()
 {
-    showPage(info);
+    showPage(info, true);
 }
 
 void TInfoListFrm::refreshTechList()
 {
-    showPage(tech);
+    showPage(tech, true);
 }
 
 void TInfoListFrm::refreshInjList()
 {
-    showPage(inj);
+    showPage(inj, true);
 }
 
 void TInfoListFrm::loadCurrentPicture()
@@ -624,9 +637,7 @@ void TInfoListFrm::showEvent(QShowEvent *event)
 
 void TInfoListFrm::FormShow()
 {
-    m_oneConnectionReport = true;
     m_connectionReported = false;
-    const auto reportEach = qScopeGuard([this] { m_oneConnectionReport = false; });
     Search(SearchCriteria());
     TechSearch(SearchCriteria());
     InjSearch(SearchCriteria());

@@ -120,8 +120,8 @@ private:
     void showSortIndicator(ListTab &tab);
     void showLongTexts(ListTab &tab);
     void connectViewControls(ListTab &tab);
-    // Reads the tab's count and page again with the view of its boxes; false (the error shown) on failure.
-    bool showPage(ListTab &tab);
+    // Reads the tab's page again with the view of its boxes, and its count when `withCount`.
+    void showPage(ListTab &tab, bool withCount);
     void searchTab(ListTab &tab, const SearchCriteria &criteria);
     void deleteRecord(ListTab &tab);
     // Prints the record under the tab's cursor as it is stored (its stored date and hour).
@@ -131,8 +131,8 @@ private:
     void editRecord(ListTab &tab, const std::function<void(qint64 id)> &showEditWindow);
     // Runs a step that reads the server; an error is shown and false returned.
     bool run(const std::function<void()> &step);
-    // While the window's opening runs its three searches: a lost connection is reported once.
-    bool m_oneConnectionReport = false;
+    // A failed read of a tab; a lost connection is reported once per action of the user.
+    void reportLoadFailure(const QString &message);
     bool m_connectionReported = false;
     void openSearchWindow(QDialog *searchWindow, ListTab &tab);
 

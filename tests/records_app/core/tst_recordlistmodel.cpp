@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "foundation/core/errors.h"
@@ -50,6 +51,12 @@ private:
             rows << QStringLiteral("(%1, %2, 'N%1', 'CH%1')").arg(id).arg(Day + id);
         exec(QStringLiteral("INSERT INTO %1 (`%2_id`, `%2_date`, `%2_name`, `%2_chassisnumber`) VALUES %3")
                  .arg(QuoteName(kind.table), kind.table, rows.join(u',')));
+    }
+
+    // Waits until the model's reads are done.
+    [[nodiscard]] static bool settled(const RecordListModel &model)
+    {
+        return QTest::qWaitFor([&model] { return !model.IsLoading(); }, 10000);
     }
 
 private slots:
@@ -112,6 +119,7 @@ private slots:
         RecordListModel model(recordKind);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.Search(SearchCriteria());
+        QVERIFY(settled(model));
         QCOMPARE(model.rowCount(), 1);
         for (const Cell &cell : cells) {
             const int column = model.ColumnOf(cell.column, cell.status);
@@ -173,6 +181,7 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy counts(&model, &RecordListModel::countChanged);
         model.Search(SearchCriteria());
+        QVERIFY(settled(model));
         QCOMPARE(model.rowCount(), 100);
         QCOMPARE(model.Count(), 250);
         QCOMPARE(counts.last().at(0).toLongLong(), 250);
@@ -181,29 +190,38 @@ private slots:
         view.order = SortOrder::Ascending;
         view.rowLimit = 5;
         model.SetView(view);
-        model.Refresh();
+        model.Refresh(false);
+        QVERIFY(settled(model));
         QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(counts.size(), 1); // the same search: not counted again
         QCOMPARE(model.CellText(1, model.ColumnOf(ListColumn::Id)), QStringLiteral("1"));
         QCOMPARE(model.ShownLimit(), 5);
         SearchCriteria one;
         one.chassis = QStringLiteral("CH17");
         model.Search(one);
+        QVERIFY(settled(model));
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.Count(), 1);
         QCOMPARE(model.CurrentChassis(), QStringLiteral("CH17"));
     }
 
-    // A failed statement throws and leaves the rows, the search and the count as they were.
+    // A failed statement is reported and leaves the rows, the search and the count as they were.
     void failedRefreshKeepsTheRows()
     {
         addRecords(InjectorKind(), 3);
         RecordListModel model(InjectorKind());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.Search(SearchCriteria());
+        QVERIFY(settled(model));
         model.Query()->MoveTo(2);
+        QSignalSpy failures(&model, &RecordListModel::loadFailed);
         exec(QStringLiteral("RENAME TABLE `injector` TO `injector_away`"));
-        QVERIFY_THROWS_EXCEPTION(AppError, model.Refresh());
+        model.Refresh();
+        QVERIFY(settled(model));
         exec(QStringLiteral("RENAME TABLE `injector_away` TO `injector`"));
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures.first().at(0).toString().contains(QStringLiteral("injector")),
+                 qPrintable(failures.first().at(0).toString()));
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.Count(), 3);
         QCOMPARE(model.CurrentId(), 2);
@@ -216,18 +234,57 @@ private slots:
         RecordListModel model(TechnicalKind());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.Search(SearchCriteria());
+        QVERIFY(settled(model));
         model.Query()->MoveTo(2);
         const QString question = model.DeleteQuestion();
         for (const QString &part : {QStringLiteral("2"), QStringLiteral("N2"), QStringLiteral("CH2")})
             QVERIFY2(question.contains(part), qPrintable(question));
         model.DeleteCurrent();
+        QVERIFY(settled(model));
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.Count(), 2);
         QCOMPARE(model.Query()->RecNo(), 2);
         QCOMPARE(model.CurrentId(), 1);
         model.DeleteCurrent();
+        QVERIFY(settled(model));
         QCOMPARE(model.Query()->RecNo(), 1);
         QCOMPARE(model.CurrentId(), 3);
+        QCOMPARE(model.Count(), 1);
+    }
+
+    // A search that waits on the server does not hold up the caller; a newer search makes it void: its
+    // rows are never shown, the newer ones are, with their count.
+    void newerSearchMakesTheOlderVoid()
+    {
+        addRecords(TechnicalKind(), 5);
+        RecordListModel model(TechnicalKind());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.Search(SearchCriteria());
+        QVERIFY(settled(model));
+        QSignalSpy pages(&model, &RecordListModel::pageShown);
+        QSignalSpy failures(&model, &RecordListModel::loadFailed);
+        REQUIRE_TEST_SERVER(server);
+        {
+            // Another session holds the table: the reads wait for it.
+            QSqlDatabase other = server.connect(QStringLiteral("locker"), m_database->installation.database);
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("LOCK TABLES `technical` WRITE")));
+            SearchCriteria older;
+            older.chassis = QStringLiteral("CH1");
+            model.Search(older);
+            QVERIFY(model.IsLoading());
+            QVERIFY(QTest::qWaitFor([] { return true; }, 50)); // the caller's events go on
+            SearchCriteria newer;
+            newer.chassis = QStringLiteral("CH3");
+            model.Search(newer);
+            QVERIFY(lock.exec(QStringLiteral("UNLOCK TABLES")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        QVERIFY(settled(model));
+        QCOMPARE(failures.size(), 0);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(model.CurrentChassis(), QStringLiteral("CH3"));
         QCOMPARE(model.Count(), 1);
     }
 
@@ -239,6 +296,7 @@ private slots:
         RecordListModel model(ColourKind());
         QCOMPARE(model.CurrentLongTexts(), (QStringList{QString(), QString()}));
         model.Search(SearchCriteria());
+        QVERIFY(settled(model));
         QCOMPARE(model.CurrentLongTexts(), (QStringList{QStringLiteral("گزارش"), QStringLiteral("توضیح")}));
         QCOMPARE(
             model.data(model.index(0, model.ColumnOf(ListColumn::ColourChange)), RecordListModel::ColourNumberRole),

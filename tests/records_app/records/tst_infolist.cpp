@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -110,22 +113,43 @@ private:
         return SharedQuery().FieldInteger(QStringLiteral("info-image_id"));
     }
 
+    // Pages and counts are read on the tabs' own threads: what a tab shows is looked at once its reads
+    // are done.
+    bool settled(Tab tab)
+    {
+        return QTest::qWaitFor([this, tab] { return !tabOf(tab).model->IsLoading(); }, 10000);
+    }
+    bool allSettled() { return settled(Tab::Colour) && settled(Tab::Technical) && settled(Tab::Injector); }
     [[nodiscard]] bool open(Tab tab = Tab::Colour)
     {
         InfoListFrm->PageControl1->setCurrentIndex(int(tab));
         InfoListFrm->show();
         InfoListFrm->activateWindow();
-        return QTest::qWaitForWindowActive(InfoListFrm);
+        return QTest::qWaitForWindowActive(InfoListFrm) && allSettled();
     }
-    int gridRows(Tab tab) { return tabOf(tab).grid->model()->rowCount(); }
-    QString count(Tab tab) { return tabOf(tab).countLabel->text(); }
+    int gridRows(Tab tab)
+    {
+        settled(tab);
+        return tabOf(tab).grid->model()->rowCount();
+    }
+    QString count(Tab tab)
+    {
+        settled(tab);
+        return tabOf(tab).countLabel->text();
+    }
     qint64 idAt(Tab tab, int recNo)
     {
+        settled(tab);
         return tabOf(tab).model->Query()->Row(recNo).Integer(tabOf(tab).model->Kind().idColumn);
     }
-    qint64 currentId(Tab tab) { return tabOf(tab).model->Query()->FieldInteger(tabOf(tab).model->Kind().idColumn); }
+    qint64 currentId(Tab tab)
+    {
+        settled(tab);
+        return tabOf(tab).model->Query()->FieldInteger(tabOf(tab).model->Kind().idColumn);
+    }
     QList<qint64> ids(Tab tab)
     {
+        settled(tab);
         QList<qint64> shown;
         for (int recNo = 1; recNo <= tabOf(tab).model->Query()->RecordCount(); ++recNo)
             shown << idAt(tab, recNo);
@@ -287,7 +311,7 @@ private slots:
         QCOMPARE(count(Tab::Technical), QStringLiteral("150"));
         InfoListFrm->tech.grid->setFocus(); // leaving the box
         QCOMPARE(box->text(), QStringLiteral("100"));
-        QCOMPARE(gridRows(Tab::Technical), 100);
+        QTRY_COMPARE(gridRows(Tab::Technical), 100);
         box->stepUp();
         QCOMPARE(box->value(), 110);
         QTRY_COMPARE(gridRows(Tab::Technical), 110);
@@ -577,6 +601,7 @@ private slots:
         {
             ModalAnswer answer(ClickButton(PlatformOk));
             InfoListFrm->inj.orderList->setCurrentIndex(1);
+            QVERIFY(settled(Tab::Injector));
             m_program->installation.exec(QStringLiteral("RENAME TABLE `injector_away` TO `injector`"));
             QVERIFY2(answer.answered(), qPrintable(answer.problem()));
             QVERIFY2(answer.message().contains(QStringLiteral("injector")), qPrintable(answer.message()));
@@ -584,6 +609,41 @@ private slots:
         QCOMPARE(ids(Tab::Injector), (QList<qint64>{3, 2, 1}));
         QCOMPARE(currentId(Tab::Injector), 2);
         QCOMPARE(count(Tab::Injector), QStringLiteral("3"));
+    }
+
+    // A search that waits on the server leaves the window working (its events are handled, it paints);
+    // a newer search makes the waiting one void, and the first page is shown before the count.
+    void waitingSearchKeepsTheWindowWorking()
+    {
+        for (int id = 1; id <= 4; ++id)
+            addRecord(Tab::Technical, id, Day + id, QStringLiteral("نام %1").arg(id), QStringLiteral("CH%1").arg(id));
+        QVERIFY(open(Tab::Technical));
+        RecordListModel *model = InfoListFrm->tech.model;
+        QSignalSpy pages(model, &RecordListModel::pageShown);
+        REQUIRE_TEST_SERVER(server);
+        {
+            QSqlDatabase other = server.connect(QStringLiteral("locker"), m_program->installation.database);
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("LOCK TABLES `technical` WRITE")));
+            SearchCriteria older;
+            older.name = QStringLiteral("نام 1");
+            InfoListFrm->TechSearch(older);
+            QVERIFY(model->IsLoading());
+            QCOMPARE(InfoListFrm->tech.countLabel->text(), QStringLiteral("…"));
+            bool handled = false;
+            QTimer::singleShot(0, InfoListFrm, [&handled] { handled = true; });
+            QTRY_VERIFY(handled);
+            InfoListFrm->tech.grid->viewport()->repaint();
+            SearchCriteria newer;
+            newer.chassis = QStringLiteral("CH3");
+            InfoListFrm->TechSearch(newer);
+            QVERIFY(lock.exec(QStringLiteral("UNLOCK TABLES")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        QCOMPARE(ids(Tab::Technical), QList<qint64>{3});
+        QCOMPARE(count(Tab::Technical), QStringLiteral("1"));
+        QCOMPARE(pages.size(), 1);
     }
 
     void openingSearchesAgainAndKeepsTheViewChoices()

@@ -102,8 +102,15 @@ private:
             addRecord(tab, {i + 1, dates.at(i), {}, {}, {}, {}});
     }
 
+    // Pages and counts are read on the tabs' own threads: what a tab shows is looked at once its reads
+    // are done.
+    static bool settled(Tab tab)
+    {
+        return QTest::qWaitFor([tab] { return !tabOf(tab).model->IsLoading(); }, 10000);
+    }
     QList<qint64> ids(Tab tab)
     {
+        settled(tab);
         QList<qint64> shown;
         DbQuery *query = tabOf(tab).model->Query();
         for (int recNo = 1; recNo <= query->RecordCount(); ++recNo)
@@ -116,7 +123,8 @@ private:
         InfoListFrm->PageControl1->setCurrentIndex(int(tab));
         InfoListFrm->show();
         InfoListFrm->activateWindow();
-        return QTest::qWaitForWindowActive(InfoListFrm);
+        return QTest::qWaitForWindowActive(InfoListFrm) && settled(Tab::Colour) && settled(Tab::Technical) &&
+               settled(Tab::Injector);
     }
     // The list of `tab` and its search window over it, shown without waiting in a modal loop so that the
     // test can work the window step by step.
@@ -223,7 +231,7 @@ private slots:
         QCOMPARE(answer.windowTitle(), caption);
         QVERIFY(!window(tab)->isVisible());
         QCOMPARE(ids(tab), (QList<qint64>{3, 1}));
-        QCOMPARE(tabOf(tab).countLabel->text(), QStringLiteral("2"));
+        QTRY_COMPARE(tabOf(tab).countLabel->text(), QStringLiteral("2"));
         QCOMPARE(InfoListFrm->focusWidget(), tabOf(tab).grid);
     }
 
@@ -386,7 +394,7 @@ private slots:
         window(tab)->Button3->click();
         QCOMPARE(ids(tab), found);
         QVERIFY(window(tab)->isVisible()); // closing after a search is not chosen
-        QCOMPARE(tabOf(tab).model->Query()->RecordCount(), found.size());
+        QCOMPARE(ids(tab).size(), found.size());
     }
 
     // Arabic yeh and kaf typed find the Persian letters the entry windows store, Persian digits the
@@ -437,6 +445,7 @@ private slots:
         window(tab)->Button3->click();
         QCOMPARE(ids(tab), QList<qint64>{1});
         const ListColumn shown[] = {ListColumn::Name, ListColumn::Phone, ListColumn::Plaque, ListColumn::Chassis};
+        QVERIFY(settled(tab));
         QCOMPARE(tabOf(tab).model->CellText(1, tabOf(tab).model->ColumnOf(shown[int(box)])), stored);
     }
 
@@ -520,7 +529,7 @@ private slots:
         QVERIFY2(answer.message().contains(QStringLiteral("خطای تبدیل عدد")), qPrintable(answer.message()));
         // The list keeps the last search and the window stays open, though it closes after searches.
         QCOMPARE(ids(Tab::Injector), QList<qint64>{2});
-        QCOMPARE(InfoListFrm->inj.countLabel->text(), QStringLiteral("1"));
+        QTRY_COMPARE(InfoListFrm->inj.countLabel->text(), QStringLiteral("1"));
         QVERIFY(search->isVisible());
         QCOMPARE(search->idEdt->text(), typed);
     }
