@@ -42,7 +42,8 @@ TReportPreviewFrm::TReportPreviewFrm(QWidget *parent) : QDialog(parent)
     pageArea = preview->pageArea;
     pageView = preview->pageView;
 
-    resize(900, 760);
+    // With its title bar the window fits a 1366 x 768 screen above the task bar.
+    resize(900, 690);
     SetTabOrder({firstBtn, priorBtn, nextBtn, lastBtn, zoomCmb, printBtn, pdfBtn, closeBtn});
 }
 

@@ -61,6 +61,7 @@ struct PreviewLook {
     QList<double> scales; // per zoom choice, in the order of the combo box
     QSize fitPageView;
     QSize viewport;
+    QSize window;
     bool closedByEsc = false;
 };
 
@@ -337,6 +338,7 @@ private slots:
                             look.fitPageView = w->pageView->size();
                     }
                     look.viewport = w->pageArea->viewport()->size();
+                    look.window = w->size();
                     // A picture of the window at a fitting zoom, for a look (build folder, screens/).
                     w->zoomCmb->setCurrentIndex(TReportPreviewFrm::FitWidth);
                     QDir().mkpath(QStringLiteral(DARVAK_SCREENS_DIR));
@@ -362,6 +364,9 @@ private slots:
         QVERIFY(look.fitPageView.width() <= look.viewport.width() &&
                 look.fitPageView.height() <= look.viewport.height());
         QVERIFY(look.scales[TReportPreviewFrm::FitWidth] > look.scales[TReportPreviewFrm::FitPage]);
+        // The window with its title bar fits a 1366 x 768 screen above a 40-pixel task bar.
+        QVERIFY2(look.window.width() <= 1366 && look.window.height() + 30 <= 768 - 40,
+                 qPrintable(QStringLiteral("%1 x %2").arg(look.window.width()).arg(look.window.height())));
     }
 
     // Page navigation through a report of three sheets of different sizes: buttons, PgDn/PgUp,
