@@ -214,6 +214,8 @@ private slots:
         InfoListFrm->PageControl1->setCurrentIndex(tab);
         TInfoListFrm::ListTab *tabs[] = {&InfoListFrm->info, &InfoListFrm->tech, &InfoListFrm->inj};
         TInfoListFrm::ListTab &shown = *tabs[tab];
+        // The tabs read their rows on threads of their own.
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.model->IsLoading() && shown.model->rowCount() > 0, 10000);
         // The other car is the newest technical record: the car's own row is found by its name.
         const int nameColumn = shown.model->ColumnOf(ListColumn::Name);
         QModelIndex row;
@@ -311,7 +313,8 @@ private slots:
         InfoListFrm->show();
         InfoListFrm->PageControl1->setCurrentIndex(1);
         TInfoListFrm::ListTab &tech = InfoListFrm->tech;
-        QCOMPARE(tech.model->rowCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!tech.model->IsLoading(), 10000);
+        QTRY_COMPARE(tech.model->rowCount(), 2);
         const QString ofTheCar = QStringLiteral("این خودرو: 2 تشخیص رنگ، 1 معاینه فنی، 1 تنظیم انژکتور");
         const QString ofTheOther = QStringLiteral("این خودرو: 0 تشخیص رنگ، 1 معاینه فنی، 0 تنظیم انژکتور");
         for (int r = 0; r < 2; ++r) {

@@ -31,11 +31,22 @@ private:
         return rows;
     }
 
+    // The tabs read their rows on threads of their own: true once the window is shown and all three
+    // reads have ended, in rows or in failure.
     [[nodiscard]] static bool open()
     {
         InfoListFrm->show();
         InfoListFrm->activateWindow();
-        return QTest::qWaitForWindowActive(InfoListFrm);
+        if (!QTest::qWaitForWindowActive(InfoListFrm))
+            return false;
+        return QTest::qWaitFor(
+            [] {
+                for (const auto *tab : {&InfoListFrm->info, &InfoListFrm->tech, &InfoListFrm->inj})
+                    if (tab->model->IsLoading())
+                        return false;
+                return true;
+            },
+            20000);
     }
 
 private slots:
@@ -87,7 +98,9 @@ private slots:
                     buttons.first()->click();
             })});
             QVERIFY(open());
-            QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+            QTRY_VERIFY2_WITH_TIMEOUT(answers.answeredAll(), qPrintable(answers.problems()), 20000);
+            // No second report follows: every read has ended by now, and the events it posted are handled.
+            QCoreApplication::processEvents();
             QCOMPARE(answers.messages().size(), 1);
             QVERIFY2(answers.messages().first().startsWith(ErrorKindLine(ErrorKind::DatabaseConnection)),
                      qPrintable(answers.messages().first()));
