@@ -6,7 +6,7 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-svg-dev libqt6sql6-mysql qt6-translations-l10n
     mariadb-server-core mariadb-client-core mariadb-client
-    zlib1g-dev libssl-dev
+    zlib1g-dev libssl-dev openssl
     fonts-noto-ui-core fonts-dejavu-core
 )
 packages+=("$@")
@@ -17,9 +17,10 @@ packages+=("$@")
 if ! getent passwd mysql >/dev/null; then
     sudo_cmd=()
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    getent group mysql >/dev/null || "${sudo_cmd[@]}" addgroup --system --quiet mysql
-    "${sudo_cmd[@]}" adduser --system --quiet --disabled-login --ingroup mysql --no-create-home --home /nonexistent \
-        --gecos "MariaDB Server" --shell /bin/false mysql
+    # groupadd and useradd come with every Debian system (the passwd package); adduser may be missing.
+    getent group mysql >/dev/null || "${sudo_cmd[@]}" groupadd --system mysql
+    "${sudo_cmd[@]}" useradd --system --gid mysql --no-create-home --home-dir /nonexistent \
+        --comment "MariaDB Server" --shell /bin/false mysql
 fi
 
 missing=()
