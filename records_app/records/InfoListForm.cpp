@@ -258,8 +258,8 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     tab.quickSearchBox = new QLineEdit(page);
     tab.quickSearchBox->setObjectName(prefix + QStringLiteral("QuickSearchEdt"));
     tab.quickSearchBox->setPlaceholderText(QStringLiteral("نام مالک، تلفن، پلاک یا شماره شاسی"));
-    tab.quickSearchBox->setToolTip(QStringLiteral("جستجو هنگام نوشتن؛ Esc متن را پاک می‌کند و Enter به فهرست "
-                                                  "می‌رود"));
+    tab.quickSearchBox->setToolTip(
+        QStringLiteral("Esc متن را پاک می‌کند، Enter به فهرست می‌رود"));
     tab.quickSearchTimer = new QTimer(this);
     connectQuickSearch(tab);
     tab.carCountLabel->setObjectName(prefix + QStringLiteral("CarCountLbl"));
