@@ -7,6 +7,8 @@
 // - the longest time the window's thread was blocked during each search (a 2 ms timer's largest gap);
 // - a tab's refresh with a 10 000-row page against the `mariadb` client running the same statements
 //   in one session (its own start-up not counted);
+// - a quick search keystroke of the colour tab against the client running its statements, the time from
+//   the last key to the first row shown, and the reads ten quickly typed characters start;
 // - cursor moves through the colour list, each loading its picture and painting, against bare reads.
 // Each figure is the median of Runs runs, warm (after a first run that reads the data in); the big and
 // small databases are measured one after the other (the lists' connections keep their database).
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSpinBox>
 #include <QSqlError>
@@ -234,12 +237,13 @@ SetFigures measureSet(const TestServer &server, const QString &database, int row
 }
 
 // The client running the count and the page of `kind` in one session, per run (its start-up apart).
-double clientMs(const TestServer &server, const QString &database, const RecordKind &kind)
+double clientMs(const TestServer &server, const QString &database, const RecordKind &kind,
+                const QString &filter = QString(), int rowLimit = PageRows)
 {
     MariaDbOptionFile options(server.user, server.password, server.host, server.port);
     ListView view;
-    view.rowLimit = PageRows;
-    const QString statements = CountStatement(kind, QString()) + u';' + ListStatement(kind, QString(), view) + u';';
+    view.rowLimit = rowLimit;
+    const QString statements = CountStatement(kind, filter) + u';' + ListStatement(kind, filter, view) + u';';
     QString script;
     for (int i = 0; i <= Runs; ++i)
         script += statements;
@@ -254,6 +258,57 @@ double clientMs(const TestServer &server, const QString &database, const RecordK
     };
     const double startUp = run(QStringLiteral("DO 0"));
     return (run(script) - startUp) / (Runs + 1);
+}
+// The quick search of the colour tab: one keystroke completing `typed` (the pause set to 0) against the
+// client running its count and page; the time from the key to the first row painted with the window's
+// own pause; and how many reads ten quickly typed characters start and complete.
+void measureQuickSearch(const TestServer &server, const QString &database, int rows)
+{
+    TInfoListFrm::ListTab &tab = InfoListFrm->info;
+    InfoListFrm->PageControl1->setCurrentIndex(0);
+    tab.rowLimitBox->setValue(DefaultRowLimit);
+    const QString typed = QStringLiteral("0912%1").arg(rows / 2 + 7);
+    const auto typeAll = [&tab](const QString &text) {
+        tab.quickSearchBox->clear();
+        tab.quickSearchBox->setFocus();
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, tab.quickSearchBox, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    };
+    const auto waitForSearch = [&tab] {
+        while (InfoListFrm->quickSearchPending(tab))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    InfoListFrm->setQuickSearchPause(0);
+    const Timing key = medianRead(tab, [&] {
+        typeAll(typed);
+        waitForSearch();
+    });
+    const double client =
+        clientMs(server, database, ColourKind(), QuickSearchFilter(ColourKind(), typed), DefaultRowLimit);
+    std::printf("\nquick search \"%s\" (colour): window %.1f ms (count shown), client %.1f ms, ratio %.2f, "
+                "block %.1f ms\n",
+                qPrintable(typed), key.count, client, key.count / client, key.block);
+    InfoListFrm->setQuickSearchPause(TInfoListFrm::QuickSearchPauseMs);
+    const Timing paused = medianRead(tab, [&] {
+        typeAll(typed);
+        waitForSearch();
+    });
+    std::printf("from the last key to the first row painted, with the %d ms pause: %.1f ms\n",
+                TInfoListFrm::QuickSearchPauseMs, paused.page);
+
+    int started = 0;
+    int completed = 0;
+    const QMetaObject::Connection reads =
+        QObject::connect(tab.model, &RecordListModel::countStarted, [&started] { ++started; });
+    const QMetaObject::Connection shown =
+        QObject::connect(tab.model, &RecordListModel::pageShown, [&completed] { ++completed; });
+    timeRead(tab, [&] {
+        typeAll((typed + QStringLiteral("0000000000")).left(10));
+        waitForSearch();
+    });
+    QObject::disconnect(reads);
+    QObject::disconnect(shown);
+    std::printf("ten characters typed quickly: %d reads started, %d completed\n", started, completed);
 }
 } // namespace
 
@@ -313,6 +368,8 @@ int main(int argc, char **argv)
         std::printf("%-10s %12.1f %12.1f %8.2f %10.1f\n", qPrintable(tab->model->Kind().table), window.count, client,
                     window.count / client, window.block);
     }
+
+    measureQuickSearch(*server, big.database, rows);
 
     InfoListFrm->PageControl1->setCurrentIndex(0);
     QElapsedTimer moving;

@@ -268,6 +268,18 @@ QString SearchFilter(const RecordKind &kind, const SearchCriteria &criteria)
     return conditions.isEmpty() ? QString() : QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
+QString QuickSearchFilter(const RecordKind &kind, const QString &typed)
+{
+    QStringList conditions{ContainsCondition(kind.nameColumn, StoredSpelling(typed)),
+                           ContainsCondition(kind.phoneColumn, StoredDigitsSpelling(typed)),
+                           ContainsCondition(kind.plaqueColumn, StoredSpelling(typed)),
+                           ContainsCondition(kind.chassisColumn, StoredDigitsSpelling(typed))};
+    conditions.removeAll(QString());
+    if (conditions.isEmpty())
+        return QString();
+    return QStringLiteral("WHERE (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 QString OrderClause(const RecordKind &kind, const ListView &view)
 {
     const QString column = kind.sortColumns.value(int(view.sortBy), kind.idColumn);

@@ -114,6 +114,12 @@ struct ListView {
 // trimming adds no condition.
 [[nodiscard]] QString SearchFilter(const RecordKind &kind, const SearchCriteria &criteria);
 
+// The lists window's quick search: empty for a text empty after trimming, otherwise "WHERE " and the
+// records whose owner name, phone number, plate or chassis number contains the text anywhere, each
+// column in its own spelling of the text (Persian letters; Latin digits in the phone and chassis
+// numbers) and matched in either spelling of yeh and kaf.
+[[nodiscard]] QString QuickSearchFilter(const RecordKind &kind, const QString &typed);
+
 // "ORDER BY `column` DESC" or "… ASC".
 [[nodiscard]] QString OrderClause(const RecordKind &kind, const ListView &view);
 

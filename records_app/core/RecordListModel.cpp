@@ -375,6 +375,11 @@ void RecordListModel::Search(const SearchCriteria &criteria)
     Load(SearchFilter(*m_kind, criteria), true, Landing::First);
 }
 
+void RecordListModel::QuickSearch(const QString &typed)
+{
+    Load(QuickSearchFilter(*m_kind, typed), true, Landing::First);
+}
+
 // A refresh while a search is read refreshes that search.
 void RecordListModel::Refresh(bool withCount)
 {

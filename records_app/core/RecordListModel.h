@@ -92,6 +92,9 @@ public:
     // a failed read is reported by loadFailed, and the rows, the search and the count stay as they were,
     // except on a lost connection, which leaves no rows and the count 0.
     void Search(const SearchCriteria &criteria);
+    // Sets the quick search of the text as typed (QuickSearchFilter; all records for a blank text) and
+    // reads its first page and its count, as Search does.
+    void QuickSearch(const QString &typed);
     // Reads the page again with the current search and view, and the count when `withCount`.
     void Refresh(bool withCount = true);
     // Reads the page again after an edit and returns to the record that was current.

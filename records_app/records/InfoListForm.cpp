@@ -255,6 +255,13 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     tab.closeButton = newButton(page, names.closeButton, QStringLiteral("بسته"));
     tab.carFileButton = newButton(page, prefix + QStringLiteral("CarFileBtn"), QStringLiteral("پرونده خودرو"));
     tab.carCountLabel = new QLabel(page);
+    tab.quickSearchBox = new QLineEdit(page);
+    tab.quickSearchBox->setObjectName(prefix + QStringLiteral("QuickSearchEdt"));
+    tab.quickSearchBox->setPlaceholderText(QStringLiteral("نام مالک، تلفن، پلاک یا شماره شاسی"));
+    tab.quickSearchBox->setToolTip(
+        QStringLiteral("Esc متن را پاک می‌کند، Enter به فهرست می‌رود"));
+    tab.quickSearchTimer = new QTimer(this);
+    connectQuickSearch(tab);
     tab.carCountLabel->setObjectName(prefix + QStringLiteral("CarCountLbl"));
     connect(tab.carFileButton, &QPushButton::clicked, this, [this, &tab] { openCarFile(tab); });
     auto *carFileAction = new QAction(QStringLiteral("پرونده خودرو"), tab.grid);
@@ -309,8 +316,12 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     bottom->addWidget(tab.searchButton);
     bottom->addStretch();
 
+    auto *quick = new QHBoxLayout;
+    quick->addWidget(new QLabel(QStringLiteral("جستجوی سریع:"), page));
+    quick->addWidget(tab.quickSearchBox, 1);
     auto *list = new QVBoxLayout;
     list->addLayout(top);
+    list->addLayout(quick);
     list->addWidget(tab.grid, 1);
     if (tab.statusGrid)
         list->addWidget(tab.statusGrid);
@@ -330,8 +341,8 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     }
     for (QPlainTextEdit *memo : std::as_const(tab.memos))
         memo->setMaximumHeight(90);
-    SetTabOrder({tab.sortList, tab.orderList, tab.rowLimitBox, tab.grid, tab.carFileButton, tab.editButton,
-                 tab.printButton, tab.deleteButton, tab.closeButton, tab.newButton, tab.searchButton});
+    SetTabOrder({tab.sortList, tab.orderList, tab.rowLimitBox, tab.quickSearchBox, tab.grid, tab.carFileButton,
+                 tab.editButton, tab.printButton, tab.deleteButton, tab.closeButton, tab.newButton, tab.searchButton});
     return page;
 }
 
@@ -361,8 +372,63 @@ void TInfoListFrm::connectKeys()
     }
 }
 
+void TInfoListFrm::connectQuickSearch(ListTab &tab)
+{
+    tab.quickSearchTimer->setSingleShot(true);
+    tab.quickSearchTimer->setInterval(QuickSearchPauseMs);
+    // Every key starts the pause again: quick typing runs one search, after the last key.
+    connect(tab.quickSearchBox, &QLineEdit::textEdited, tab.quickSearchTimer, qOverload<>(&QTimer::start));
+    connect(tab.quickSearchTimer, &QTimer::timeout, this, [this, &tab] { quickSearch(tab); });
+    tab.quickSearchBox->installEventFilter(this);
+}
+
+void TInfoListFrm::setQuickSearchPause(int milliseconds)
+{
+    for (const ListTab *tab : {&info, &tech, &inj})
+        tab->quickSearchTimer->setInterval(milliseconds);
+}
+
+// The read goes through the tab's loader, off this thread; a newer search stops an older one still read.
+void TInfoListFrm::quickSearch(ListTab &tab)
+{
+    tab.quickSearchTimer->stop();
+    showSortIndicator(tab);
+    tab.model->SetView(ViewOf(tab));
+    const QString typed = tab.quickSearchBox->text();
+    run([&tab, &typed] { tab.model->QuickSearch(typed); });
+}
+
+bool TInfoListFrm::quickSearchKey(ListTab &tab, QEvent *event)
+{
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    // Esc in a box holding text clears it instead of closing the window.
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (escape && !tab.quickSearchBox->text().isEmpty())
+            event->accept();
+        return false;
+    }
+    if (escape && !tab.quickSearchBox->text().isEmpty()) {
+        tab.quickSearchBox->clear();
+        quickSearch(tab);
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (tab.quickSearchTimer->isActive())
+            quickSearch(tab);
+        tab.grid->setFocus();
+        return true;
+    }
+    return false;
+}
+
 bool TInfoListFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        for (ListTab *tab : {&info, &tech, &inj})
+            if (watched == tab->quickSearchBox)
+                return quickSearchKey(*tab, event) || QDialog::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -543,6 +609,9 @@ void TInfoListFrm::showPage(ListTab &tab, bool withCount)
 
 void TInfoListFrm::searchTab(ListTab &tab, const SearchCriteria &criteria)
 {
+    // The search window's search replaces the quick one.
+    tab.quickSearchTimer->stop();
+    tab.quickSearchBox->clear();
     showSortIndicator(tab);
     tab.model->SetView(ViewOf(tab));
     run([&tab, &criteria] { tab.model->Search(criteria); });

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -48,6 +49,8 @@ public:
         QPushButton *closeButton = nullptr;
         QPushButton *carFileButton = nullptr; // "پرونده خودرو" of the current record's car
         QLabel *carCountLabel = nullptr;      // how many records of each kind the current record's car has
+        QLineEdit *quickSearchBox = nullptr;  // owner name, phone, plate or chassis, searched as typed
+        QTimer *quickSearchTimer = nullptr;   // the pause after the last key in the quick search box
     };
 
     QTabWidget *PageControl1 = nullptr;
@@ -88,6 +91,12 @@ public:
     // Counts the current record's car on the shown tab now (the delay's own step).
     void countCurrentCar();
     bool carCountPending() const { return m_carCountTimer.isActive(); }
+    // The quick search box is searched once the typing has paused this many milliseconds (by default).
+    static constexpr int QuickSearchPauseMs = 250;
+    void setQuickSearchPause(int milliseconds);
+    // Lists the records of the tab that its quick search box's text finds, now (the pause's own step).
+    void quickSearch(ListTab &tab);
+    bool quickSearchPending(const ListTab &tab) const { return tab.quickSearchTimer->isActive(); }
     // Shows the file of the car of the tab's current record, then reads the tab again.
     void openCarFile(ListTab &tab);
 
@@ -114,6 +123,9 @@ private:
     QWidget *buildTab(ListTab &tab, const RecordKind &kind, const QString &prefix);
     void bindGrids(ListTab &tab);
     void connectKeys();
+    void connectQuickSearch(ListTab &tab);
+    // Esc and Enter in a quick search box; true when the key was used.
+    bool quickSearchKey(ListTab &tab, QEvent *event);
     ListTab &currentTab();
     int columnWidth(const QTableView *grid, int column) const;
     void sortByColumn(ListTab &tab, int column);

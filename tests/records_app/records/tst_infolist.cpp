@@ -24,6 +24,7 @@
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/PictureBox.h"
 #include "records_app/core/BodyPicture.h"
+#include "records_app/core/SearchInput.h"
 #include "records_app/core/schema.h"
 #include "records_app/records/ReportOutput.h"
 #include "foundation/core/appdir.h"
@@ -174,6 +175,42 @@ private:
         else
             InfoListFrm->InjSearch(criteria);
     }
+    // A record with its owner, phone number, plate and chassis number as stored.
+    void addOwner(Tab tab, qint64 id, const QString &name, const QString &phone, const QString &plate,
+                  const QString &chassis)
+    {
+        m_program->installation.exec(
+            QStringLiteral("INSERT INTO `%1` (`%1_id`, `%1_date`, `%1_name`, `%1_phonenumber`, "
+                           "`%1_plaqueinfo`, `%1_chassisnumber`) VALUES (%2, %3, %4, %5, %6, %7)")
+                .arg(table(tab))
+                .arg(id)
+                .arg(Day)
+                .arg(quoted(name), quoted(phone), quoted(plate), quoted(chassis)));
+    }
+    // The same owners in every tab: ids 1 … 4.
+    void addOwners()
+    {
+        for (const Tab tab : {Tab::Colour, Tab::Technical, Tab::Injector}) {
+            addOwner(tab, 1, QStringLiteral("رضا احمدی"), QStringLiteral("09121234567"),
+                     QStringLiteral("۱۲ ب ۳۴۵ ایران ۶۶"), QStringLiteral("NAAM01CE5KR123456"));
+            // Stored from an Arabic keyboard layout: Arabic yeh and kaf.
+            addOwner(tab, 2, QStringLiteral("علي كريمي"), QStringLiteral("02188776655"),
+                     QStringLiteral("۵۵ ج ۷۷۷ ایران ۱۱"), QStringLiteral("NAS411100K1234567"));
+            addOwner(tab, 3, QStringLiteral("مریم رضایی"), QStringLiteral("09359998877"),
+                     QStringLiteral("۹۹ د ۱۲۳ ایران ۲۲"), QStringLiteral("IRFC93T1234XY987"));
+            addOwner(tab, 4, QStringLiteral("حسن نوری"), QStringLiteral("09131112233"),
+                     QStringLiteral("۱۰ ه ۲۰۰ ایران ۳۳"), QStringLiteral("ZZ9876543210ABCDE"));
+        }
+    }
+    // Types into the shown tab's quick search box and waits for the search after the pause.
+    void typeQuickSearch(Tab tab, const QString &text)
+    {
+        QLineEdit *box = tabOf(tab).quickSearchBox;
+        box->setFocus();
+        TypeText(box, text);
+        QVERIFY(QTest::qWaitFor([&] { return !InfoListFrm->quickSearchPending(tabOf(tab)); }, 5000));
+        QVERIFY(settled(tab));
+    }
     void typeRowLimit(Tab tab, const QString &text)
     {
         QSpinBox *box = tabOf(tab).rowLimitBox;
@@ -196,6 +233,7 @@ private slots:
     void init()
     {
         m_program->resetBetweenFunctions();
+        InfoListFrm->setQuickSearchPause(TInfoListFrm::QuickSearchPauseMs);
         for (const QString &name : {QStringLiteral("information"), QStringLiteral("info-image"),
                                     QStringLiteral("technical"), QStringLiteral("injector")})
             m_program->installation.exec(QStringLiteral("DELETE FROM `") + name + u'`');
@@ -682,6 +720,99 @@ private slots:
         }
     }
 
+    // The quick search finds a part of the owner name, phone number, plate or chassis number, in either
+    // spelling of yeh and kaf and with Persian or Latin digits.
+    void quickSearchFindsPartsOfEachField_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint64>>("found");
+        const auto add = [](const char *name, Tab tab, const QString &typed, QList<qint64> found) {
+            QTest::newRow(name) << tab << typed << found;
+        };
+        add("name part", Tab::Colour, QStringLiteral("رضا"), {3, 1});
+        add("name, Arabic letters stored, Persian typed", Tab::Colour, QStringLiteral("علی کریمی"), {2});
+        add("name, Persian stored, Arabic typed", Tab::Technical, QStringLiteral("رضايي"), {3});
+        add("name with kaf only", Tab::Injector, QStringLiteral("کریم"), {2});
+        add("phone, Latin digits", Tab::Technical, QStringLiteral("8877"), {3, 2});
+        add("phone, Persian digits", Tab::Colour, QStringLiteral("۰۹۱۳"), {4});
+        add("phone middle, Arabic-Indic digits", Tab::Injector, QStringLiteral("٨٧٧٦"), {2});
+        add("plate part", Tab::Colour, QStringLiteral("ج ۷۷۷"), {2});
+        add("plate city", Tab::Injector, QStringLiteral("ایران ۲۲"), {3});
+        add("chassis start", Tab::Technical, QStringLiteral("NAAM"), {1});
+        add("chassis middle, other letter case", Tab::Colour, QStringLiteral("fc93t"), {3});
+        add("chassis ending", Tab::Injector, QStringLiteral("ABCDE"), {4});
+        add("chassis, Persian digits", Tab::Colour, QStringLiteral("۹۸۷۶۵"), {4});
+        add("blanks around", Tab::Colour, QStringLiteral("  نوری "), {4});
+        add("nothing matches", Tab::Technical, QStringLiteral("بهرام"), {});
+        add("looks like SQL", Tab::Colour, QStringLiteral("%' OR '1'='1"), {});
+        add("LIKE wildcard is a plain character", Tab::Colour, QStringLiteral("_"), {});
+    }
+    void quickSearchFindsPartsOfEachField()
+    {
+        QFETCH(Tab, tab);
+        QFETCH(QString, typed);
+        QFETCH(QList<qint64>, found);
+        addOwners();
+        QVERIFY(open(tab));
+        QCOMPARE(gridRows(tab), 4);
+        typeQuickSearch(tab, typed);
+        QCOMPARE(ids(tab), found);
+        QCOMPARE(count(tab), QString::number(found.size()));
+        // The other tabs keep their lists.
+        for (const Tab other : {Tab::Colour, Tab::Technical, Tab::Injector})
+            if (other != tab)
+                QCOMPARE(gridRows(other), 4);
+    }
+
+    // Enter in the box moves to the grid; Esc clears the box, the tab lists everything again and the
+    // window stays; Esc in the empty box closes the window as before.
+    void quickSearchEnterAndEsc()
+    {
+        addOwners();
+        QVERIFY(open(Tab::Technical));
+        TInfoListFrm::ListTab &shown = tabOf(Tab::Technical);
+        shown.quickSearchBox->setFocus();
+        // Enter before the pause is over searches at once.
+        InfoListFrm->setQuickSearchPause(60000);
+        QTest::keyClicks(shown.quickSearchBox, QStringLiteral("NAAM"));
+        QTest::keyClick(shown.quickSearchBox, Qt::Key_Return);
+        QVERIFY(shown.grid->hasFocus());
+        QVERIFY(!InfoListFrm->quickSearchPending(shown));
+        QCOMPARE(ids(Tab::Technical), QList<qint64>{1});
+        QCOMPARE(currentId(Tab::Technical), qint64(1));
+
+        shown.quickSearchBox->setFocus();
+        QTest::keyClick(shown.quickSearchBox, Qt::Key_Escape);
+        QVERIFY(InfoListFrm->isVisible());
+        QVERIFY(shown.quickSearchBox->text().isEmpty());
+        QCOMPARE(ids(Tab::Technical), (QList<qint64>{4, 3, 2, 1}));
+        QCOMPARE(count(Tab::Technical), QStringLiteral("4"));
+
+        QTest::keyClick(shown.quickSearchBox, Qt::Key_Escape);
+        QTRY_VERIFY(!InfoListFrm->isVisible());
+    }
+
+    // Keys typed quickly run one search, after the last key; a search window's search replaces the
+    // quick one and empties the box.
+    void quickSearchRunsOnceAfterQuickKeys()
+    {
+        addOwners();
+        QVERIFY(open(Tab::Colour));
+        InfoListFrm->setQuickSearchPause(300);
+        // Every read a search asks for starts its count.
+        QSignalSpy reads(InfoListFrm->info.model, &RecordListModel::countStarted);
+        QSignalSpy pages(InfoListFrm->info.model, &RecordListModel::pageShown);
+        typeQuickSearch(Tab::Colour, QStringLiteral("09121"));
+        QCOMPARE(reads.count(), 1);
+        QCOMPARE(pages.count(), 1);
+        QCOMPARE(ids(Tab::Colour), QList<qint64>{1});
+
+        InfoListFrm->Search(IdSearchCriteria(3));
+        QVERIFY(InfoListFrm->info.quickSearchBox->text().isEmpty());
+        QCOMPARE(ids(Tab::Colour), QList<qint64>{3});
+    }
+
     // Tab leaves the grid and reaches every control of the tab; Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and
     // Ctrl+PgUp switch the tabs round.
     void keyboardReachesEverything()
@@ -695,8 +826,8 @@ private slots:
             QVERIFY2(!shown.grid->hasFocus(), "Tab stays in the grid");
             const QList<QWidget *> order = TabOrderFrom(shown.sortList, 40);
             for (QWidget *control : std::initializer_list<QWidget *>{
-                     shown.orderList, shown.rowLimitBox, shown.grid, shown.editButton, shown.deleteButton,
-                     shown.closeButton, shown.newButton, shown.searchButton})
+                     shown.orderList, shown.rowLimitBox, shown.quickSearchBox, shown.grid, shown.editButton,
+                     shown.deleteButton, shown.closeButton, shown.newButton, shown.searchButton})
                 QVERIFY2(order.contains(control), qPrintable(control->objectName()));
         }
         const struct {
