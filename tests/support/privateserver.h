@@ -39,7 +39,10 @@ public:
                         QStringList{QStringLiteral("--no-defaults")} + asRoot() +
                             QStringList{QStringLiteral("--datadir=") + dataDir(),
                                         QStringLiteral("--auth-root-authentication-method=normal"),
-                                        QStringLiteral("--skip-test-db"), QStringLiteral("--force")});
+                                        QStringLiteral("--skip-test-db"), QStringLiteral("--force"),
+                                        // Its own temporary folder: installers run side by side otherwise
+                                        // meet in /tmp over the names of their temporary tables.
+                                        QStringLiteral("--tmpdir=") + m_dir.path()});
         if (!installer.waitForFinished(120000) || installer.exitCode() != 0)
             return QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(installer.readAll());
         return QString();

@@ -37,7 +37,8 @@ private:
     {
         InfoListFrm->show();
         InfoListFrm->activateWindow();
-        if (!QTest::qWaitForWindowActive(InfoListFrm))
+        // Exposed, not active: the report of a failed read may hold the focus by then.
+        if (!QTest::qWaitForWindowExposed(InfoListFrm))
             return false;
         return QTest::qWaitFor(
             [] {
