@@ -46,8 +46,10 @@ public:
         QPushButton *newButton = nullptr;
         QPushButton *searchButton = nullptr;
         QPushButton *closeButton = nullptr;
-        QPushButton *carFileButton = nullptr; // "پرونده خودرو" of the current record's car
-        QLabel *carCountLabel = nullptr;      // how many records of each kind the current record's car has
+        QPushButton *carFileButton = nullptr;       // "پرونده خودرو" of the current record's car
+        QLabel *carCountLabel = nullptr;            // how many records of each kind the current record's car has
+        QWidget *changeLine = nullptr;              // above the grid while the table changed elsewhere since its read
+        QPushButton *changeRefreshButton = nullptr; // "بروزرسانی" on that line: reads the tab again
     };
 
     QTabWidget *PageControl1 = nullptr;
@@ -88,6 +90,15 @@ public:
     // Counts the current record's car on the shown tab now (the delay's own step).
     void countCurrentCar();
     bool carCountPending() const { return m_carCountTimer.isActive(); }
+    // While the window is shown, every tab's table is checked for records changed by another workstation
+    // this often (and whenever the window is activated); a tab whose table changed since its last read
+    // shows its refresh line.
+    static constexpr int ChangeCheckMs = 12000;
+    void setChangeCheckInterval(int milliseconds) { m_changeTimer.setInterval(milliseconds); }
+    // Checks the tabs now (the timer's own step); nothing is checked while a window of this program
+    // stands above this one.
+    void checkForChanges();
+
     // Shows the file of the car of the tab's current record, then reads the tab again.
     void openCarFile(ListTab &tab);
 
@@ -107,6 +118,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void FormShow();
 
@@ -138,6 +151,7 @@ private:
 
     QTimer m_pictureTimer;
     QTimer m_carCountTimer;
+    QTimer m_changeTimer;
 };
 
 extern TInfoListFrm *InfoListFrm;
