@@ -69,7 +69,10 @@ void newChangeLine(QWidget *parent, TInfoListFrm::ListTab &tab, const QString &p
     line->setPalette(palette);
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(6, 2, 6, 2);
-    layout->addWidget(new QLabel(QStringLiteral("اطلاعات این فهرست در ایستگاه دیگری تغییر کرده است."), line));
+    auto *text = new QLabel(QStringLiteral("اطلاعات این فهرست در ایستگاه دیگری تغییر کرده است."), line);
+    text->setMinimumWidth(text->sizeHint().width()); // whole on a 1366-wide screen, also while hidden
+    text->resize(text->sizeHint());
+    layout->addWidget(text);
     layout->addStretch();
     tab.changeRefreshButton = new QPushButton(QStringLiteral("بروزرسانی"), line);
     tab.changeRefreshButton->setObjectName(prefix + QStringLiteral("ChangeRefreshBtn"));
