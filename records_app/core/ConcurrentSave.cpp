@@ -20,6 +20,21 @@ QString ModifiedDateColumn(const QString &table)
     return table + QStringLiteral("_modifieddate");
 }
 
+QString TableChangeMark(const QString &connectionName, const QString &table, const QString &idColumn)
+{
+    const DbQuery::Rows summary = DbQuery::Fetch(
+        connectionName,
+        QStringLiteral(
+            "SET STATEMENT lock_wait_timeout = 1 FOR SELECT COUNT(*), COALESCE(MAX(%1), 0), COALESCE(SUM(%2), 0), "
+            "COALESCE(MAX(%3), 0) FROM %4")
+            .arg(QuoteName(idColumn), QuoteName(VersionColumn(table)), QuoteName(ModifiedDateColumn(table)),
+                 QuoteName(table)));
+    QStringList parts;
+    for (const QVariant &value : summary.rows.value(0))
+        parts << value.toString();
+    return parts.join(QLatin1Char('/'));
+}
+
 EditSave LockAndCheckVersion(const QString &table, const QString &idColumn, qint64 id, qint64 expectedVersion)
 {
     RunSql(QStringLiteral("SELECT ") + QuoteName(VersionColumn(table)) + QStringLiteral(" AS `version`, ") +

@@ -7,6 +7,7 @@
 #include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/ColourRecords.h"
+#include "records_app/core/ConcurrentSave.h"
 #include "records_app/core/ListLoader.h"
 #include "records_app/core/StatusRecords.h"
 
@@ -342,6 +343,7 @@ void RecordListModel::PageRead(quint64 generation, const QString &sql, DbQuery::
     }
     m_filter = read.filter;
     m_shownLimit = read.view.rowLimit;
+    TakeChangeMark();
     emit pageShown();
 }
 
@@ -368,6 +370,28 @@ void RecordListModel::ReadFailed(quint64 generation, const QString &message)
         emit countChanged(m_count); // the number shown before stands again
     }
     emit loadFailed(message);
+}
+
+// Taken on the GUI thread once the page is read (the table is readable then, so the statement does not
+// wait): a change that lands in the moment between the page's read and this is noticed at the next
+// change of the table.
+void RecordListModel::TakeChangeMark()
+{
+    try {
+        m_changeMark = TableChangeMark(m_query->ConnectionName(), m_kind->table, m_kind->idColumn);
+    } catch (const AppError &) {
+        m_changeMark.clear(); // the read itself reports the failure
+    }
+}
+
+bool RecordListModel::ChangedElsewhere()
+{
+    const QString now = TableChangeMark(m_query->ConnectionName(), m_kind->table, m_kind->idColumn);
+    if (m_changeMark.isEmpty()) {
+        m_changeMark = now;
+        return false;
+    }
+    return now != m_changeMark;
 }
 
 void RecordListModel::Search(const SearchCriteria &criteria)

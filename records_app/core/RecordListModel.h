@@ -110,6 +110,11 @@ public:
     bool IsLoading() const { return m_pending.generation != 0 || m_countGeneration != 0; }
     bool IsCounting() const { return m_countGeneration != 0; }
 
+    // Whether the tab's table changed (a record added, edited or deleted, by another workstation) since the
+    // tab's last own read, by a cheap summary of the table taken at each read; throws AppError. The
+    // tab's own reads take the summary again, so what this program changed and read back does not count.
+    bool ChangedElsewhere();
+
     // ---- The current record ----
     bool HasCurrent() const;
     qint64 CurrentId() const;
@@ -156,6 +161,7 @@ private:
     void CountRead(quint64 generation, qint64 count);
     void ReadFailed(quint64 generation, const QString &message);
     void SetCount(qint64 count);
+    void TakeChangeMark();
 
     const RecordKind *m_kind;
     std::unique_ptr<DbQuery> m_ownQuery;
@@ -173,4 +179,5 @@ private:
     ListView m_view;
     int m_shownLimit = DefaultRowLimit;
     qint64 m_count = 0;
+    QString m_changeMark; // the table's summary at the last read, empty when it could not be taken
 };

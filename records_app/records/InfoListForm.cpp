@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -54,6 +55,32 @@ struct TabNames {
     QString editButton, deleteButton, newButton, searchButton, closeButton;
     QString newCaption;
 };
+
+// The line above a tab's grid that offers to read the tab again; hidden until a change is noticed.
+void newChangeLine(QWidget *parent, TInfoListFrm::ListTab &tab, const QString &prefix)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(prefix + QStringLiteral("ChangeLine"));
+    line->setFrameShape(QFrame::StyledPanel);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    line->setPalette(palette);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(6, 2, 6, 2);
+    auto *text = new QLabel(QStringLiteral("اطلاعات این فهرست در ایستگاه دیگری تغییر کرده است."), line);
+    text->setMinimumWidth(text->sizeHint().width()); // whole on a 1366-wide screen, also while hidden
+    text->resize(text->sizeHint());
+    layout->addWidget(text);
+    layout->addStretch();
+    tab.changeRefreshButton = new QPushButton(QStringLiteral("بروزرسانی"), line);
+    tab.changeRefreshButton->setObjectName(prefix + QStringLiteral("ChangeRefreshBtn"));
+    tab.changeRefreshButton->setAutoDefault(false);
+    layout->addWidget(tab.changeRefreshButton);
+    line->hide();
+    tab.changeLine = line;
+}
 
 QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -181,6 +208,9 @@ TInfoListFrm::TInfoListFrm(QWidget *parent) : QDialog(parent)
     connect(escape, &QShortcut::activated, this, &QDialog::close);
     connectKeys();
 
+    m_changeTimer.setInterval(ChangeCheckMs);
+    connect(&m_changeTimer, &QTimer::timeout, this, &TInfoListFrm::checkForChanges);
+
     // The picture follows the row the cursor rests on: moving through the list never waits for it.
     m_pictureTimer.setSingleShot(true);
     m_pictureTimer.setInterval(PictureDelayMs);
@@ -288,6 +318,13 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     connect(tab.model, &RecordListModel::countStarted, tab.countLabel,
             [&tab] { tab.countLabel->setText(QStringLiteral("…")); });
     connect(tab.model, &RecordListModel::loadFailed, this, &TInfoListFrm::reportLoadFailure);
+    newChangeLine(page, tab, prefix);
+    // The tab's own read shows what is stored: the line goes until the next check finds a change.
+    connect(tab.model, &RecordListModel::pageShown, tab.changeLine, &QWidget::hide);
+    connect(tab.changeRefreshButton, &QPushButton::clicked, this, [this, &tab] {
+        showPage(tab, true);
+        tab.grid->setFocus();
+    });
     connectViewControls(tab);
 
     auto *top = new QHBoxLayout;
@@ -322,6 +359,7 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     auto *list = new QVBoxLayout;
     list->addLayout(top);
     list->addLayout(quick);
+    list->addWidget(tab.changeLine);
     list->addWidget(tab.grid, 1);
     if (tab.statusGrid)
         list->addWidget(tab.statusGrid);
@@ -341,8 +379,9 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     }
     for (QPlainTextEdit *memo : std::as_const(tab.memos))
         memo->setMaximumHeight(90);
-    SetTabOrder({tab.sortList, tab.orderList, tab.rowLimitBox, tab.quickSearchBox, tab.grid, tab.carFileButton,
-                 tab.editButton, tab.printButton, tab.deleteButton, tab.closeButton, tab.newButton, tab.searchButton});
+    SetTabOrder({tab.sortList, tab.orderList, tab.rowLimitBox, tab.quickSearchBox, tab.changeRefreshButton, tab.grid,
+                 tab.carFileButton, tab.editButton, tab.printButton, tab.deleteButton, tab.closeButton, tab.newButton,
+                 tab.searchButton});
     return page;
 }
 
@@ -360,6 +399,11 @@ void TInfoListFrm::connectKeys()
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
           QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
+    // F5 reads the shown tab again.
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, [this] {
+        showPage(currentTab(), true);
+        currentTab().grid->setFocus();
+    });
     // Enter or a double-click on a row opens its edit window.
     for (ListTab *tab : {&info, &tech, &inj}) {
         QPushButton *edit = tab->editButton;
@@ -702,6 +746,39 @@ void TInfoListFrm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+    m_changeTimer.start();
+}
+
+void TInfoListFrm::hideEvent(QHideEvent *event)
+{
+    m_changeTimer.stop();
+    QDialog::hideEvent(event);
+}
+
+void TInfoListFrm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        checkForChanges();
+}
+
+// A window of this program above this one (an edit window opened from a tab) may have saved a record
+// that its tab has not read back yet: its own change is no news.
+void TInfoListFrm::checkForChanges()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!isVisible() || (modal && modal != this))
+        return;
+    for (ListTab *tab : {&info, &tech, &inj}) {
+        if (tab->model->IsLoading() || !tab->changeLine->isHidden())
+            continue;
+        // A check that fails shows nothing: the next read reports what is wrong.
+        try {
+            tab->changeLine->setVisible(tab->model->ChangedElsewhere());
+        } catch (const AppError &error) {
+            qWarning("list change check: %s", qPrintable(error.message()));
+        }
+    }
 }
 
 void TInfoListFrm::FormShow()

@@ -47,10 +47,12 @@ public:
         QPushButton *newButton = nullptr;
         QPushButton *searchButton = nullptr;
         QPushButton *closeButton = nullptr;
-        QPushButton *carFileButton = nullptr; // "پرونده خودرو" of the current record's car
-        QLabel *carCountLabel = nullptr;      // how many records of each kind the current record's car has
-        QLineEdit *quickSearchBox = nullptr;  // owner name, phone, plate or chassis, searched as typed
-        QTimer *quickSearchTimer = nullptr;   // the pause after the last key in the quick search box
+        QPushButton *carFileButton = nullptr;       // "پرونده خودرو" of the current record's car
+        QLabel *carCountLabel = nullptr;            // how many records of each kind the current record's car has
+        QLineEdit *quickSearchBox = nullptr;        // owner name, phone, plate or chassis, searched as typed
+        QTimer *quickSearchTimer = nullptr;         // the pause after the last key in the quick search box
+        QWidget *changeLine = nullptr;              // above the grid while the table changed elsewhere since its read
+        QPushButton *changeRefreshButton = nullptr; // "بروزرسانی" on that line: reads the tab again
     };
 
     QTabWidget *PageControl1 = nullptr;
@@ -97,6 +99,15 @@ public:
     // Lists the records of the tab that its quick search box's text finds, now (the pause's own step).
     void quickSearch(ListTab &tab);
     bool quickSearchPending(const ListTab &tab) const { return tab.quickSearchTimer->isActive(); }
+    // While the window is shown, every tab's table is checked for records changed by another workstation
+    // this often (and whenever the window is activated); a tab whose table changed since its last read
+    // shows its refresh line.
+    static constexpr int ChangeCheckMs = 12000;
+    void setChangeCheckInterval(int milliseconds) { m_changeTimer.setInterval(milliseconds); }
+    // Checks the tabs now (the timer's own step); nothing is checked while a window of this program
+    // stands above this one.
+    void checkForChanges();
+
     // Shows the file of the car of the tab's current record, then reads the tab again.
     void openCarFile(ListTab &tab);
 
@@ -116,6 +127,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void FormShow();
 
@@ -150,6 +163,7 @@ private:
 
     QTimer m_pictureTimer;
     QTimer m_carCountTimer;
+    QTimer m_changeTimer;
 };
 
 extern TInfoListFrm *InfoListFrm;

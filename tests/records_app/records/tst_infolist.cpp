@@ -953,6 +953,97 @@ private slots:
         }
     }
 
+    // A change by another workstation (the test's own connection) raises the line above its tab's grid
+    // at the next check; the line's button and F5 read the tab again and take the line away. The other
+    // tabs, whose tables did not change, stay without it.
+    void changesElsewhereOfferARefresh_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::addColumn<QString>("change"); // %1 the table, %2 its column prefix
+        QTest::addColumn<QString>("countAfter");
+        QTest::newRow("colour visit edited")
+            << Tab::Colour
+            << QStringLiteral("UPDATE `%1` SET `%2name` = 'دیگر', `%2version` = `%2version` + 1 WHERE `%2id` = 2")
+            << QStringLiteral("3");
+        QTest::newRow("technical record added")
+            << Tab::Technical << QStringLiteral("INSERT INTO `%1` (`%2id`, `%2date`) VALUES (9, 0)")
+            << QStringLiteral("4");
+        QTest::newRow("injector record deleted")
+            << Tab::Injector << QStringLiteral("DELETE FROM `%1` WHERE `%2id` = 3") << QStringLiteral("2");
+    }
+    void changesElsewhereOfferARefresh()
+    {
+        QFETCH(Tab, tab);
+        QFETCH(QString, change);
+        QFETCH(QString, countAfter);
+        for (const Tab each : {Tab::Colour, Tab::Technical, Tab::Injector})
+            addRecords(each, 3);
+        InfoListFrm->setChangeCheckInterval(50);
+        const auto restore = qScopeGuard([] { InfoListFrm->setChangeCheckInterval(TInfoListFrm::ChangeCheckMs); });
+        QVERIFY(open(tab));
+        QWidget *line = tabOf(tab).changeLine;
+        InfoListFrm->checkForChanges();
+        QVERIFY(line->isHidden());
+
+        for (const bool byKey : {false, true}) {
+            m_program->installation.exec(change.arg(table(tab), table(tab) + u'_'));
+            QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 5000);
+            InfoListFrm->checkForChanges();
+            for (const Tab other : {Tab::Colour, Tab::Technical, Tab::Injector})
+                QCOMPARE(tabOf(other).changeLine->isHidden(), other != tab);
+            if (byKey)
+                QTest::keyClick(tabOf(tab).grid, Qt::Key_F5);
+            else
+                QTest::mouseClick(tabOf(tab).changeRefreshButton, Qt::LeftButton);
+            QTRY_VERIFY(line->isHidden());
+            QCOMPARE(count(tab), countAfter);
+            InfoListFrm->checkForChanges();
+            QVERIFY(line->isHidden());
+            // The same change once more: a new name, record or number for the second round.
+            change.replace(QStringLiteral("'دیگر'"), QStringLiteral("'سوم'"))
+                .replace(QStringLiteral("(9, 0)"), QStringLiteral("(10, 0)"))
+                .replace(QStringLiteral("= 3"), QStringLiteral("= 2"));
+            countAfter = QString::number(countAfter.toInt() + (tab == Tab::Technical) - (tab == Tab::Injector));
+        }
+    }
+
+    // What this program's own windows change and read back is no change elsewhere, also when a check
+    // runs while an edit window stands above the list.
+    void ownChangesRaiseNoLine()
+    {
+        addRecords(Tab::Technical, 3);
+        InfoListFrm->setChangeCheckInterval(20);
+        const auto restore = qScopeGuard([] { InfoListFrm->setChangeCheckInterval(TInfoListFrm::ChangeCheckMs); });
+        QVERIFY(open(Tab::Technical));
+        InfoListFrm->tech.model->Query()->MoveTo(2);
+        {
+            ModalAnswer answer(ClickButton(Yes));
+            InfoListFrm->tech.deleteButton->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QVERIFY(settled(Tab::Technical));
+        QCOMPARE(records(Tab::Technical), 2);
+        InfoListFrm->checkForChanges();
+        QVERIFY(InfoListFrm->tech.changeLine->isHidden());
+
+        // A save of the edit window's (the version raised as its save does) while it is open.
+        {
+            const ModalAction close = ClickButton(QStringLiteral("بسته"));
+            ModalAnswer answer(Act(QStringLiteral("save elsewhere, then close"), [this, close](QWidget *window) {
+                m_program->installation.exec(
+                    QStringLiteral("UPDATE `technical` SET `technical_version` = `technical_version` + 1"));
+                InfoListFrm->checkForChanges();
+                QTest::qWait(60); // timer checks while the window stands above the list
+                close.act(window);
+            }));
+            InfoListFrm->tech.editButton->click();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QVERIFY(settled(Tab::Technical));
+        InfoListFrm->checkForChanges();
+        QVERIFY(InfoListFrm->tech.changeLine->isHidden());
+    }
+
     void escapeClosesFromEveryTab()
     {
         for (const Tab tab : {Tab::Colour, Tab::Technical, Tab::Injector}) {
