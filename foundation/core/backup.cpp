@@ -329,8 +329,13 @@ QStringList BackupRun::DumpArguments(const QString &database)
 {
     // One consistent snapshot of the InnoDB tables without locking out the program; "--" so that a
     // database name is never read as an option.
-    return {QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--single-transaction"),
-            QStringLiteral("--"), database};
+    // Tables derived from the others and the triggers that keep them stay out: the restore makes them
+    // again, and its limited account could not load triggers.
+    QStringList arguments{QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--single-transaction"),
+                          QStringLiteral("--skip-triggers")};
+    for (const QString &table : DerivedTables)
+        arguments << QStringLiteral("--ignore-table=") + database + QLatin1Char('.') + table;
+    return arguments + QStringList{QStringLiteral("--"), database};
 }
 
 void BackupRun::start()

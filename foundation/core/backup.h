@@ -100,6 +100,10 @@ struct ToolOutcome {
 // file of that name) only when the tool ended well and wrote a complete dump; otherwise the hidden file
 // is removed and nothing is left behind. The password travels in an option file, never in the
 // arguments.
+// The tables of the records database that the server derives from the others (the search grams): dumps
+// leave them out.
+inline const QStringList DerivedTables{QStringLiteral("search_gram")};
+
 class BackupRun : public QObject
 {
     Q_OBJECT

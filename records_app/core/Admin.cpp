@@ -104,4 +104,5 @@ void PrepareServerSession()
     CreateDeleteProcedures();
     AddMissingSearchColumns();
     UpgradeTables();
+    AddMissingSearchGrams();
 }

@@ -53,5 +53,5 @@ void StorePasswordDigest(const QString &password);
 // The server preparation of every start: the connection time-outs of ten days (the program keeps its
 // one connection open while idle), the three delete procedures made again where they are missing or
 // differ from the program's text, and the tables brought up to date (AddMissingSearchColumns,
-// UpgradeTables).
+// UpgradeTables) with the search grams (AddMissingSearchGrams).
 void PrepareServerSession();

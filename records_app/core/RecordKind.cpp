@@ -161,13 +161,83 @@ bool HasTwoSpellings(const QString &text)
     return text.contains(u'\u06CC') || text.contains(u'\u06A9');
 }
 
-QString ContainsCondition(const QString &column, const QString &typed)
+// The text as the LIKE pattern takes it, before escaping: characters with a code of 32 or lower left out
+// at both ends (as CleanSqlText does).
+QString TrimmedAsPattern(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The grams of a text that a search looks up: its first, middle and last run of GramLength characters
+// (counted as the server counts them: a character outside the basic plane is one), the same gram again
+// where they coincide, none for a shorter text. The server reads the records of the rarest of them; the
+// exact LIKE on the record decides.
+QStringList LookedUpGrams(const QString &text)
+{
+    const QList<uint> characters = text.toUcs4();
+    const qsizetype last = characters.size() - GramLength;
+    QStringList grams;
+    if (last < 0)
+        return grams;
+    for (const qsizetype start : {qsizetype(0), last / 2, last}) {
+        const QList<uint> piece = characters.mid(start, GramLength);
+        grams << QString::fromUcs4(reinterpret_cast<const char32_t *>(piece.constData()), piece.size());
+    }
+    return grams;
+}
+
+QString FieldList(const QList<GramField> &fields)
+{
+    QStringList numbers;
+    for (const GramField field : fields)
+        numbers << QString::number(int(field));
+    return numbers.size() == 1 ? QStringLiteral("=") + numbers.first()
+                               : QStringLiteral(" IN (") + numbers.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// The records that hold a gram in one of the fields: "`technical_id` IN (SELECT … )". `choices` pairs
+// fields with the gram they are looked up by (a digit field's gram can differ in its digits).
+QString HoldsGram(const RecordKind &kind, const QList<std::pair<QList<GramField>, QString>> &choices)
+{
+    QStringList alternatives;
+    for (const auto &[fields, gram] : choices)
+        alternatives << QStringLiteral("`field`") + FieldList(fields) + QStringLiteral(" AND `gram`='") +
+                            EscapeSqlText(gram) + QLatin1Char('\'');
+    const QString which =
+        alternatives.size() == 1
+            ? alternatives.first()
+            : QStringLiteral("((") + alternatives.join(QStringLiteral(") OR (")) + QStringLiteral("))");
+    return QuoteName(kind.idColumn) + QStringLiteral(" IN (SELECT `record_id` FROM ") + QuoteName(SearchGramTable) +
+           QStringLiteral(" WHERE `kind`=") + QString::number(SearchGramKind(kind.table)) + QStringLiteral(" AND ") +
+           which + QLatin1Char(')');
+}
+
+// The column contains the text anywhere, in either spelling of yeh and kaf (empty for a blank text).
+QString LikeCondition(const QString &column, const QString &typed)
 {
     const QString pattern = CleanSqlText(typed, QStringLiteral("LIKE"));
     if (pattern.isEmpty())
         return QString();
     const QString stored = HasTwoSpellings(pattern) ? OneSpelling(column) : QuoteName(column);
     return stored + QStringLiteral(" LIKE '%") + pattern + QStringLiteral("%'");
+}
+
+// LikeCondition, served by the field's grams when the text has GramLength characters or more.
+QString ContainsCondition(const RecordKind &kind, GramField field, const QString &column, const QString &typed)
+{
+    QStringList conditions;
+    for (const QString &gram : LookedUpGrams(TrimmedAsPattern(typed)))
+        conditions << HoldsGram(kind, {{{field}, gram}});
+    conditions.removeDuplicates();
+    conditions << LikeCondition(column, typed);
+    conditions.removeAll(QString());
+    return conditions.join(QStringLiteral(" AND "));
 }
 
 QString Reversed(const QString &text)
@@ -196,10 +266,11 @@ QStringList SearchConditions(const RecordKind &kind, const SearchCriteria &crite
 {
     if (criteria.id > 0)
         return {Equals(kind.idColumn, criteria.id)};
-    QStringList conditions{ContainsCondition(kind.nameColumn, StoredSpelling(criteria.name)),
-                           ContainsCondition(kind.phoneColumn, StoredDigitsSpelling(criteria.phoneNumber)),
-                           ContainsCondition(kind.plaqueColumn, StoredSpelling(criteria.plaque)),
-                           ChassisCondition(kind, StoredDigitsSpelling(criteria.chassis))};
+    QStringList conditions{
+        ContainsCondition(kind, GramField::Name, kind.nameColumn, StoredSpelling(criteria.name)),
+        ContainsCondition(kind, GramField::Phone, kind.phoneColumn, StoredDigitsSpelling(criteria.phoneNumber)),
+        ContainsCondition(kind, GramField::Plaque, kind.plaqueColumn, StoredSpelling(criteria.plaque)),
+        ChassisCondition(kind, StoredDigitsSpelling(criteria.chassis))};
     if (criteria.day > 0)
         conditions << DaysCondition(kind.dateColumn, criteria.day, criteria.day);
     else if (criteria.rangeStart > 0 && criteria.rangeEnd > 0)
@@ -270,14 +341,31 @@ QString SearchFilter(const RecordKind &kind, const SearchCriteria &criteria)
 
 QString QuickSearchFilter(const RecordKind &kind, const QString &typed)
 {
-    QStringList conditions{ContainsCondition(kind.nameColumn, StoredSpelling(typed)),
-                           ContainsCondition(kind.phoneColumn, StoredDigitsSpelling(typed)),
-                           ContainsCondition(kind.plaqueColumn, StoredSpelling(typed)),
-                           ContainsCondition(kind.chassisColumn, StoredDigitsSpelling(typed))};
+    const QString letters = StoredSpelling(typed);
+    const QString digits = StoredDigitsSpelling(typed);
+    QStringList conditions{LikeCondition(kind.nameColumn, letters), LikeCondition(kind.phoneColumn, digits),
+                           LikeCondition(kind.plaqueColumn, letters), LikeCondition(kind.chassisColumn, digits)};
     conditions.removeAll(QString());
     if (conditions.isEmpty())
         return QString();
-    return QStringLiteral("WHERE (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    // A record whose field contains the text holds every gram of the text in that field: the grams are
+    // looked up in the four fields at once, each field in its own spelling (the digits' spelling only
+    // changes digits, so both spellings have their grams at the same places).
+    const QStringList letterGrams = LookedUpGrams(TrimmedAsPattern(letters));
+    const QStringList digitGrams = LookedUpGrams(TrimmedAsPattern(digits));
+    QStringList grams;
+    for (qsizetype i = 0; i < letterGrams.size() && i < digitGrams.size(); ++i) {
+        if (letterGrams.at(i) == digitGrams.at(i))
+            grams << HoldsGram(kind, {{{GramField::Name, GramField::Phone, GramField::Plaque, GramField::Chassis},
+                                       letterGrams.at(i)}});
+        else
+            grams << HoldsGram(kind, {{{GramField::Name, GramField::Plaque}, letterGrams.at(i)},
+                                      {{GramField::Phone, GramField::Chassis}, digitGrams.at(i)}});
+    }
+    grams.removeDuplicates();
+    const QString anyField = QLatin1Char('(') + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return QStringLiteral("WHERE ") +
+           (grams.isEmpty() ? anyField : grams.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ") + anyField);
 }
 
 QString OrderClause(const RecordKind &kind, const ListView &view)

@@ -255,6 +255,29 @@ void DropDatabases(const ServerLogin &login, const QStringList &databases)
     QSqlDatabase::removeDatabase(name);
 }
 
+QString RunStatements(const ServerLogin &login, const QString &database, const QStringList &statements)
+{
+    const QString name = QStringLiteral("restore-run-%1").arg(quintptr(QThread::currentThreadId()));
+    QString problem;
+    {
+        QSqlDatabase db = PrepareConnection(name, connectionSettings(login, database));
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            for (const QString &statement : statements) {
+                if (!query.exec(statement)) {
+                    problem = query.lastError().text();
+                    break;
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
 QList<TableState> ReadTableStates(const ServerLogin &login, QString &problem)
 {
     QList<TableState> states;
@@ -495,8 +518,12 @@ void RestoreRun::swapIn()
         const QStringList loaded = tablesOf(m_loadDatabase);
         const QStringList current = tablesOf(m_login.database);
         RunSql(createDatabaseStatement(m_replacedDatabase), false);
+        // Tables with triggers cannot move to another database; the grams are made again below.
+        for (const QString &statement : DropSearchGramTriggerStatements())
+            RunSql(statement, false);
         RunSql(SwapTablesStatement(m_login.database, current, m_replacedDatabase, m_loadDatabase, loaded), false);
     } catch (const AppError &error) {
+        keepSearchGrams();
         return fail(error.message());
     }
 
@@ -512,17 +539,32 @@ void RestoreRun::swapIn()
         // The next start of the program makes the procedures again; the restore itself is done.
         m_outcome.output += QLatin1Char('\n') + error.message();
     }
-    // The replaced tables can be large: they are dropped on a thread of their own while the window
-    // goes on showing the stage.
+    // The loaded records' search grams are made, and the replaced tables (they can be large) dropped, on
+    // a thread of their own while the window goes on showing the stage.
     const QStringList databases = dropTemporaryAccounts();
     const ServerLogin login = m_login;
-    runInThread<bool>(
+    runInThread<QString>(
         this,
         [login, databases] {
+            const QString problem = RunStatements(login, login.database, SearchGramStatements());
             DropDatabases(login, databases);
-            return true;
+            return problem;
         },
-        [this](const bool &) { succeed(); });
+        [this](const QString &problem) {
+            if (!problem.isEmpty())
+                m_outcome.output += QLatin1Char('\n') + problem; // the next start makes them again
+            succeed();
+        });
+}
+
+void RestoreRun::keepSearchGrams()
+{
+    try {
+        AddMissingSearchGrams();
+    } catch (const AppError &error) {
+        // The next start of the program makes them again.
+        m_outcome.output += QLatin1Char('\n') + error.message();
+    }
 }
 
 QStringList RestoreRun::dropTemporaryAccounts()

@@ -98,6 +98,8 @@ private:
     void dropTemporaries();
     void dropAccounts();
     // Drops the temporary accounts and returns the names of the temporary databases.
+    // Makes the grams and their triggers again after a swap that failed (the triggers were dropped).
+    void keepSearchGrams();
     QStringList dropTemporaryAccounts();
     void makeTemporaryAccount();
 
@@ -139,6 +141,11 @@ QString SchemaDifference(const QList<ColumnInfo> &expected, const QList<ColumnIn
 // Drops `databases` over a connection of its own (call it from any thread); failures are passed over.
 void DropDatabases(const ServerLogin &login, const QStringList &databases);
 
+// Runs `statements` in order on a connection of its own for `login` on `database`, up to the first that
+// fails; the server's text of that failure, empty when all ran. Callable on any thread.
+QString RunStatements(const ServerLogin &login, const QString &database, const QStringList &statements);
+
 // The row counts and checksums of the base tables of `login.database`, read over a connection of its
 // own (call it from any thread); `problem` receives the server's text when they cannot be read.
+
 QList<TableState> ReadTableStates(const ServerLogin &login, QString &problem);

@@ -115,37 +115,262 @@ QMap<QString, QString> storedDescriptions()
     return descriptions;
 }
 
-// The chassis number in one spelling (Persian yeh and keheh), its characters in reverse order: an index
-// on it finds the chassis numbers that end with a typed text as a range of that index.
+// A text column in one spelling (Persian yeh and keheh whatever was stored), as an SQL expression; the
+// replacements keep the number of characters.
+QString OneSpellingOf(const QString &column)
+{
+    return QStringLiteral("REPLACE(REPLACE(REPLACE(") + column + QStringLiteral(", 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک')");
+}
+
+QString ChassisColumn(const QString &table)
+{
+    return QuoteName(table + QStringLiteral("_chassisnumber"));
+}
+
+QString ReversedColumn(const QString &table)
+{
+    return QuoteName(table + QStringLiteral("_chassisreversed"));
+}
+
+// The reversed chassis number: blanks around the stored number left out, so that a number stored with a
+// trailing blank is found by its ending too.
+QString ReversedChassisDefinition(const QString &table, int width)
+{
+    return QStringLiteral("VARCHAR(") + QString::number(width) + QStringLiteral(") AS (REVERSE(TRIM(") +
+           OneSpellingOf(ChassisColumn(table)) + QStringLiteral("))) VIRTUAL");
+}
+
+// The chassis number in one spelling, its characters in reverse order: an index on it finds the chassis
+// numbers that end with a typed text as a range of that index.
 QString ReversedChassisStatement(const QString &table, int width)
 {
-    const QString chassis = QuoteName(table + QStringLiteral("_chassisnumber"));
-    const QString reversed = QuoteName(table + QStringLiteral("_chassisreversed"));
+    const QString reversed = ReversedColumn(table);
     return QStringLiteral("ALTER TABLE ") + QuoteName(table) + QStringLiteral(" ADD COLUMN IF NOT EXISTS ") + reversed +
-           QStringLiteral(" VARCHAR(") + QString::number(width) +
-           QStringLiteral(") AS (REVERSE(REPLACE(REPLACE(REPLACE(") + chassis +
-           QStringLiteral(", 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک'))) VIRTUAL, ADD KEY IF NOT EXISTS ") + reversed +
-           QStringLiteral(" (") + reversed + QStringLiteral(");");
+           QLatin1Char(' ') + ReversedChassisDefinition(table, width) + QStringLiteral(", ADD KEY IF NOT EXISTS ") +
+           reversed + QStringLiteral(" (") + reversed + QStringLiteral(");");
+}
+
+// An earlier version's reversed column kept the blanks; its definition is replaced (the index follows).
+QString TrimmedReversedChassisStatement(const QString &table, int width)
+{
+    return QStringLiteral("ALTER TABLE ") + QuoteName(table) + QStringLiteral(" MODIFY COLUMN ") +
+           ReversedColumn(table) + QLatin1Char(' ') + ReversedChassisDefinition(table, width);
+}
+
+const QList<std::pair<QString, int>> &ReversedChassisWidths()
+{
+    static const QList<std::pair<QString, int>> widths{
+        {InformationTable, 50}, {TechnicalTable, 100}, {InjectorTable, 50}};
+    return widths;
+}
+
+// The record tables whose texts the grams serve, with their number in the grams' `kind` column.
+const QList<std::pair<QString, int>> &GramTables()
+{
+    static const QList<std::pair<QString, int>> tables{{InformationTable, 1}, {TechnicalTable, 2}, {InjectorTable, 3}};
+    return tables;
+}
+
+// The searched columns of a record table with their number in the grams' `field` column.
+QList<std::pair<QString, int>> GramColumns(const QString &table)
+{
+    const auto column = [&table](const char *ending) { return table + QLatin1Char('_') + QLatin1String(ending); };
+    return {{column("name"), int(GramField::Name)},
+            {column("phonenumber"), int(GramField::Phone)},
+            {column("plaqueinfo"), int(GramField::Plaque)},
+            {column("chassisnumber"), int(GramField::Chassis)}};
+}
+
+// The rows of the grams of one text (an SQL expression) of one record: every run of GramLength characters
+// of the text in one spelling, taken from the Sequence engine's numbers.
+// `records`: the record table joined for the grams of every record (empty in a trigger).
+QString GramRows(int kind, int field, const QString &text, const QString &recordId, const QString &records = QString())
+{
+    return QStringLiteral(
+               "SELECT %1, %2, SUBSTRING(%3, `seq`, %4), %5 FROM `seq_1_to_%6`%9 WHERE `seq`<=CHAR_LENGTH(%7)-%8")
+        .arg(kind)
+        .arg(field)
+        .arg(OneSpellingOf(text))
+        .arg(GramLength)
+        .arg(recordId)
+        .arg(LongestSearchedText)
+        .arg(text)
+        .arg(GramLength - 1)
+        .arg(records.isEmpty() ? QString() : QStringLiteral(" JOIN ") + records);
+}
+
+QString GramInsertHead()
+{
+    return QStringLiteral("INSERT IGNORE INTO ") + QuoteName(SearchGramTable) +
+           QStringLiteral(" (`kind`, `field`, `gram`, `record_id`) ");
+}
+
+// Removes the grams of one text of one record (the text as it was stored, an SQL expression).
+QString GramDelete(int kind, int field, const QString &text, const QString &recordId)
+{
+    return QStringLiteral("DELETE `g` FROM ") + QuoteName(SearchGramTable) + QStringLiteral(" AS `g` JOIN `seq_1_to_") +
+           QString::number(LongestSearchedText) + QStringLiteral("` AS `s` ON `s`.`seq`<=CHAR_LENGTH(") + text +
+           QStringLiteral(")-") + QString::number(GramLength - 1) + QStringLiteral(" WHERE `g`.`kind`=") +
+           QString::number(kind) + QStringLiteral(" AND `g`.`field`=") + QString::number(field) +
+           QStringLiteral(" AND `g`.`gram`=SUBSTRING(") + OneSpellingOf(text) + QStringLiteral(", `s`.`seq`, ") +
+           QString::number(GramLength) + QStringLiteral(") AND `g`.`record_id`=") + recordId + QLatin1Char(';');
+}
+
+struct GramTrigger {
+    QString name;
+    QString event; // INSERT, UPDATE, DELETE
+    QString body;  // from BEGIN to END, as the server keeps it
+};
+
+QList<GramTrigger> GramTriggers(const QString &table, int kind)
+{
+    const QString id = table + QStringLiteral("_id");
+    const QString newId = QStringLiteral("NEW.") + QuoteName(id);
+    const QString oldId = QStringLiteral("OLD.") + QuoteName(id);
+    QStringList inserted;
+    QString updated;
+    QString deleted;
+    for (const auto &[column, field] : GramColumns(table)) {
+        const QString newText = QStringLiteral("NEW.") + QuoteName(column);
+        const QString oldText = QStringLiteral("OLD.") + QuoteName(column);
+        inserted << GramRows(kind, field, newText, newId);
+        // Compared as bytes: texts equal under the collation can still differ in their grams.
+        updated += QStringLiteral(" IF NOT (BINARY ") + oldText + QStringLiteral(" <=> BINARY ") + newText +
+                   QStringLiteral(") OR ") + oldId + QStringLiteral("<>") + newId + QStringLiteral(" THEN ") +
+                   GramDelete(kind, field, oldText, oldId) + QLatin1Char(' ') + GramInsertHead() +
+                   GramRows(kind, field, newText, newId) + QStringLiteral("; END IF;");
+        deleted += QLatin1Char(' ') + GramDelete(kind, field, oldText, oldId);
+    }
+    const QString name = table + QStringLiteral("_grams_");
+    return {{name + QStringLiteral("insert"), QStringLiteral("INSERT"),
+             QStringLiteral("BEGIN ") + GramInsertHead() + inserted.join(QStringLiteral(" UNION ALL ")) +
+                 QStringLiteral("; END")},
+            {name + QStringLiteral("update"), QStringLiteral("UPDATE"),
+             QStringLiteral("BEGIN") + updated + QStringLiteral(" END")},
+            {name + QStringLiteral("delete"), QStringLiteral("DELETE"),
+             QStringLiteral("BEGIN") + deleted + QStringLiteral(" END")}};
+}
+
+QList<std::pair<QString, GramTrigger>> AllGramTriggers()
+{
+    QList<std::pair<QString, GramTrigger>> triggers;
+    for (const auto &[table, kind] : GramTables()) {
+        for (const GramTrigger &trigger : GramTriggers(table, kind))
+            triggers.append({table, trigger});
+    }
+    return triggers;
+}
+
+QString CreateTriggerStatement(const QString &table, const GramTrigger &trigger)
+{
+    return QStringLiteral("CREATE TRIGGER ") + QuoteName(trigger.name) + QStringLiteral(" AFTER ") + trigger.event +
+           QStringLiteral(" ON ") + QuoteName(table) + QStringLiteral(" FOR EACH ROW ") + trigger.body;
+}
+
+// True when the grams table and every trigger exist, the triggers in the program's own text.
+bool SearchGramsComplete()
+{
+    RunSql(QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`TABLES` WHERE "
+                          "`TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='") +
+               EscapeSqlText(SearchGramTable) + QLatin1Char('\''),
+           true);
+    if (SharedQuery().FieldInteger(QStringLiteral("count")) != 1)
+        return false;
+    RunSql(QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
+                          "`ACTION_TIMING` AS `timing`, `EVENT_MANIPULATION` AS `event`, `ACTION_STATEMENT` AS `body` "
+                          "FROM `information_schema`.`TRIGGERS` WHERE `TRIGGER_SCHEMA`=DATABASE()"),
+           true);
+    QMap<QString, QString> stored;
+    const DbQuery &rows = SharedQuery();
+    for (int i = 1; i <= rows.RecordCount(); ++i) {
+        const DbRow row = rows.Row(i);
+        stored.insert(row.Text(QStringLiteral("name")),
+                      QStringList{row.Text(QStringLiteral("tableName")), row.Text(QStringLiteral("timing")),
+                                  row.Text(QStringLiteral("event")), row.Text(QStringLiteral("body"))}
+                          .join(QLatin1Char('|')));
+    }
+    for (const auto &[table, trigger] : AllGramTriggers()) {
+        const QString expected =
+            QStringList{table, QStringLiteral("AFTER"), trigger.event, trigger.body}.join(QLatin1Char('|'));
+        if (stored.value(trigger.name) != expected)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
 QStringList SearchColumnStatements()
 {
-    return {ReversedChassisStatement(InformationTable, 50), ReversedChassisStatement(TechnicalTable, 100),
-            ReversedChassisStatement(InjectorTable, 50)};
+    QStringList statements;
+    for (const auto &[table, width] : ReversedChassisWidths())
+        statements << ReversedChassisStatement(table, width);
+    return statements;
 }
 
 void AddMissingSearchColumns()
 {
-    RunSql(QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`COLUMNS` WHERE "
-                          "`TABLE_SCHEMA`=DATABASE() AND `COLUMN_NAME` IN ('information_chassisreversed', "
-                          "'technical_chassisreversed', 'injector_chassisreversed')"),
+    RunSql(QStringLiteral("SELECT `TABLE_NAME` AS `tableName`, `GENERATION_EXPRESSION` AS `expression` FROM "
+                          "`information_schema`.`COLUMNS` WHERE `TABLE_SCHEMA`=DATABASE() AND `COLUMN_NAME` IN "
+                          "('information_chassisreversed', 'technical_chassisreversed', 'injector_chassisreversed')"),
            true);
-    if (SharedQuery().FieldInteger(QStringLiteral("count")) == 3)
+    QStringList trimmed;
+    QStringList present;
+    const DbQuery &rows = SharedQuery();
+    for (int i = 1; i <= rows.RecordCount(); ++i) {
+        const DbRow row = rows.Row(i);
+        present << row.Text(QStringLiteral("tableName"));
+        if (row.Text(QStringLiteral("expression")).startsWith(QLatin1String("reverse(trim("), Qt::CaseInsensitive))
+            trimmed << row.Text(QStringLiteral("tableName"));
+    }
+    for (const auto &[table, width] : ReversedChassisWidths()) {
+        if (!present.contains(table))
+            RunSql(ReversedChassisStatement(table, width), false);
+        else if (!trimmed.contains(table))
+            RunSql(TrimmedReversedChassisStatement(table, width), false);
+    }
+}
+
+QStringList SearchGramStatements()
+{
+    QStringList statements{QStringLiteral("CREATE TABLE IF NOT EXISTS ") + QuoteName(SearchGramTable) +
+                           QStringLiteral(" (`kind` TINYINT NOT NULL, `field` TINYINT NOT NULL, `gram` VARCHAR(") +
+                           QString::number(GramLength) +
+                           QStringLiteral(") NOT NULL, `record_id` BIGINT NOT NULL, PRIMARY KEY (`kind`, `field`, "
+                                          "`gram`, `record_id`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 "
+                                          "COLLATE=utf8mb4_unicode_ci")};
+    for (const auto &[table, trigger] : AllGramTriggers()) {
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS ") + QuoteName(trigger.name)
+                   << CreateTriggerStatement(table, trigger);
+    }
+    // Made again from the records: the triggers keep every change from here on; a gram written twice
+    // (by a trigger and by this) is kept once.
+    statements << QStringLiteral("DELETE FROM ") + QuoteName(SearchGramTable);
+    for (const auto &[table, kind] : GramTables()) {
+        for (const auto &[column, field] : GramColumns(table)) {
+            const QString text = QStringLiteral("`r`.") + QuoteName(column);
+            statements << GramInsertHead() + GramRows(kind, field, text,
+                                                      QStringLiteral("`r`.") + QuoteName(table + QStringLiteral("_id")),
+                                                      QuoteName(table) + QStringLiteral(" AS `r`"));
+        }
+    }
+    return statements;
+}
+
+void AddMissingSearchGrams()
+{
+    if (SearchGramsComplete())
         return;
-    for (const QString &statement : SearchColumnStatements())
+    for (const QString &statement : SearchGramStatements())
         RunSql(statement, false);
+}
+
+QStringList DropSearchGramTriggerStatements()
+{
+    QStringList statements;
+    for (const auto &[table, trigger] : AllGramTriggers())
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS ") + QuoteName(trigger.name);
+    return statements;
 }
 
 QStringList DeleteProcedureStatements()
@@ -176,4 +401,13 @@ void CreateDeleteProcedures()
         RunSql(dropStatement(procedure), false);
         RunSql(createStatement(procedure), false);
     }
+}
+
+int SearchGramKind(const QString &table)
+{
+    for (const auto &[name, kind] : GramTables()) {
+        if (name == table)
+            return kind;
+    }
+    return 0;
 }

@@ -10,6 +10,31 @@ inline const QString TechnicalTable = QStringLiteral("technical");
 inline const QString InjectorTable = QStringLiteral("injector");
 inline const QString AdminTable = QStringLiteral("admin");
 
+// The grams of the searched texts: every run of GramLength characters of a record's owner name, phone
+// number, plate and chassis number, in one spelling of yeh and kaf, with the record's id. The server keeps
+// them itself (triggers on the three record tables, in the transaction of every write, whoever writes),
+// so that a search for a text contained anywhere in a column reads the records of one gram of the text
+// from an index instead of every record. Derived from the records: backups leave the table out, and it is
+// made again where it is missing.
+inline const QString SearchGramTable = QStringLiteral("search_gram");
+inline constexpr int GramLength = 3;
+// The longest searched column: the grams of a text are numbered from the Sequence engine's table up to it.
+inline constexpr int LongestSearchedText = 500;
+// The `field` of a gram.
+enum class GramField { Name = 1, Phone = 2, Plaque = 3, Chassis = 4 };
+// The `kind` of a record table's grams: information 1, technical 2, injector 3; 0 for another table.
+[[nodiscard]] int SearchGramKind(const QString &table);
+
+// The statements that make the grams table and the triggers that keep it, and then fill it from the
+// records, in the order they are run.
+QStringList SearchGramStatements();
+// Runs SearchGramStatements unless the table and every trigger exist in the program's text (a database
+// made before them, a restored backup, a trigger dropped or changed by hand). The start-up and the
+// restore call it.
+void AddMissingSearchGrams();
+// The statements that drop the triggers (a table with triggers cannot move to another database).
+QStringList DropSearchGramTriggerStatements();
+
 // The statements that add the columns the searches need to a database made before them (the table script
 // ends with the same statements): a virtual column per record table that holds the chassis number
 // reversed, with its index. Each statement does nothing where its column and index exist.

@@ -109,12 +109,13 @@ CREATE TABLE IF NOT EXISTS `admin` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- What the chassis search reads: the chassis number in one spelling (Persian yeh and keheh whatever was
--- stored), reversed, so that an index finds the numbers ending with the typed digits. Virtual columns,
--- so no stored row changes; the same statements bring a database made before them up to date (the
--- records program runs them at start when a column is missing).
-ALTER TABLE `information` ADD COLUMN IF NOT EXISTS `information_chassisreversed` VARCHAR(50) AS (REVERSE(REPLACE(REPLACE(REPLACE(`information_chassisnumber`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک'))) VIRTUAL, ADD KEY IF NOT EXISTS `information_chassisreversed` (`information_chassisreversed`);
-ALTER TABLE `technical` ADD COLUMN IF NOT EXISTS `technical_chassisreversed` VARCHAR(100) AS (REVERSE(REPLACE(REPLACE(REPLACE(`technical_chassisnumber`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک'))) VIRTUAL, ADD KEY IF NOT EXISTS `technical_chassisreversed` (`technical_chassisreversed`);
-ALTER TABLE `injector` ADD COLUMN IF NOT EXISTS `injector_chassisreversed` VARCHAR(50) AS (REVERSE(REPLACE(REPLACE(REPLACE(`injector_chassisnumber`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک'))) VIRTUAL, ADD KEY IF NOT EXISTS `injector_chassisreversed` (`injector_chassisreversed`);
+-- stored, blanks around it left out), reversed, so that an index finds the numbers ending with the typed
+-- digits. Virtual columns, so no stored row changes; the same statements bring a database made before
+-- them up to date (the records program runs them at start when a column is missing, and gives a column
+-- of an earlier version that kept the blanks this definition).
+ALTER TABLE `information` ADD COLUMN IF NOT EXISTS `information_chassisreversed` VARCHAR(50) AS (REVERSE(TRIM(REPLACE(REPLACE(REPLACE(`information_chassisnumber`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک')))) VIRTUAL, ADD KEY IF NOT EXISTS `information_chassisreversed` (`information_chassisreversed`);
+ALTER TABLE `technical` ADD COLUMN IF NOT EXISTS `technical_chassisreversed` VARCHAR(100) AS (REVERSE(TRIM(REPLACE(REPLACE(REPLACE(`technical_chassisnumber`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک')))) VIRTUAL, ADD KEY IF NOT EXISTS `technical_chassisreversed` (`technical_chassisreversed`);
+ALTER TABLE `injector` ADD COLUMN IF NOT EXISTS `injector_chassisreversed` VARCHAR(50) AS (REVERSE(TRIM(REPLACE(REPLACE(REPLACE(`injector_chassisnumber`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک')))) VIRTUAL, ADD KEY IF NOT EXISTS `injector_chassisreversed` (`injector_chassisreversed`);
 
 -- The initial workshop title and the digest of the initial login password, which the operator changes
 -- at the first login. Existing rows are left as they are.

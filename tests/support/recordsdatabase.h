@@ -2,7 +2,7 @@
 
 // The test database of the records core's suites: an installation-like folder with its own database on
 // the test server (the table script loaded), the records program's data module connected to it (its
-// query is the shared query of RunSql) and the delete procedures created as at start. Header only.
+// query is the shared query of RunSql) and the delete procedures and search grams created as at start. Header only.
 
 #include <memory>
 
@@ -26,6 +26,7 @@ public:
         try {
             module->Connect();
             CreateDeleteProcedures();
+            AddMissingSearchGrams();
         } catch (const AppError &error) {
             m_problem = error.message();
         }

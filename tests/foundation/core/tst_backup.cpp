@@ -403,7 +403,7 @@ private slots:
         for (const QString &argument : arguments)
             QVERIFY(!argument.startsWith(QStringLiteral("-p")) && !argument.startsWith(QStringLiteral("--password")));
         // A database name that looks like an option stays a name.
-        QCOMPARE(BackupRun::DumpArguments(QStringLiteral("-x")).mid(2),
+        QCOMPARE(BackupRun::DumpArguments(QStringLiteral("-x")).last(2),
                  QStringList({QStringLiteral("--"), QStringLiteral("-x")}));
     }
 };

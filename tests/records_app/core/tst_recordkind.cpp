@@ -32,6 +32,17 @@ const RecordKind &KindNamed(const QString &name)
 
 const QStringList KindNames = {QStringLiteral("colour"), QStringLiteral("technical"), QStringLiteral("injector")};
 
+// The golden text of a record holding a gram in one field: "`technical_id` IN (SELECT … )".
+QString Holds(const char *table, int kind, int field, const QString &gram)
+{
+    return QStringLiteral("`%1_id` IN (SELECT `record_id` FROM `search_gram` WHERE `kind`=%2 AND `field`=%3 AND "
+                          "`gram`='%4') AND ")
+        .arg(QLatin1String(table))
+        .arg(kind)
+        .arg(field)
+        .arg(gram);
+}
+
 // A day at 00:00 in stored form, and the day before and after it.
 constexpr qint64 Day = 1720000000;
 constexpr qint64 OneDay = 86400;
@@ -186,10 +197,13 @@ private slots:
             << "0912"
             << "12ب345"
             << "NAAM01" << Day << 0LL << 0LL
-            << "WHERE REPLACE(REPLACE(REPLACE(`information_name`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک') LIKE '%علی%' AND "
-               "`information_phonenumber` LIKE '%0912%' AND "
-               "`information_plaqueinfo` LIKE '%12ب345%' AND `information_chassisreversed` LIKE '10MAAN%' AND "
-               "`information_date`>=1720000000 AND `information_date`<1720086400";
+            << "WHERE " + Holds("information", 1, 1, "علی") +
+                   "REPLACE(REPLACE(REPLACE(`information_name`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک') LIKE '%علی%' AND " +
+                   Holds("information", 1, 2, "091") + Holds("information", 1, 2, "912") +
+                   "`information_phonenumber` LIKE '%0912%' AND " + Holds("information", 1, 3, "12ب") +
+                   Holds("information", 1, 3, "2ب3") + Holds("information", 1, 3, "345") +
+                   "`information_plaqueinfo` LIKE '%12ب345%' AND `information_chassisreversed` LIKE '10MAAN%' AND "
+                   "`information_date`>=1720000000 AND `information_date`<1720086400";
         QTest::newRow("technical: the day wins over a range")
             << "technical" << 0LL << ""
             << ""
@@ -219,14 +233,18 @@ private slots:
             << ""
             << ""
             << " AB12\t" << 0LL << 0LL << 0LL
-            << "WHERE `technical_name` LIKE '%رضا%' AND `technical_chassisreversed` LIKE '21BA%'";
+            << "WHERE " + Holds("technical", 2, 1, "رضا") +
+                   "`technical_name` LIKE '%رضا%' AND `technical_chassisreversed` LIKE '21BA%'";
         QTest::newRow("colour: LIKE texts escape % and _ and double the backslash again")
             << "colour" << 0LL << "O'Brien\\ 50%_off"
             << "09%"
             << "1_2"
             << "" << 0LL << 0LL << 0LL
-            << "WHERE `information_name` LIKE '%O\\'Brien\\\\\\\\ 50\\%\\_off%' AND "
-               "`information_phonenumber` LIKE '%09\\%%' AND `information_plaqueinfo` LIKE '%1\\_2%'";
+            << "WHERE " + Holds("information", 1, 1, "O\\'B") + Holds("information", 1, 1, "n\\\\ ") +
+                   Holds("information", 1, 1, "off") +
+                   "`information_name` LIKE '%O\\'Brien\\\\\\\\ 50\\%\\_off%' AND " +
+                   Holds("information", 1, 2, "09%") + "`information_phonenumber` LIKE '%09\\%%' AND " +
+                   Holds("information", 1, 3, "1_2") + "`information_plaqueinfo` LIKE '%1\\_2%'";
         QTest::newRow("injector: the chassis ends with the text, % and _ escaped")
             << "injector" << 0LL << ""
             << ""
@@ -242,15 +260,22 @@ private slots:
             << "۰۹۱۲٣"
             << "۱۲ي"
             << "ك۱۲" << 0LL << 0LL << 0LL
-            << "WHERE REPLACE(REPLACE(REPLACE(`information_name`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک') LIKE '%علی کاظمی%' "
-               "AND `information_phonenumber` LIKE '%09123%' AND "
-               "REPLACE(REPLACE(REPLACE(`information_plaqueinfo`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک') LIKE '%۱۲ی%' AND "
-               "`information_chassisreversed`='21ک'";
+            << "WHERE " + Holds("information", 1, 1, "علی") + Holds("information", 1, 1, " کا") +
+                   Holds("information", 1, 1, "ظمی") +
+                   "REPLACE(REPLACE(REPLACE(`information_name`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک') LIKE '%علی کاظمی%' "
+                   "AND " +
+                   Holds("information", 1, 2, "091") + Holds("information", 1, 2, "912") +
+                   Holds("information", 1, 2, "123") + "`information_phonenumber` LIKE '%09123%' AND " +
+                   Holds("information", 1, 3, "۱۲ی") +
+                   "REPLACE(REPLACE(REPLACE(`information_plaqueinfo`, 'ي', 'ی'), 'ى', 'ی'), 'ك', 'ک') LIKE '%۱۲ی%' AND "
+                   "`information_chassisreversed`='21ک'";
         QTest::newRow("technical: placeholders are plain text")
             << "technical" << 0LL << "{/*LIMIT*/}"
             << ""
             << ""
-            << "" << 0LL << 0LL << 0LL << "WHERE `technical_name` LIKE '%{/*LIMIT*/}%'";
+            << "" << 0LL << 0LL << 0LL
+            << "WHERE " + Holds("technical", 2, 1, "{/*") + Holds("technical", 2, 1, "IMI") +
+                   Holds("technical", 2, 1, "*/}") + "`technical_name` LIKE '%{/*LIMIT*/}%'";
     }
 
     void searchFilter()

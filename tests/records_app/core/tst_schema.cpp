@@ -19,6 +19,10 @@ namespace
 // Every column of the five tables with its kind as the server reports it
 // (information_schema.COLUMNS.COLUMN_TYPE), in the tables' column order.
 const QList<QPair<QString, QString>> kColumnTypes = {
+    {"search_gram.kind", "tinyint(4)"},
+    {"search_gram.field", "tinyint(4)"},
+    {"search_gram.gram", "varchar(3)"},
+    {"search_gram.record_id", "bigint(20)"},
     {"information.information_id", "bigint(20)"},
     {"information.info-image_id", "bigint(20)"},
     {"information.information_colornumber", "int(11)"},
@@ -179,7 +183,7 @@ private slots:
             QCOMPARE(SharedQuery().FieldText(QStringLiteral("TABLE_COLLATION")), QStringLiteral("utf8mb4_unicode_ci"));
             QCOMPARE(SharedQuery().FieldText(QStringLiteral("ENGINE")), QStringLiteral("InnoDB"));
         }
-        QCOMPARE(tables, (QStringList{"admin", "info-image", "information", "injector", "technical"}));
+        QCOMPARE(tables, (QStringList{"admin", "info-image", "information", "injector", "search_gram", "technical"}));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS") + inDatabase +
                        QStringLiteral(" AND COLLATION_NAME IS NOT NULL AND COLLATION_NAME<>'utf8mb4_unicode_ci'")),
                  QStringLiteral("0"));
