@@ -47,8 +47,8 @@ ReportVariables CarFilePrintVariables(const QList<CarRecord> &records, const QSt
         {QStringLiteral("name"), FreeTextValue(latest.name)},
         {QStringLiteral("phonenumber"), FreeTextValue(latest.phoneNumber)},
         {QStringLiteral("color"), FreeTextValue(latest.carInfo)},
-        {QStringLiteral("plaque"), FreeTextValue(latest.plaque)},
         {QStringLiteral("chassis"), FreeTextValue(chassis.trimmed())},
+        {QStringLiteral("plaque"), FreeTextValue(latest.plaque)},
         {QStringLiteral("count"), FreeTextValue(QString::number(records.size()))},
         {QStringLiteral("printDate"), FreeTextValue(printDate)},
     };

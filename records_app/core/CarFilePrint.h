@@ -20,8 +20,8 @@ inline const QString HistoryDataset = QStringLiteral("history");
 // one-line summary of each record, in the order given.
 [[nodiscard]] ReportDataset CarHistoryDataset(const QList<CarRecord> &records);
 // The variables of the sheet, in the order they are set: appTitle, then the latest record's owner,
-// phonenumber, car (color) and plaque, the chassis number as asked for, the number of records (count) and
-// the day of printing (printDate).
+// phonenumber and car (color), the chassis number as asked for, the latest plaque, the number of records
+// (count) and the day of printing (printDate).
 [[nodiscard]] ReportVariables CarFilePrintVariables(const QList<CarRecord> &records, const QString &chassis,
                                                     const QString &appTitle, const QString &printDate);
 // The legend of the diagram: the colour visits that drew, oldest first, each with its pen and its day.
