@@ -5,8 +5,9 @@
 #   source/generate/my.ini, dbconfig.ini         the templates that Setup fills in
 #   source/generate/setup.ini                    optional settings of Setup (kept when present)
 #   mysql/bin/mysqld, mysql, mysqldump, mysql_install_db   links to the system's MariaDB programs
-#   report.fr3, report1.fr3, report2.fr3         the print templates (colour, technical, injector); one the
-#                                                user redesigned is kept, source/reports/ holds the shipped ones
+#   report.fr3, report1.fr3, report2.fr3,        the print templates (colour, technical, injector, the car's
+#   report3.fr3                                  file); one the user redesigned is kept, source/reports/ holds
+#                                                the shipped ones
 # dbconfig.ini, mysql/my.ini, mysql/data/ and mysql/files/ (the one folder the server may read and write
 # files in) are written by Setup and never installed, so laying out an existing installation again keeps
 # them. An installation laid out by root runs its server as Debian's unprivileged account "mysql" when it
@@ -67,7 +68,7 @@ install(CODE [[
 install(CODE "set(DARVAK_REPORTS \"${DARVAK_RESOURCES}/reports\")")
 install(CODE [[
     set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    foreach(name report.fr3 report1.fr3 report2.fr3)
+    foreach(name report.fr3 report1.fr3 report2.fr3 report3.fr3)
         set(placed "${root}/${name}")
         set(shipped "${root}/source/reports/${name}")
         set(replace TRUE)

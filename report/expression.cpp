@@ -150,7 +150,8 @@ QString Value::toText() const
 // Recursive descent over one expression:
 //   comparison := sum (("=" | "<>") sum)?
 //   sum        := term (("+" | "-") term)*
-//   term       := string | number | "(" comparison ")" | "<" name ">" | name ["(" arguments ")"] | "-" term
+//   term       := string | number | "(" comparison ")" | "<" name ">" | name ["(" arguments ")"] | field | "-" term
+//   field      := name "." '"' field name '"'   (a data field; the same value as name.fieldname)
 class ExpressionParser
 {
 public:
@@ -262,7 +263,8 @@ private:
             const qsizetype end = m_text.indexOf(QLatin1Char('>'), m_pos);
             if (end < 0)
                 return fail(QStringLiteral("نام میان < و > بسته نشده است."));
-            const QString name = m_text.mid(m_pos, end - m_pos).trimmed();
+            // <Dataset."Field"> names the same value as Dataset.Field.
+            const QString name = m_text.mid(m_pos, end - m_pos).trimmed().remove(QLatin1Char('"'));
             m_pos = end + 1;
             return lookup(name);
         }
@@ -318,7 +320,16 @@ private:
         const qsizetype start = m_pos;
         while (m_pos < m_text.size() && isNamePart(m_text.at(m_pos)))
             ++m_pos;
-        const QString name = m_text.mid(start, m_pos - start);
+        QString name = m_text.mid(start, m_pos - start);
+        // A data field, Dataset."Field": the name of the field is quoted.
+        if (name.endsWith(QLatin1Char('.')) && m_pos < m_text.size() && m_text.at(m_pos) == QLatin1Char('"')) {
+            const qsizetype end = m_text.indexOf(QLatin1Char('"'), m_pos + 1);
+            if (end < 0)
+                return fail(QStringLiteral("نام فیلد میان \" و \" بسته نشده است."));
+            name += m_text.mid(m_pos + 1, end - m_pos - 1);
+            m_pos = end + 1;
+            return lookup(name);
+        }
         if (!take(u"("))
             return lookup(name);
         std::vector<Value> arguments;

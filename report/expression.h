@@ -11,7 +11,8 @@
 #include "report/templatedocument.h"
 
 // The small expression language of report texts: "[name]" parts of a memo text are replaced by their
-// value. Understood: variable names (any case, also as <name>), the system names Date, Time, Page,
+// value. Understood: variable names (any case, also as <name>), data fields (Dataset."Field" and
+// <Dataset."Field">, the variable Dataset.Field), the system names Date, Time, Page,
 // Page#, TotalPages, TotalPages#; strings in single quotes ('' for a quote); numbers; True and False;
 // + (sum of numbers, else joined texts), - on numbers, = and <> comparisons; parentheses; the functions
 // IIF, UpperCase, LowerCase, Trim, Copy, FormatDateTime, FormatFloat, IntToStr and DateToStr. Anything

@@ -15,6 +15,8 @@ namespace
 
 constexpr int MaxSheets = 500;
 constexpr int MaxRowsPerBand = 1000;
+// A dataset's rows are bounded by the sheets they fill (MaxSheets); this only bounds a loop of empty bands.
+constexpr qsizetype MaxDatasetRows = 100000;
 constexpr int MaxChildChain = 8;
 
 // Every text is laid out against this one 96-dpi device, whatever it is painted on later.
@@ -410,13 +412,18 @@ public:
         // Data bands in their order on the design, each with its header bands before it and its footer
         // bands after it, once; then the summary.
         for (const DataGroup &group : dataGroups()) {
-            const int rows = std::min(BandRef(group.data).rowCount(), MaxRowsPerBand);
+            const ReportDataset *dataset = datasetOf(group.data);
+            const qsizetype rows = dataset ? std::min(dataset->rows.size(), MaxDatasetRows)
+                                           : std::min(BandRef(group.data).rowCount(), MaxRowsPerBand);
             if (rows <= 0)
                 continue;
             for (TemplateNode *header : group.headers)
                 placeBand(header, 0);
-            for (int row = 0; row < rows && !m_stopped; ++row)
+            for (qsizetype row = 0; row < rows && !m_stopped; ++row) {
+                if (dataset)
+                    setRowValues(*dataset, row);
                 placeBand(group.data, 0);
+            }
             for (TemplateNode *footer : group.footers)
                 placeBand(footer, 0);
         }
@@ -426,6 +433,8 @@ public:
         }
         finishSheet(true);
     }
+
+    void setDatasets(const QHash<QString, ReportDataset> *datasets) { m_datasets = datasets; }
 
     // The designer's drawing: one object at origin; texts as written unless expand is set.
     void objectItems(TemplateNode *object, const QPointF &origin, bool expand, std::vector<DrawItem> &items)
@@ -480,6 +489,27 @@ private:
             }
         }
         return groups;
+    }
+
+    // The dataset a data band names, if the print has it.
+    const ReportDataset *datasetOf(TemplateNode *band) const
+    {
+        if (!m_datasets)
+            return nullptr;
+        for (const char16_t *attribute : {u"DataSetName", u"DataSet"}) {
+            const QString name = band->attribute(attribute).trimmed().toLower();
+            if (const auto found = m_datasets->constFind(name); !name.isEmpty() && found != m_datasets->constEnd())
+                return &*found;
+        }
+        return nullptr;
+    }
+
+    // The fields of one row as the values name.field, literal.
+    void setRowValues(const ReportDataset &dataset, qsizetype row)
+    {
+        const QStringList &values = dataset.rows.at(row);
+        for (qsizetype field = 0; field < dataset.fields.size(); ++field)
+            m_values.setLiteral(dataset.name + QLatin1Char('.') + dataset.fields.at(field), values.value(field));
     }
 
     LaidOutPage &sheet() { return m_report.pages.back(); }
@@ -917,6 +947,7 @@ private:
     int m_totalPages;
     const std::function<void(int)> &m_progress;
     TextLayoutCache *m_texts = nullptr;
+    const QHash<QString, ReportDataset> *m_datasets = nullptr;
     QSizeF m_paperMm;
     QMarginsF m_marginsMm;
     double m_left = 0;
@@ -989,6 +1020,11 @@ void ReportLayouter::setPicture(const QString &objectName, const QImage &image)
     m_pictures.insert(objectName.toLower(), image);
 }
 
+void ReportLayouter::setDataset(const ReportDataset &dataset)
+{
+    m_datasets.insert(dataset.name.trimmed().toLower(), dataset);
+}
+
 namespace
 {
 
@@ -1043,7 +1079,9 @@ LaidOutReport ReportLayouter::layout()
         for (const PageRef &page : m_document.reportPages()) {
             if (!parseReportBool(page.node()->attribute(u"Visible", "True")).value_or(true))
                 continue;
-            SheetBuilder(page, m_values, m_pictures, report, totalPages, m_progress, &texts).build();
+            SheetBuilder builder(page, m_values, m_pictures, report, totalPages, m_progress, &texts);
+            builder.setDatasets(&m_datasets);
+            builder.build();
         }
         if (!m_values.damage().isEmpty()) {
             report.pages.clear();

@@ -84,16 +84,24 @@ struct LaidOutReport {
     QString damage;
 };
 
+// The rows a data band prints, one sheet line each: a data band whose DataSetName (or DataSet) names the
+// dataset prints once per row, whatever its RowCount, and while it prints a row its texts find each field
+// as [name."field"], <name."field"> or [name.field]. Names of datasets and fields are compared in any case.
+struct ReportDataset {
+    QString name;
+    QStringList fields;
+    QList<QStringList> rows; // one value per field, in the order of fields
+};
+
 // Lays a template out with the values of one print. Bands are placed one after another on each sheet by
 // their kind, whatever their order in the file: the overlay (behind everything), the objects placed on
 // the page outside bands, the report title on the first sheet, the page header, data bands whose RowCount
-// is above zero (that many times; by their place on the design) with their header bands before and their
-// footer bands after them, once, the report summary, each band's child band after it, and the page
-// footer at the bottom margin; a band that does not fit starts a new sheet. Texts whose StretchMode asks
-// for it grow to their content; the objects below a grown text move down by their ShiftMode and the band
-// grows to hold them (bands marked Stretched always fit their objects). A band that grew taller than a
-// sheet continues on the next sheets, cut between text lines. Other bands (groups, columns) need data and
-// print nothing.
+// is above zero or that print a dataset (that many times; by their place on the design) with their header bands before
+// and their footer bands after them, once, the report summary, each band's child band after it, and the page footer at
+// the bottom margin; a band that does not fit starts a new sheet. Texts whose StretchMode asks for it grow to their
+// content; the objects below a grown text move down by their ShiftMode and the band grows to hold them (bands marked
+// Stretched always fit their objects). A band that grew taller than a sheet continues on the next sheets, cut between
+// text lines. Other bands (groups, columns) need data and print nothing.
 //
 // The document must outlive the layouter; layout() does not change it. Fonts need a QGuiApplication.
 // Typical use (one print):
@@ -113,6 +121,8 @@ public:
     ExpressionEvaluator &values() { return m_values; }
     // A picture supplied at print time for the picture object of this name; the template is not changed.
     void setPicture(const QString &objectName, const QImage &image);
+    // The rows of the data bands that name this dataset (a dataset of the same name is replaced).
+    void setDataset(const ReportDataset &dataset);
 
     // Called with the number of sheets begun so far, so a long report can show its progress (a template
     // that prints the page count is laid out twice, and counts twice).
@@ -123,7 +133,8 @@ public:
 private:
     const TemplateDocument &m_document;
     ExpressionEvaluator m_values;
-    QHash<QString, QImage> m_pictures; // keys in lower case
+    QHash<QString, QImage> m_pictures;        // keys in lower case
+    QHash<QString, ReportDataset> m_datasets; // keys in lower case
     std::function<void(int)> m_progress;
 };
 

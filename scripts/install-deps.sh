@@ -8,6 +8,7 @@ packages=(
     mariadb-server-core mariadb-client-core mariadb-client
     zlib1g-dev libssl-dev openssl
     fonts-noto-ui-core fonts-dejavu-core
+    poppler-utils
 )
 packages+=("$@")
 

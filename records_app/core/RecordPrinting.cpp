@@ -293,7 +293,8 @@ QString PrintedWithDifferencesText(const QStringList &differences)
 
 QString NotPrintedText(const QString &reason)
 {
-    return QStringLiteral("%1\nپرونده ذخیره شده است. برگه در پیش‌نمایش باز شود تا بتوانید آن را چاپ "
+    return QStringLiteral("%1\nپرونده ذخیره شده است. برگه در پیش‌نمایش باز شود تا بتوانید آن را "
+                          "چاپ "
                           "کنید "
                           "یا "
                           "در فایل PDF ذخیره کنید؟")
@@ -307,7 +308,7 @@ PreparedReport PrepareRecordReport(const QString &templateFile, const ReportVari
 }
 
 PreparedReport PrepareReportFromPath(const QString &templatePath, const ReportVariables &variables,
-                                     const QImage &chassisPicture)
+                                     const QImage &chassisPicture, const QList<ReportDataset> &datasets)
 {
     if (!QFileInfo(templatePath).isFile())
         return Failed(PreparedReport::MissingTemplate, templatePath, MissingTemplateText);
@@ -331,6 +332,8 @@ PreparedReport PrepareReportFromPath(const QString &templatePath, const ReportVa
     TemplateNode *picture = document->findByName(ChassisPictureObject);
     if (picture && ObjectRef::kindOf(picture->className()) == ObjectKind::Picture && !chassisPicture.isNull())
         layouter.setPicture(ChassisPictureObject, chassisPicture);
+    for (const ReportDataset &dataset : datasets)
+        layouter.setDataset(dataset);
 
     PreparedReport prepared;
     prepared.templatePath = templatePath;

@@ -154,9 +154,11 @@ struct PreparedReport {
 [[nodiscard]] PreparedReport PrepareRecordReport(const QString &templateFile, const ReportVariables &variables,
                                                  const QImage &chassisPicture = QImage());
 
-// The same from a template path anywhere (the options window's test print, tests).
+// The same from a template path anywhere (the options window's test print, the car's file, tests), with the
+// rows of the data bands that name one of the datasets.
 [[nodiscard]] PreparedReport PrepareReportFromPath(const QString &templatePath, const ReportVariables &variables,
-                                                   const QImage &chassisPicture = QImage());
+                                                   const QImage &chassisPicture = QImage(),
+                                                   const QList<ReportDataset> &datasets = {});
 
 // The whole preparation of one print: the admin settings read (the workshop title), the kind's variables
 // and its template beside the program. Lets DbError through.

@@ -1,6 +1,7 @@
 #include "records_app/core/ReportFields.h"
 
 #include "foundation/core/appdir.h"
+#include "records_app/core/CarFilePrint.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/RecordPrinting.h"
 
@@ -44,6 +45,8 @@ QString ReportTemplateFileName(ReportKind kind)
         return TechnicalTemplateFile;
     case ReportKind::Injector:
         break;
+    case ReportKind::CarFile:
+        return CarFileTemplateFile;
     }
     return InjectorTemplateFile;
 }
@@ -53,8 +56,40 @@ QString ShippedTemplatePath(ReportKind kind)
     return AppDir() + QStringLiteral("source/reports/") + ReportTemplateFileName(kind);
 }
 
+namespace
+{
+
+// The car's file: the car as its latest record gives it, then the fields of one line of its history.
+std::vector<ReportField> carFileFields()
+{
+    std::vector<ReportField> fields;
+    for (const ReportField &field : commonFields()) {
+        if (!QStringList{QStringLiteral("ID"), QStringLiteral("adatetime"), QStringLiteral("adate"),
+                         QStringLiteral("hour"), QStringLiteral("desc")}
+                 .contains(field.name))
+            fields.push_back(field);
+    }
+    const QString history = HistoryDataset + QLatin1Char('.');
+    const std::vector<ReportField> own = {
+        {QStringLiteral("count"), QStringLiteral("تعداد رکوردهای خودرو"), QStringLiteral("3")},
+        {QStringLiteral("printDate"), QStringLiteral("تاریخ چاپ"), QStringLiteral("۱۴۰۵ - ۰۹ - ۲۳")},
+        {history + QStringLiteral("kind"), QStringLiteral("سابقه: نوع رکورد"), QStringLiteral("معاینه فنی")},
+        {history + QStringLiteral("ID"), QStringLiteral("سابقه: شماره رکورد"), QStringLiteral("1024")},
+        {history + QStringLiteral("adatetime"), QStringLiteral("سابقه: تاریخ و ساعت"),
+         QStringLiteral("۱۴۰۵ - ۰۹ - ۲۳  ۱۰:۰۵")},
+        {history + QStringLiteral("summary"), QStringLiteral("سابقه: خلاصه"),
+         QStringLiteral("نا سالم: وضعیت موتور، وضعیت باتری")},
+    };
+    fields.insert(fields.end(), own.begin(), own.end());
+    return fields;
+}
+
+} // namespace
+
 std::vector<ReportField> ReportFieldsOf(ReportKind kind)
 {
+    if (kind == ReportKind::CarFile)
+        return carFileFields();
     std::vector<ReportField> fields = commonFields();
     std::vector<ReportField> own;
     const ReportField carFunction{QStringLiteral("func"), QStringLiteral("وضعیت عملکرد خودرو"),
@@ -72,6 +107,8 @@ std::vector<ReportField> ReportFieldsOf(ReportKind kind)
     case ReportKind::Injector:
         own = statusFields(InjectorKind(), QStringLiteral("بله"));
         own.push_back(carFunction);
+        break;
+    case ReportKind::CarFile:
         break;
     }
     fields.insert(fields.end(), own.begin(), own.end());

@@ -19,10 +19,12 @@
 #include "foundation/ui/errorreport.h"
 #include "foundation/ui/windowsetup.h"
 #include "records_app/core/BodyPicture.h"
+#include "records_app/core/CarFilePrint.h"
 #include "records_app/core/ColourRecords.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/records/InfoEditForm.h"
 #include "records_app/records/InjectorEditForm.h"
+#include "records_app/records/ReportOutput.h"
 #include "records_app/records/TechnicalEditForm.h"
 
 TCarFileFrm *CarFileFrm = nullptr;
@@ -112,11 +114,23 @@ TCarFileFrm::TCarFileFrm(QWidget *parent) : QDialog(parent)
     openBtn->setObjectName(QStringLiteral("openBtn"));
     openBtn->setToolTip(QStringLiteral("باز کردن رکورد در فرم ویرایش (Enter)"));
     openBtn->setAutoDefault(false);
+    printBtn = new QPushButton(QStringLiteral("چاپ پرونده"), this);
+    printBtn->setObjectName(QStringLiteral("printBtn"));
+    printBtn->setToolTip(QStringLiteral("چاپ همه سوابق خودرو (Ctrl+P)"));
+    printBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    printBtn->setAutoDefault(false);
+    pdfBtn = new QPushButton(QStringLiteral("ذخیره پرونده در PDF"), this);
+    pdfBtn->setObjectName(QStringLiteral("pdfBtn"));
+    pdfBtn->setToolTip(QStringLiteral("ذخیره همه سوابق خودرو در فایل PDF (Ctrl+S)"));
+    pdfBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    pdfBtn->setAutoDefault(false);
     closeBtn = new QPushButton(QStringLiteral("بسته"), this);
     closeBtn->setObjectName(QStringLiteral("closeBtn"));
     closeBtn->setToolTip(QStringLiteral("بسته (Esc)"));
     closeBtn->setAutoDefault(false);
     connect(openBtn, &QPushButton::clicked, this, &TCarFileFrm::openBtnClick);
+    connect(printBtn, &QPushButton::clicked, this, &TCarFileFrm::printBtnClick);
+    connect(pdfBtn, &QPushButton::clicked, this, &TCarFileFrm::pdfBtnClick);
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(timelineGrid, &QTableWidget::cellDoubleClicked, this, [this] { openBtnClick(); });
 
@@ -136,12 +150,14 @@ TCarFileFrm::TCarFileFrm(QWidget *parent) : QDialog(parent)
     body->addLayout(picture);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(openBtn);
+    buttons->addWidget(printBtn);
+    buttons->addWidget(pdfBtn);
     buttons->addWidget(closeBtn);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
-    SetTabOrder({timelineGrid, openBtn, closeBtn});
+    SetTabOrder({timelineGrid, openBtn, printBtn, pdfBtn, closeBtn});
 }
 
 void TCarFileFrm::SetChassis(const QString &chassis, bool canOpenRecords)
@@ -205,6 +221,8 @@ void TCarFileFrm::showTimeline()
     if (!m_records.isEmpty())
         timelineGrid->setCurrentCell(0, KindColumn);
     openBtn->setEnabled(!m_records.isEmpty());
+    printBtn->setEnabled(!m_records.isEmpty());
+    pdfBtn->setEnabled(!m_records.isEmpty());
 }
 
 void TCarFileFrm::showPictureAndLegend()
@@ -254,5 +272,21 @@ void TCarFileFrm::openBtnClick()
     for (int i = 0; i < m_records.size(); ++i)
         if (m_records.at(i).kind == record.kind && m_records.at(i).id == record.id)
             timelineGrid->setCurrentCell(i, KindColumn);
+    timelineGrid->setFocus();
+}
+
+void TCarFileFrm::printBtnClick()
+{
+    const QString chassis = m_chassis;
+    PrintRecord([chassis] { return PrepareCarFilePrint(chassis); }, CarFileSheetTitle(chassis), this,
+                CarFilePrintDate());
+    timelineGrid->setFocus();
+}
+
+void TCarFileFrm::pdfBtnClick()
+{
+    const QString chassis = m_chassis;
+    (void)SaveReportAsPdf([chassis] { return PrepareCarFilePrint(chassis); }, CarFileSheetTitle(chassis), this,
+                          CarFilePrintDate());
     timelineGrid->setFocus();
 }

@@ -13,7 +13,8 @@ class TPictureBox;
 
 // The car's file ("پرونده خودرو"): for one chassis number, the car's latest owner, phone, car and plate,
 // every record of the three kinds on one timeline, newest first, the body diagram with a legend of the
-// colour visits' pens, and each record opened in its edit window.
+// colour visits' pens, each record opened in its edit window, and the whole file printed as one sheet set
+// or saved as a PDF file.
 class TCarFileFrm : public QDialog
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
     TPictureBox *Image1 = nullptr;
     QListWidget *legendList = nullptr;
     QPushButton *openBtn = nullptr;
+    QPushButton *printBtn = nullptr;
+    QPushButton *pdfBtn = nullptr;
     QPushButton *closeBtn = nullptr;
 
     // The records shown, in the timeline's order.
@@ -43,6 +46,11 @@ public:
 public slots:
     // Opens the timeline's current record in its edit window, then reads the file again.
     void openBtnClick();
+    // The car's whole history on its template, printed as app.ini says (preview or printer); nothing stored
+    // changes.
+    void printBtnClick();
+    // The same sheets saved as a PDF file: "پرونده خودرو <chassis> <date>.pdf" proposed.
+    void pdfBtnClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

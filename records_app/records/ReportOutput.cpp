@@ -40,18 +40,49 @@ void ShowPreparedReport(const PreparedReport &prepared, const PrinterOptions &op
         showPreview();
 }
 
-void PrintRecord(const std::function<PreparedReport()> &prepare, const QString &title, QWidget *parent,
-                 const QString &date)
+namespace
 {
-    std::optional<PreparedReport> prepared;
+
+// The prepared sheets, with the busy pointer; nothing when a server error (shown) stopped the preparation.
+std::optional<PreparedReport> Prepare(const std::function<PreparedReport()> &prepare)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        prepared = prepare();
+        PreparedReport prepared = prepare();
+        QApplication::restoreOverrideCursor();
+        return prepared;
     } catch (const AppError &error) {
         QApplication::restoreOverrideCursor();
         ShowErrorReport(ErrorKindOf(error), error.message());
-        return;
+        return std::nullopt;
     }
-    QApplication::restoreOverrideCursor();
-    ShowPreparedReport(*prepared, ReadPrinterOptions(), title, parent, date);
+}
+
+} // namespace
+
+void PrintRecord(const std::function<PreparedReport()> &prepare, const QString &title, QWidget *parent,
+                 const QString &date)
+{
+    if (const std::optional<PreparedReport> prepared = Prepare(prepare))
+        ShowPreparedReport(*prepared, ReadPrinterOptions(), title, parent, date);
+}
+
+bool SaveReportAsPdf(const std::function<PreparedReport()> &prepare, const QString &title, QWidget *parent,
+                     const QString &date)
+{
+    const std::optional<PreparedReport> prepared = Prepare(prepare);
+    if (!prepared)
+        return false;
+    if (!prepared->ready()) {
+        ShowAdMessage(prepared->message, amError, AdOK, 1);
+        return false;
+    }
+    // The preview's own PDF dialog and writer, without showing its page.
+    ReportPreviewWidget exporter(parent);
+    exporter.hide();
+    exporter.setDocumentTitle(title);
+    exporter.setPdfSuggestion(PdfFolder(), PdfFileName(title, date));
+    exporter.setReport(prepared->report);
+    QObject::connect(&exporter, &ReportPreviewWidget::pdfWritten, &ShowPdfWritten);
+    return exporter.exportToPdf();
 }

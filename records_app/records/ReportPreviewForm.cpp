@@ -22,11 +22,7 @@ TReportPreviewFrm::TReportPreviewFrm(QWidget *parent) : QDialog(parent)
     closeBtn->setAutoDefault(false);
     preview->toolbar->addWidget(closeBtn);
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(preview, &ReportPreviewWidget::pdfWritten, this, [](const QString &path) {
-        RememberPdfFolder(path);
-        // The path reads left to right as one unit inside the right-to-left message.
-        ShowAdInfo(QStringLiteral("برگه در این فایل ذخیره شد:\n\u2066%1\u2069").arg(QDir::toNativeSeparators(path)));
-    });
+    connect(preview, &ReportPreviewWidget::pdfWritten, this, &ShowPdfWritten);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(preview);
 
@@ -55,6 +51,13 @@ void TReportPreviewFrm::SetReport(const LaidOutReport &report, bool printDialog,
     preview->setPrinterDialogFirst(printDialog);
     preview->setPdfSuggestion(PdfFolder(), PdfFileName(title, QString()));
     preview->setReport(report);
+}
+
+void ShowPdfWritten(const QString &path)
+{
+    RememberPdfFolder(path);
+    // The path reads left to right as one unit inside the right-to-left message.
+    ShowAdInfo(QStringLiteral("برگه در این فایل ذخیره شد:\n\u2066%1\u2069").arg(QDir::toNativeSeparators(path)));
 }
 
 void TReportPreviewFrm::SetPdfFileName(const QString &fileName)

@@ -9,6 +9,9 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
+// After sheets were saved in a PDF file: its folder is proposed next time, and a message names the file.
+void ShowPdfWritten(const QString &path);
+
 // The preview of a printed record: the shared preview (pages, zoom, printing with the printer dialog first
 // when the options ask for it, saving as PDF, the sheet's warnings) and a close button. Esc closes it.
 class TReportPreviewFrm : public QDialog

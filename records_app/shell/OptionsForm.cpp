@@ -58,6 +58,8 @@ QString SheetNameOf(ReportKind kind)
         return QStringLiteral("معاینه فنی");
     case ReportKind::Injector:
         break;
+    case ReportKind::CarFile:
+        return QStringLiteral("پرونده خودرو");
     }
     return QStringLiteral("انژکتور");
 }
@@ -93,12 +95,15 @@ TOptionsFrm::TOptionsFrm(QWidget *parent) : QDialog(parent)
     Button2 = newTemplateButton(GroupBox2, QStringLiteral("Button2"), QStringLiteral("تنظیم فایل پرینت تشخیص رنگ"));
     Button3 = newTemplateButton(GroupBox2, QStringLiteral("Button3"), QStringLiteral("تنظیم فایل پرینت فنی"));
     Button4 = newTemplateButton(GroupBox2, QStringLiteral("Button4"), QStringLiteral("تنظیم فایل پرینت انژکتور"));
+    carFileTemplateBtn = newTemplateButton(GroupBox2, QStringLiteral("carFileTemplateBtn"),
+                                           QStringLiteral("تنظیم فایل پرینت پرونده خودرو"));
     auto *printing = new QGridLayout(GroupBox2);
     printing->addWidget(printPreviewCheckBox, 0, 0, 1, 3);
     printing->addWidget(printerChckBox, 1, 0, 1, 3);
     printing->addWidget(Button2, 2, 0);
     printing->addWidget(Button3, 2, 1);
     printing->addWidget(Button4, 2, 2);
+    printing->addWidget(carFileTemplateBtn, 3, 0);
 
     GroupBox3 = new QGroupBox(QStringLiteral("پوسته برنامه"), this);
     Label3 = new QLabel(QStringLiteral("نام پوسته:"), GroupBox3);
@@ -131,13 +136,14 @@ TOptionsFrm::TOptionsFrm(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     setMinimumSize(458, 332);
 
-    SetTabOrder({appTitleEdt, printPreviewCheckBox, printerChckBox, Button2, Button3, Button4, themeListComBox, Button1,
-                 closeBtn});
+    SetTabOrder({appTitleEdt, printPreviewCheckBox, printerChckBox, Button2, Button3, Button4, carFileTemplateBtn,
+                 themeListComBox, Button1, closeBtn});
     InstallKeyScheme(this, closeBtn, nullptr);
     connect(Button1, &QPushButton::clicked, this, [this] { ReportErrors([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, &TOptionsFrm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TOptionsFrm::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TOptionsFrm::Button4Click);
+    connect(carFileTemplateBtn, &QPushButton::clicked, this, &TOptionsFrm::carFileTemplateBtnClick);
     connect(closeBtn, &QPushButton::clicked, this, &TOptionsFrm::closeBtnClick);
     FormCreate();
 }
@@ -223,6 +229,11 @@ void TOptionsFrm::Button3Click()
 void TOptionsFrm::Button4Click()
 {
     openDesigner(ReportKind::Injector);
+}
+
+void TOptionsFrm::carFileTemplateBtnClick()
+{
+    openDesigner(ReportKind::CarFile);
 }
 
 void TOptionsFrm::openDesigner(ReportKind kind)

@@ -29,6 +29,7 @@ public:
     QPushButton *Button2 = nullptr;
     QPushButton *Button3 = nullptr;
     QPushButton *Button4 = nullptr;
+    QPushButton *carFileTemplateBtn = nullptr; // the car's file template
     QGroupBox *GroupBox3 = nullptr;
     QLabel *Label3 = nullptr;
     QComboBox *themeListComBox = nullptr;
@@ -42,6 +43,7 @@ public slots:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    void carFileTemplateBtnClick();
     void closeBtnClick();
 
 protected:

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the three report templates the installation lays out beside the programs (run from this folder):
+"""Writes the four report templates the installation lays out beside the programs (run from this folder):
 
   report.fr3   colour inspection sheet, A4, with the body diagram
   report1.fr3  technical inspection sheet, A4, with the nine parts
   report2.fr3  injector service sheet, A5, with the ten jobs
+  report3.fr3  the car's file, A4: the car, then one line per record of the dataset "history" over as many
+               sheets as needed, then the body diagram with the pens of the colour visits
 
 The files are in the report engine's template format (one start tag per line, CR LF line ends), so a
 workshop can redesign them. Geometry is given here in millimetres and written in report units (pixels at
@@ -51,13 +53,14 @@ class Sheet:
         self.bands = []
         self.names = set()
 
-    def band(self, kind, name, height_mm, stretched=False, child=None):
+    def band(self, kind, name, height_mm, stretched=False, child=None, extra=()):
         attributes = [("Name", name), ("FillType", "ftBrush"), ("Height", px(height_mm)), ("Left", "0"),
                       ("Top", px(5 + sum(b["height"] + 8 for b in self.bands))), ("Width", px(self.inner))]
         if child:
             attributes.append(("Child", child))
         if stretched:
             attributes.append(("Stretched", "True"))
+        attributes += list(extra)
         band = {"kind": kind, "attributes": attributes, "objects": [], "height": height_mm}
         self.bands.append(band)
         return band
@@ -297,7 +300,53 @@ def injector_sheet():
     return s
 
 
+HISTORY_COLUMNS = [("Kind", "نوع", "kind", 30), ("Number", "شماره", "ID", 18), ("DateTime", "تاریخ و ساعت", "adatetime", 34)]
+
+
+def history_sheet():
+    """The car's file: the car on every sheet, its records newest first, the diagram at the end."""
+    s = Sheet("پرونده خودرو", 210, 297, 9, 10,
+              ["appTitle", "name", "phonenumber", "color", "chassis", "plaque", "count", "printDate"])
+    head = s.band("TfrxPageHeader", "bandHeader", 80)
+    s.memo(head, "memAppTitle", 0, 0, s.inner, 11, "[appTitle]", size=16, bold=True, align="haCenter", fill=NAVY,
+           colour_=WHITE)
+    s.memo(head, "memSheetTitle", 0, 12, s.inner, 8, "پرونده خودرو", size=13, bold=True, align="haCenter",
+           colour_=NAVY)
+    s.line(head, "lineTitle", 0, 21, s.inner)
+    half = s.inner / 2
+    s.memo(head, "memCount", half, 22.5, half, 6, "تعداد رکوردها: [count]", bold=True)
+    s.memo(head, "memPrintDate", 0, 22.5, half, 6, "تاریخ چاپ: [printDate]", bold=True, align="haLeft")
+    s.section(head, "secCustomer", 30, "مشخصات آخرین مالک و خودرو")
+    s.customer(head, 38, 8)
+    s.section(head, "secHistory", 64, "سوابق خودرو (جدیدترین در بالا)")
+    heading = dict(size=9, bold=True, align="haCenter", fill=LABEL, frame=15)
+    right = s.inner
+    for name, caption, _, width in HISTORY_COLUMNS:
+        s.memo(head, "hdr" + name, right - width, 72, width, 7, caption, **heading)
+        right -= width
+    s.memo(head, "hdrSummary", 0, 72, right, 7, "خلاصه", **heading)
+    # One line per record of the dataset "history"; RowCount 1 shows the designer's sample line.
+    rows = s.band("TfrxMasterData", "bandHistory", 7, stretched=True,
+                  extra=[("Frame.Color", str(GREY)), ("Frame.Typ", "8"), ("DataSetName", "history"),
+                         ("RowCount", "1")])
+    right = s.inner
+    for name, _, field, width in HISTORY_COLUMNS:
+        s.memo(rows, "mem" + name, right - width, 0, width, 7, '[history."%s"]' % field, size=9, align="haCenter")
+        right -= width
+    s.memo(rows, "memSummary", 0, 0, right, 7, '[history."summary"]', size=9, stretch=True)
+    picture = s.band("TfrxReportSummary", "bandDiagram", 96)
+    s.section(picture, "secDiagram", 3, "نمودار بدنه خودرو و رنگ قلم بازدیدهای تشخیص رنگ")
+    picture_width = 78
+    s.picture(picture, "chassisPicture", s.inner - picture_width, 11, picture_width, 82)
+    # The legend of the pens: the program draws each colour visit's pen colour and date into it.
+    s.picture(picture, "penLegend", s.inner - picture_width - 4 - 70, 11, 70, 82)
+    foot = s.band("TfrxPageFooter", "bandFooter", 7)
+    s.footer(foot)
+    return s
+
+
 if __name__ == "__main__":
     colour_sheet().write("report.fr3")
     technical_sheet().write("report1.fr3")
     injector_sheet().write("report2.fr3")
+    history_sheet().write("report3.fr3")

@@ -367,6 +367,64 @@ private slots:
         QCOMPARE(report.pages.back().bands[report.pages.back().bands.size() - 2].name, QStringLiteral("Summary"));
     }
 
+    // A data band that names a dataset prints once per row with that row's fields (in each written form,
+    // names in any case), whatever its RowCount, and carries on over the sheets below the repeated page
+    // header; a data band naming a dataset the print does not have prints its RowCount.
+    void datasetRowsFillTheDataBand()
+    {
+        auto document =
+            page("<TfrxPageHeader Name=\"Header\" Height=\"30\" Width=\"483.77984\">"
+                 "<TfrxMemoView Name=\"Head\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" "
+                 "Text=\"[car]\"/></TfrxPageHeader>"
+                 "<TfrxMasterData Name=\"Rows\" Top=\"50\" Height=\"37.7953\" Width=\"483.77984\" "
+                 "RowCount=\"1\" DataSetName=\"History\">"
+                 "<TfrxMemoView Name=\"Number\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" "
+                 "Text=\"[history.&#34;ID&#34;]\"/>"
+                 "<TfrxMemoView Name=\"Kind\" Left=\"100\" Top=\"0\" Width=\"300\" Height=\"20\" "
+                 "Text=\"[&#60;History.&#34;kind&#34;&#62;] [history.date]\"/></TfrxMasterData>"
+                 "<TfrxMasterData Name=\"Plain\" Top=\"150\" Height=\"20\" Width=\"483.77984\" RowCount=\"2\" "
+                 "DataSet=\"Other\"/>",
+                 "PaperWidth=\"148\" PaperHeight=\"210\" PaperSize=\"11\" LeftMargin=\"10\" RightMargin=\"10\" "
+                 "TopMargin=\"10\" BottomMargin=\"10\"");
+        ReportLayouter layouter(*document);
+        layouter.values().setVariable(QStringLiteral("car"), QStringLiteral("'ABC'"));
+        ReportDataset history{
+            QStringLiteral("HISTORY"), {QStringLiteral("id"), QStringLiteral("Kind"), QStringLiteral("date")}, {}};
+        for (int row = 1; row <= 30; ++row)
+            history.rows << QStringList{QString::number(row), QStringLiteral("نوع %1").arg(row),
+                                        QStringLiteral("1403/5/%1").arg(row)};
+        layouter.setDataset(history);
+        const LaidOutReport report = layouter.layout();
+        QVERIFY2(report.warnings.isEmpty(), qPrintable(report.warnings.join(u'\n')));
+        QVERIFY(report.pages.size() > 1);
+        QStringList numbers, kinds;
+        int plain = 0;
+        for (const LaidOutPage &sheet : report.pages) {
+            QCOMPARE(sheet.bands.front().name, QStringLiteral("Header"));
+            QCOMPARE(item(sheet, "Head", DrawItem::Text)->text, QStringLiteral("ABC"));
+            for (const DrawItem &drawn : sheet.items) {
+                if (drawn.kind == DrawItem::Text && drawn.name == QLatin1String("Number"))
+                    numbers << drawn.text;
+                if (drawn.kind == DrawItem::Text && drawn.name == QLatin1String("Kind"))
+                    kinds << drawn.text;
+            }
+            for (const LaidOutBand &band : sheet.bands)
+                plain += band.name == QLatin1String("Plain") ? 1 : 0;
+        }
+        QCOMPARE(numbers.size(), 30);
+        for (int row = 1; row <= 30; ++row) {
+            QCOMPARE(numbers.at(row - 1), QString::number(row));
+            QCOMPARE(kinds.at(row - 1), QStringLiteral("نوع %1 1403/5/%1").arg(row));
+        }
+        QCOMPARE(plain, 2);
+
+        // Without the dataset the band prints its RowCount, the fields unknown.
+        ReportLayouter bare(*document);
+        const LaidOutReport sample = bare.layout();
+        QCOMPARE(sample.pages.size(), size_t(1));
+        QCOMPARE(item(sample.pages.front(), "Number", DrawItem::Text)->text, QStringLiteral("[history.\"ID\"]"));
+    }
+
     void headerAndFooterOnFirstAndLastSheet()
     {
         auto document = page("<TfrxPageHeader Name=\"Header\" Height=\"30\" Width=\"100\" "

@@ -17,6 +17,7 @@
 #include "foundation/core/storeddate.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/BodyPicture.h"
+#include "records_app/core/CarFilePrint.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/RecordPrinting.h"
 #include "records_app/core/ReportFields.h"
@@ -90,6 +91,39 @@ StatusRecordPrint technicalRecord()
     return record;
 }
 
+// A car's file of five records of the three kinds, newest first, one summary long enough to wrap.
+QList<CarRecord> carRecords()
+{
+    const qint64 day = 1722470400; // 2024-08-01
+    const auto record = [](const RecordKind &kind, qint64 id, qint64 date, const QString &summary) {
+        CarRecord car;
+        car.kind = &kind;
+        car.id = id;
+        car.date = date;
+        car.name = QStringLiteral("علی رضایی");
+        car.phoneNumber = QStringLiteral("09121234567");
+        car.carInfo = QStringLiteral("سفید - پژو ۲۰۶");
+        car.plaque = QStringLiteral("۱۲ ب ۳۴۵ ایران ۶۷");
+        car.chassis = QStringLiteral("NAAA31FE9KJ123456");
+        car.summary = summary;
+        car.colourNumber = kind.hasPicture ? int(id % 3) : -1;
+        return car;
+    };
+    return {record(InjectorKind(), 31, day + 5 * 86400, QStringLiteral("انجام شد: شستشوی انژکتور، تعویض وایرها")),
+            record(TechnicalKind(), 207, day + 2 * 86400 + 3600,
+                   QStringLiteral("نا سالم: وضعیت موتور، وضعیت باتری، وضعیت دینام، وضعیت گیربکس و صفحه کلاچ، "
+                                  "وضعیت لاستیک و چرخها، وضعیت دیفرانسیل، کامپیوتر خودرو")),
+            record(ColourKind(), 1024, day + 2 * 86400, QStringLiteral("گلگیر جلو راست رنگ شده است.")),
+            record(ColourKind(), 998, day, QStringLiteral("بدون تغییر رنگ")),
+            record(TechnicalKind(), 150, day - 40 * 86400, QString())};
+}
+
+ReportVariables carFileVariables(const QString &title)
+{
+    return CarFilePrintVariables(carRecords(), QStringLiteral(" NAAA31FE9KJ123456 "), title,
+                                 QStringLiteral("۱۴۰۳ - ۰۵ - ۲۰"));
+}
+
 // Jobs 1, 3, 6 and 9 done (-1), the others not (0).
 StatusRecordPrint injectorRecord()
 {
@@ -156,6 +190,27 @@ private:
         return out.fileName();
     }
 
+    // A default template filled with the example values of its kind (the car's file: carRecords()).
+    static PreparedReport prepareDefaultSheet(const QString &file, const QString &title)
+    {
+        ReportVariables variables;
+        QImage picture;
+        QList<ReportDataset> datasets;
+        if (file == CarFileTemplateFile) {
+            variables = carFileVariables(title);
+            picture = colourVisit().image;
+            datasets << CarHistoryDataset(carRecords());
+        } else if (file == ColourTemplateFile) {
+            variables = ColourPrintVariables(colourVisit(), title);
+            picture = colourVisit().image;
+        } else if (file == TechnicalTemplateFile) {
+            variables = StatusPrintVariables(TechnicalKind(), technicalRecord(), title);
+        } else {
+            variables = StatusPrintVariables(InjectorKind(), injectorRecord(), title);
+        }
+        return PrepareReportFromPath(defaultTemplate(file), variables, picture, datasets);
+    }
+
     void compareWithGolden(const QString &dump, const QString &name)
     {
         const QString path = goldenPath(name);
@@ -187,7 +242,8 @@ private slots:
     void init()
     {
         QFile::remove(AppDir() + QStringLiteral("app.ini"));
-        for (const QString &file : {ColourTemplateFile, TechnicalTemplateFile, InjectorTemplateFile})
+        for (const QString &file :
+             {ColourTemplateFile, TechnicalTemplateFile, InjectorTemplateFile, CarFileTemplateFile})
             QFile::remove(AppDir() + file);
     }
 
@@ -420,6 +476,12 @@ private slots:
                  names(StatusPrintVariables(TechnicalKind(), technicalRecord(), QString())));
         QCOMPARE(fieldNames(ReportKind::Injector),
                  names(StatusPrintVariables(InjectorKind(), injectorRecord(), QString())));
+        // The car's file: its variables, then its history's fields as the template names them.
+        QStringList carFile = names(carFileVariables(QString()));
+        for (const QString &field : HistoryFields())
+            carFile << HistoryDataset + u'.' + field;
+        QCOMPARE(fieldNames(ReportKind::CarFile), carFile);
+        QCOMPARE(ReportTemplateFileName(ReportKind::CarFile), CarFileTemplateFile);
         QCOMPARE(ReportTemplateFileName(ReportKind::Colour), ColourTemplateFile);
         QCOMPARE(ReportTemplateFileName(ReportKind::Technical), StatusTemplateFile(TechnicalKind()));
         QCOMPARE(ReportTemplateFileName(ReportKind::Injector), StatusTemplateFile(InjectorKind()));
@@ -714,6 +776,7 @@ private slots:
         QTest::newRow("colour") << ColourTemplateFile << "colour.dump";
         QTest::newRow("technical") << TechnicalTemplateFile << "technical.dump";
         QTest::newRow("injector") << InjectorTemplateFile << "injector.dump";
+        QTest::newRow("car file") << CarFileTemplateFile << "carfile.dump";
     }
 
     void defaultSheetsGolden()
@@ -723,18 +786,9 @@ private slots:
         QCOMPARE(QFontInfo(QFont(QStringLiteral("Noto Sans Arabic UI"))).family(),
                  QStringLiteral("Noto Sans Arabic UI"));
         const QString title = QStringLiteral("تعمیرگاه نمونه");
-        ReportVariables variables;
-        QImage picture;
-        if (file == ColourTemplateFile) {
-            variables = ColourPrintVariables(colourVisit(), title);
-            picture = colourVisit().image;
-        } else if (file == TechnicalTemplateFile) {
-            variables = StatusPrintVariables(TechnicalKind(), technicalRecord(), title);
-        } else {
-            variables = StatusPrintVariables(InjectorKind(), injectorRecord(), title);
-        }
-        PreparedReport prepared = PrepareReportFromPath(defaultTemplate(file), variables, picture);
+        PreparedReport prepared = prepareDefaultSheet(file, title);
         QVERIFY2(prepared.ready(), qPrintable(prepared.message));
+        QVERIFY2(prepared.report.warnings.isEmpty(), qPrintable(prepared.report.warnings.join(u'\n')));
         FillPenLegend(prepared.report, legendRows(3));
         compareWithGolden(dumpReport(prepared.report), golden);
     }
@@ -774,7 +828,9 @@ private slots:
             if (!variable.isCategory)
                 stored << variable.name;
         ReportVariables printed;
-        if (file == ColourTemplateFile)
+        if (file == CarFileTemplateFile)
+            printed = carFileVariables(QString());
+        else if (file == ColourTemplateFile)
             printed = ColourPrintVariables(colourVisit(), QString());
         else
             printed =
@@ -790,7 +846,8 @@ private slots:
     void damagedDefaultTemplates()
     {
         QRandomGenerator random(1307);
-        const QStringList files = {ColourTemplateFile, TechnicalTemplateFile, InjectorTemplateFile};
+        const QStringList files = {ColourTemplateFile, TechnicalTemplateFile, InjectorTemplateFile,
+                                   CarFileTemplateFile};
         int sheets = 0;
         for (int round = 0; round < 300; ++round) {
             const QString file = files[round % files.size()];
@@ -839,25 +896,29 @@ private slots:
         if (pdftotext.isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
         const QString title = QStringLiteral("تعمیرگاه نمونه");
-        ReportVariables variables;
-        QImage picture;
-        QStringList words = {"تعمیرگاه",          "نمونه", "1024", "علی",  "رضایی", "09121234567",
-                             "NAAA31FE9KJ123456", "۰۸:۰۷", "اول",  "توضیح"};
+        QStringList words = {"تعمیرگاه", "نمونه", "1024", "علی", "رضایی", "09121234567", "NAAA31FE9KJ123456"};
+        if (file == CarFileTemplateFile)
+            words << "207"
+                  << "998"
+                  << "150"
+                  << "گلگیر"
+                  << "وایرها"
+                  << "کلاچ";
+        else
+            words << "۰۸:۰۷"
+                  << "اول"
+                  << "توضیح";
         if (file == ColourTemplateFile) {
-            variables = ColourPrintVariables(colourVisit(), title);
-            picture = colourVisit().image;
             words << "گلگیر"
                   << "بتونه";
         } else if (file == TechnicalTemplateFile) {
-            variables = StatusPrintVariables(TechnicalKind(), technicalRecord(), title);
             words << "سالم"
                   << "جاده";
-        } else {
-            variables = StatusPrintVariables(InjectorKind(), injectorRecord(), title);
+        } else if (file == InjectorTemplateFile) {
             words << "بله"
                   << "پایدار";
         }
-        const PreparedReport prepared = PrepareReportFromPath(defaultTemplate(file), variables, picture);
+        const PreparedReport prepared = prepareDefaultSheet(file, title);
         QVERIFY2(prepared.ready(), qPrintable(prepared.message));
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("sheet.pdf"));
@@ -870,7 +931,8 @@ private slots:
             QFile::copy(path, QDir(qEnvironmentVariable("PRINTING_KEEP_PDF")).filePath(file + QStringLiteral(".pdf")));
         QFile pdf(path);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QCOMPARE(pdf.readAll().count("/Subtype /Image"), file == ColourTemplateFile ? 1 : 0);
+        QCOMPARE(pdf.readAll().count("/Subtype /Image"),
+                 file == ColourTemplateFile || file == CarFileTemplateFile ? 1 : 0);
     }
 };
 

@@ -1,22 +1,32 @@
 // The car's file on the real server, used the way the operator uses it: one car's records of the three
 // kinds (stored in other letter cases, with blanks and with Arabic letters) on one timeline, opened from
 // the lists window and from a record window, each record opened in its edit window, and the counts of the
-// car's records under the entry windows' lists and in the lists window.
+// car's records under the entry windows' lists and in the lists window; the whole file printed and saved as
+// a PDF file on its template, over as many sheets as it needs, without a change to any stored value.
 #include <memory>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "foundation/core/appdir.h"
+#include "foundation/core/appoptions.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/ui/PictureBox.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/CarFile.h"
+#include "records_app/core/CarFilePrint.h"
 #include "records_app/core/ColourRecords.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/schema.h"
@@ -27,6 +37,8 @@
 #include "records_app/records/InfoListForm.h"
 #include "records_app/records/InjectorEditForm.h"
 #include "records_app/records/TechnicalEditForm.h"
+#include "report_preview/ReportPrinter.h"
+#include "tests/report/pdftext.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/recordsprogram.h"
 #include "tests/support/windowscreens.h"
@@ -36,6 +48,22 @@ namespace
 // 2024-08-01 00:00 in the stored form.
 constexpr qint64 Day = 1722470400;
 const QString Car = QStringLiteral("AB\u06A9\u06CC5");
+
+const QString InfoOk = QStringLiteral("قبول");
+
+// The text of each sheet of a PDF file (pdftotext), normalised for comparing words; none without the tool.
+QStringList pdfSheets(const QString &path)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QStringList sheets = runForOutput(pdftotext, {path, QStringLiteral("-")}).split(QLatin1Char('\f'));
+    if (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
+        sheets.removeLast();
+    for (QString &sheet : sheets)
+        sheet = normalisedPdfText(sheet);
+    return sheets;
+}
 
 // The timeline as "kind|number|date|summary" lines.
 QStringList timelineOf(const TCarFileFrm *window)
@@ -91,6 +119,57 @@ class TestCarFile : public QObject
 private:
     std::unique_ptr<LoggedInProgram> m_program;
     qint64 m_visit = 0, m_plainVisit = 0, m_technical = 0, m_injector = 0, m_otherCar = 0;
+    QTemporaryDir m_output;
+
+    void installHistoryTemplate()
+    {
+        QFile::remove(AppDir() + CarFileTemplateFile);
+        QVERIFY(QFile::copy(QStringLiteral(DARVAK_SOURCE_DIR "/resources/reports/") + CarFileTemplateFile,
+                            AppDir() + CarFileTemplateFile));
+    }
+
+    // Every stored value of the four tables, as one digest per table.
+    QStringList storedFingerprint()
+    {
+        QStringList digests;
+        for (const QString &table : {QStringLiteral("information"), QStringLiteral("info-image"),
+                                     QStringLiteral("technical"), QStringLiteral("injector")}) {
+            const QString columns =
+                m_program->installation
+                    .exec(QStringLiteral("SELECT GROUP_CONCAT(CONCAT('`', COLUMN_NAME, '`') ORDER BY ORDINAL_POSITION) "
+                                         "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+                                         "TABLE_NAME='%1'")
+                              .arg(table))
+                    .toString();
+            digests << table + u' ' +
+                           m_program->installation
+                               .exec(QStringLiteral("SELECT MD5(GROUP_CONCAT(MD5(CONCAT_WS('|', %1)) ORDER BY 1)) "
+                                                    "FROM `%2`")
+                                         .arg(columns, table))
+                               .toString();
+        }
+        return digests;
+    }
+
+    // The position of each date in a sheet's text, in the order given; -1 for one missing or out of order.
+    // pdftotext gives the numbers of a date inside right-to-left text in the order they are seen, right to
+    // left ("۰۳:۰۰ ۱۱ - ۰۵ - ۱۴۰۳"); either order is found.
+    static QList<qsizetype> positionsInOrder(const QString &text, const QStringList &dates)
+    {
+        QList<qsizetype> positions;
+        qsizetype from = 0;
+        for (const QString &date : dates) {
+            QStringList words = normalisedPdfText(date).split(u' ');
+            std::reverse(words.begin(), words.end());
+            qsizetype at = text.indexOf(normalisedPdfText(date), from);
+            if (at < 0)
+                at = text.indexOf(words.join(u' '), from);
+            positions << at;
+            if (at >= 0)
+                from = at + 1;
+        }
+        return positions;
+    }
 
     void setDate(const RecordKind &kind, qint64 id, qint64 date)
     {
@@ -172,9 +251,14 @@ private slots:
         m_program = std::make_unique<LoggedInProgram>(server, QStringLiteral("tst_carfile"));
         QVERIFY2(m_program->ready(), qPrintable(m_program->problem()));
         QVERIFY(CarFileFrm);
+        QVERIFY(m_output.isValid());
         CreateDeleteProcedures();
     }
-    void cleanupTestCase() { m_program.reset(); }
+    void cleanupTestCase()
+    {
+        SetPrinterOutputFileForTests(QString());
+        m_program.reset();
+    }
 
     void init()
     {
@@ -188,6 +272,7 @@ private slots:
     {
         RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG({
             CarFileFrm->close();
+            QFile::remove(AppDir() + CarFileTemplateFile);
             InfoListFrm->close();
             m_program->resetBetweenFunctions();
         });
@@ -333,6 +418,91 @@ private slots:
         const QString problems = SaveWindowScreen(CarFileFrm, QStringLiteral("car-file.png"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         QVERIFY(CarFileFrm->width() <= 1366 && CarFileFrm->height() <= 768 - 40);
+    }
+
+    // "ذخیره پرونده در PDF": the dialog proposes the chassis and the day; the file holds the car as its newest
+    // record gives it and each record's kind, number, date and hour, newest first, whichever spelling the
+    // file was opened with; nothing stored changes.
+    void historySheetAsPdf()
+    {
+        installHistoryTemplate();
+        SetClockForTests(QDateTime(QDate(2024, 8, 10), QTime(9, 30)));
+        CarFileFrm->SetChassis(QStringLiteral(" ab\u0643\u064A5 "));
+        CarFileFrm->show();
+        QTRY_COMPARE(CarFileFrm->timelineGrid->rowCount(), 4);
+        const QStringList before = storedFingerprint();
+        const QString path = m_output.filePath(QStringLiteral("history.pdf"));
+        QString offered;
+        ModalAnswers answers({ChooseFile(path, &offered), ClickButton(InfoOk)});
+        CarFileFrm->pdfBtn->click();
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("پرونده خودرو ab\u0643\u064A5 ۱۴۰۳-۰۵-۲۰.pdf"));
+        QVERIFY(answers.messages().value(1).contains(QDir::toNativeSeparators(path)));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(storedFingerprint(), before);
+
+        const QStringList sheets = pdfSheets(path);
+        if (sheets.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QCOMPARE(sheets.size(), 1);
+        const QString &text = sheets.front();
+        for (const QString &word : {QStringLiteral("پرونده خودرو"), QStringLiteral("انژکتور"), QStringLiteral("0912"),
+                                    QStringLiteral("ab\u0643\u064A5")})
+            QVERIFY2(text.contains(normalisedPdfText(word)), qPrintable(word + u'\n' + text));
+        QStringList dates, numbers;
+        for (const CarRecord &record : CarFileFrm->Records()) {
+            dates << StoredToShamsiText(1, record.date);
+            numbers << QString::number(record.id);
+        }
+        QCOMPARE(numbers, (QStringList{QString::number(m_injector), QString::number(m_technical),
+                                       QString::number(m_visit), QString::number(m_plainVisit)}));
+        const QList<qsizetype> at = positionsInOrder(text, dates);
+        QVERIFY2(!at.contains(-1), qPrintable(text));
+        for (qsizetype row = 0; row < numbers.size(); ++row) {
+            // Each record's number stands on its own line of the sheet, before its date.
+            const qsizetype from = row == 0 ? 0 : at[row - 1];
+            const QString line = text.mid(from, at[row] - from + dates[row].size());
+            QVERIFY2(line.contains(u' ' + numbers[row] + u' '), qPrintable(line));
+        }
+    }
+
+    // About sixty records run over several sheets, each headed by the car and the column titles, every record
+    // on one of them, newest first; printing it (straight to the printer) changes no stored value.
+    void longHistoryRunsOverSheets()
+    {
+        installHistoryTemplate();
+        for (int i = 1; i <= 56; ++i) {
+            const RecordKind &kind = i % 2 ? TechnicalKind() : InjectorKind();
+            addStatus(kind, i % 3 ? Car : QStringLiteral("ab\u0643\u064A5"), QStringLiteral("مالک %1").arg(i),
+                      Day - qint64(i) * 86400 * 3, QList<qint64>(kind.statusColumns.size(), 0));
+        }
+        QVERIFY(WriteAppOption(QStringLiteral("Options"), QStringLiteral("Printer.Options.Preview"),
+                               QStringLiteral("False")));
+        const QString printed = m_output.filePath(QStringLiteral("printer.pdf"));
+        QFile::remove(printed);
+        SetPrinterOutputFileForTests(printed);
+        CarFileFrm->SetChassis(Car);
+        CarFileFrm->show();
+        QTRY_COMPARE(CarFileFrm->timelineGrid->rowCount(), 60);
+        const QStringList before = storedFingerprint();
+        CarFileFrm->printBtn->click();
+        QVERIFY(QFile::exists(printed));
+        QCOMPARE(storedFingerprint(), before);
+        QVERIFY(CarFileFrm->isVisible());
+
+        const QStringList sheets = pdfSheets(printed);
+        if (sheets.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QVERIFY2(sheets.size() > 1, qPrintable(sheets.join(u'\n')));
+        for (const QString &sheet : sheets) {
+            for (const QString &word :
+                 {QStringLiteral("پرونده خودرو"), Car, QStringLiteral("تاریخ و ساعت"), QStringLiteral("خلاصه")})
+                QVERIFY2(sheet.contains(normalisedPdfText(word)), qPrintable(word + u'\n' + sheet));
+        }
+        QStringList dates;
+        for (const CarRecord &record : CarFileFrm->Records())
+            dates << StoredToShamsiText(1, record.date);
+        QVERIFY2(!positionsInOrder(sheets.join(u' '), dates).contains(-1), qPrintable(sheets.join(u'\n')));
     }
 
     // The same car in every spelling the rule allows, and only that car.

@@ -332,12 +332,14 @@ private slots:
         QTest::newRow("colour") << 2;
         QTest::newRow("technical") << 3;
         QTest::newRow("injector") << 4;
+        QTest::newRow("car file") << 5;
     }
 
     void designerButtonsNeedTheTemplate()
     {
         QFETCH(int, button);
-        QPushButton *buttons[] = {OptionsFrm->Button2, OptionsFrm->Button3, OptionsFrm->Button4};
+        QPushButton *buttons[] = {OptionsFrm->Button2, OptionsFrm->Button3, OptionsFrm->Button4,
+                                  OptionsFrm->carFileTemplateBtn};
         ModalAnswers answers({ActOn<TOptionsFrm>(QStringLiteral("open the designer"),
                                                  [&](TOptionsFrm *w) {
                                                      buttons[button - 2]->click();
@@ -360,6 +362,8 @@ private slots:
                                    << "motortuning";
         QTest::newRow("injector") << 4 << "report2.fr3"
                                   << "timingbelt";
+        QTest::newRow("car file") << 5 << "report3.fr3"
+                                  << "history.summary";
     }
 
     void designerOpensOnEachKindsTemplate()
@@ -367,9 +371,10 @@ private slots:
         QFETCH(int, button);
         QFETCH(QString, file);
         QFETCH(QString, ownField);
-        for (const QString &name : QStringList{"report.fr3", "report1.fr3", "report2.fr3"})
+        for (const QString &name : QStringList{"report.fr3", "report1.fr3", "report2.fr3", "report3.fr3"})
             m_program->installation.writeFile(name, minimalTemplate());
-        QPushButton *buttons[] = {OptionsFrm->Button2, OptionsFrm->Button3, OptionsFrm->Button4};
+        QPushButton *buttons[] = {OptionsFrm->Button2, OptionsFrm->Button3, OptionsFrm->Button4,
+                                  OptionsFrm->carFileTemplateBtn};
         QString designerTitle;
         QStringList fields;
         ModalAnswers answers({ActOn<TOptionsFrm>(QStringLiteral("open the designer"),
