@@ -5,7 +5,7 @@
 
 ClientAnswer RunClientStatement(const QString &installDir, const ServerLogin &login, const QString &statement)
 {
-    const MariaDbOptionFile options(login.user, login.password, login.host, login.port);
+    const MariaDbOptionFile options(login.user, login.password, login.host, login.port, login.caFile);
     if (!options.isValid())
         return {false, QStringLiteral("فایل موقت ورود به پایگاه داده نوشته نشد.")};
     const ConsoleResult result =

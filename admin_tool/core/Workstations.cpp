@@ -179,18 +179,28 @@ QStringList AddWorkstationStatements(const QString &name, const QString &databas
                 QStringLiteral(".* TO ") + account};
 }
 
+bool WorkstationExists(DbQuery &query, const QString &name)
+{
+    RunSqlOn(query,
+             QStringLiteral("SELECT COUNT(*) AS `present` FROM `mysql`.`user` WHERE `User`='") +
+                 EscapeSqlText(WorkstationAccount(name)) + u'\'',
+             true);
+    return query.FieldInteger(QStringLiteral("present")) > 0;
+}
+
+QString WorkstationExistsText(const QString &name)
+{
+    return QStringLiteral("ایستگاهی با نام %1 از پیش هست.").arg(name);
+}
+
 WorkstationFile AddWorkstation(DbQuery &query, const QString &name, const QString &host, int port,
                                const QString &database, const QByteArray &caCertificate)
 {
     const QString problem = WorkstationNameProblem(name);
     if (!problem.isEmpty())
         throw AppError(problem);
-    RunSqlOn(query,
-             QStringLiteral("SELECT COUNT(*) AS `present` FROM `mysql`.`user` WHERE `User`='") +
-                 EscapeSqlText(WorkstationAccount(name)) + u'\'',
-             true);
-    if (query.FieldInteger(QStringLiteral("present")) > 0)
-        throw AppError(QStringLiteral("ایستگاهی با نام %1 از پیش هست.").arg(name));
+    if (WorkstationExists(query, name))
+        throw AppError(WorkstationExistsText(name));
     const QString password = RandomText(24);
     for (const QString &statement : AddWorkstationStatements(name, database, password))
         RunSqlOn(query, statement, false);
@@ -279,16 +289,41 @@ AdminConnection::~AdminConnection()
 
 namespace
 {
-void writeServerSettings(const QString &installDir, const QString &address)
+QByteArray readServerSettings(const QString &installDir)
 {
     QFile file(installDir + QStringLiteral("mysql/my.ini"));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("تنظیمات سرور خوانده نشد: ") + file.errorString());
-    const QByteArray settings = ServingSettings(file.readAll(), installDir, address);
-    file.close();
-    QSaveFile out(file.fileName());
+    return file.readAll();
+}
+
+void writeServerSettings(const QString &installDir, const QByteArray &settings)
+{
+    QSaveFile out(installDir + QStringLiteral("mysql/my.ini"));
     if (!out.open(QIODevice::WriteOnly) || out.write(settings) != settings.size() || !out.commit())
         throw AppError(QStringLiteral("تنظیمات سرور نوشته نشد: ") + out.errorString());
+}
+
+// Writes the server settings for `address` (empty: loopback only) and restarts the server. When the
+// server does not start with them (the port taken on that address, an address this computer does not
+// have), the settings as they were are written back and the server started again, so that this
+// computer keeps its database; the outcome then says `failed`, what became of the server and the
+// server's own words.
+TaskOutcome applyServing(const QString &installDir, const QString &address, const QString &failed)
+{
+    const QByteArray before = readServerSettings(installDir);
+    writeServerSettings(installDir, ServingSettings(before, installDir, address));
+    const TaskOutcome restart = RunServerScript(installDir, ServerAction::Restart);
+    if (restart.succeeded)
+        return restart;
+    writeServerSettings(installDir, before);
+    const TaskOutcome again = RunServerScript(installDir, ServerAction::Start);
+    const QString after = again.succeeded
+                              ? QStringLiteral("تنظیمات پیشین سرور برگردانده شد و پایگاه داده با آنها کار "
+                                               "می‌کند.")
+                              : QStringLiteral("تنظیمات پیشین سرور برگردانده شد، اما پایگاه داده راه اندازی نشد:") +
+                                    u'\n' + again.message;
+    return {false, failed + u'\n' + after + u'\n' + restart.message};
 }
 } // namespace
 
@@ -302,8 +337,12 @@ TaskOutcome ServeWorkstations(const QString &installDir, const QString &address,
         LimitAccountsToLoopback(admin.query());
     }
     MakeServerCertificates(installDir, {address, QSysInfo::machineHostName()});
-    writeServerSettings(installDir, address);
-    const TaskOutcome restart = RunServerScript(installDir, ServerAction::Restart);
+    const TaskOutcome restart =
+        applyServing(installDir, address,
+                     QStringLiteral("پایگاه داده روی نشانی %1 راه اندازی نشد؛ شاید این نشانی از آن این رایانه نیست "
+                                    "یا برنامه دیگری درگاه %2 را روی آن گرفته است.")
+                         .arg(address)
+                         .arg(login.port));
     if (!restart.succeeded)
         return restart;
     return {true,
@@ -316,8 +355,8 @@ TaskOutcome ServeWorkstations(const QString &installDir, const QString &address,
 
 TaskOutcome StopServingWorkstations(const QString &installDir)
 {
-    writeServerSettings(installDir, QString());
-    const TaskOutcome restart = RunServerScript(installDir, ServerAction::Restart);
+    const TaskOutcome restart =
+        applyServing(installDir, QString(), QStringLiteral("پایگاه داده با تنظیمات «فقط همین رایانه» راه اندازی نشد."));
     if (!restart.succeeded)
         return restart;
     return {true,

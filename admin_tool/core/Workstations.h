@@ -49,6 +49,10 @@ void MakeServerCertificates(const QString &installDir, const QStringList &names)
 [[nodiscard]] QStringList AddWorkstationStatements(const QString &name, const QString &database,
                                                    const QString &password);
 
+// Whether the workstation's account exists, and the Persian message that says so.
+[[nodiscard]] bool WorkstationExists(DbQuery &query, const QString &name);
+[[nodiscard]] QString WorkstationExistsText(const QString &name);
+
 // Makes the workstation's account with a random password and gives the file for it: the server's
 // address and port, the account, the password's envelope, the database and the certificate authority.
 // Throws AppError for a bad name or an account that exists, DbError for the server's refusal.

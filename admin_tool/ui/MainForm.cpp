@@ -224,11 +224,10 @@ void TMainFrm::UpdateButtons()
     const bool idle = !Busy();
     for (QPushButton *button : {activeBtn, shdownBtn, Button1, recoveryBtn, Button2})
         button->setEnabled(idle);
-    // A workstation runs no server of its own: only the records program is offered (the backup's dump
-    // tool has no TLS login here; the server's computer makes the backups).
+    // A workstation runs no server of its own: only the backup (through its connection over TLS) and the
+    // records program are offered.
     const bool workstation = !DbCaFile.isEmpty();
-    for (QPushButton *button :
-         {activeBtn, shdownBtn, Button1, recoveryBtn, Button3, Button5, safetyRestoreBtn, workstationsBtn})
+    for (QPushButton *button : {activeBtn, shdownBtn, Button1, recoveryBtn, Button5, safetyRestoreBtn, workstationsBtn})
         button->setVisible(!workstation);
     workstationsBtn->setEnabled(idle && m_passwordKnown);
     // The backup and the records program need the database's password; so does the repair while the

@@ -201,6 +201,13 @@ void TWorkstationsFrm::addBtnClick()
         ShowAdInfo(problem);
         return;
     }
+    {
+        AdminConnection admin(ConfiguredServerLogin());
+        if (WorkstationExists(admin.query(), name)) {
+            ShowAdInfo(WorkstationExistsText(name));
+            return;
+        }
+    }
     QString path = fileForNextStation;
     if (path.isEmpty())
         path = QFileDialog::getSaveFileName(this, QStringLiteral("فایل ایستگاه %1").arg(name),

@@ -126,11 +126,11 @@ template <class Run> void finishLater(Run *run, const QString &problem)
 
 // Why a tool's run failed (`notStarted`, `failed`, with the reason its words name); empty when it ended
 // well.
-QString toolProblem(const ConsoleResult &result, const QString &notStarted, const QString &failed)
+QString toolProblem(const ConsoleResult &result, const QString &notStarted, const QString &failed, bool workstation)
 {
     if (!result.started)
         return notStarted;
-    return result.succeeded() ? QString() : ExplainedToolProblem(failed, result.output);
+    return result.succeeded() ? QString() : ExplainedToolProblem(failed, result.output, workstation);
 }
 } // namespace
 
@@ -150,11 +150,19 @@ QString ServerNotRunningText()
                           "راه اندازی کنید و دوباره امتحان کنید.");
 }
 
-QString ExplainedToolProblem(const QString &problem, const QString &output)
+QString WorkshopServerUnreachableText()
+{
+    return QStringLiteral("سرور کارگاه پاسخ نداد و کار انجام نشد. روشن بودن رایانه سرور و اتصال شبکه را بررسی "
+                          "کنید و دوباره امتحان کنید.");
+}
+
+QString ExplainedToolProblem(const QString &problem, const QString &output, bool workstation)
 {
     if (ServerUnreachableInText(output))
-        return ServerNotRunningText();
-    const QString reason = DiskErrorReasonInText(output);
+        return workstation ? WorkshopServerUnreachableText() : ServerNotRunningText();
+    QString reason = TlsRefusalInText(output);
+    if (reason.isEmpty())
+        reason = DiskErrorReasonInText(output);
     return reason.isEmpty() ? problem : problem + QLatin1Char('\n') + reason;
 }
 
@@ -263,7 +271,7 @@ ServerLogin ConfiguredServerLogin()
     const int port = DbPort.trimmed().toInt(&ok);
     if (!ok)
         throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(DbPort));
-    return {ServerAddress(DbHost), port, DbUser, DbPassword, DbName};
+    return {ServerAddress(DbHost), port, DbUser, DbPassword, DbName, DbCaFile};
 }
 
 DumpFileState CheckDumpFile(const QString &path)
@@ -340,7 +348,8 @@ QStringList BackupRun::DumpArguments(const QString &database)
 
 void BackupRun::start()
 {
-    m_options = std::make_unique<MariaDbOptionFile>(m_login.user, m_login.password, m_login.host, m_login.port);
+    m_options =
+        std::make_unique<MariaDbOptionFile>(m_login.user, m_login.password, m_login.host, m_login.port, m_login.caFile);
     if (!m_options->isValid())
         return finishLater(this, OptionFileProblem);
 
@@ -377,7 +386,7 @@ void BackupRun::toolEnded(const ConsoleResult &result)
     ToolOutcome outcome;
     outcome.output = result.output;
     outcome.problem = toolProblem(result, QStringLiteral("برنامه پشتیبان گیری پایگاه داده اجرا نشد."),
-                                  QStringLiteral("برنامه پشتیبان گیری با خطا متوقف شد."));
+                                  QStringLiteral("برنامه پشتیبان گیری با خطا متوقف شد."), !m_login.caFile.isEmpty());
     if (outcome.problem.isEmpty()) {
         // A tool that ended well may still have written nothing, or half a dump.
         const DumpFileState state = CheckDumpFile(m_partialPath);
@@ -422,7 +431,8 @@ QStringList LoadRun::LoadArguments(const QString &database)
 void LoadRun::start()
 {
     m_totalBytes = QFileInfo(m_dumpPath).size();
-    m_options = std::make_unique<MariaDbOptionFile>(m_login.user, m_login.password, m_login.host, m_login.port);
+    m_options =
+        std::make_unique<MariaDbOptionFile>(m_login.user, m_login.password, m_login.host, m_login.port, m_login.caFile);
     if (!m_options->isValid())
         return finishLater(this, OptionFileProblem);
     delete m_command;
@@ -450,7 +460,7 @@ void LoadRun::toolEnded(const ConsoleResult &result)
     ToolOutcome outcome;
     outcome.output = result.output;
     outcome.problem = toolProblem(result, QStringLiteral("برنامه بازگردانی پایگاه داده اجرا نشد."),
-                                  QStringLiteral("بارگذاری فایل پشتیبان با خطا متوقف شد."));
+                                  QStringLiteral("بارگذاری فایل پشتیبان با خطا متوقف شد."), !m_login.caFile.isEmpty());
     outcome.succeeded = outcome.problem.isEmpty();
     emit finished(outcome);
 }

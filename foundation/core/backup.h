@@ -22,9 +22,13 @@ QString BackupFolder();
 bool ServerUnreachableInText(const QString &output);
 // The Persian message for that, with how to start the server.
 QString ServerNotRunningText();
-// `problem` of a tool that failed, told better from its output: the server not running replaces it,
-// the reason of a failed write (a full disk) is added as a second line.
-QString ExplainedToolProblem(const QString &problem, const QString &output);
+// The Persian message for a workshop's server that a workstation does not reach.
+QString WorkshopServerUnreachableText();
+// `problem` of a tool that failed, told better from its output: the server not running replaces it
+// (for a workstation's login, the workshop's server not reached), a refused TLS login (the server
+// without TLS, its certificate not of the workshop's authority) or the reason of a failed write (a
+// full disk) is added as a second line.
+QString ExplainedToolProblem(const QString &problem, const QString &output, bool workstation = false);
 
 // Creates the backup folder with any missing parents; a folder made here is open to its owner only.
 // False when it does not exist afterwards.
@@ -68,9 +72,10 @@ struct ServerLogin {
     QString user;
     QString password;
     QString database;
+    QString caFile = QString(); // a workstation's: the workshop's certificate authority, TLS required
 };
 
-// The login of the connection settings (DbHost, DbPort, DbUser, DbPassword, DbName). Throws AppError
+// The login of the connection settings (DbHost, DbPort, DbUser, DbPassword, DbName, DbCaFile). Throws AppError
 // when DbPort is not a whole number.
 ServerLogin ConfiguredServerLogin();
 

@@ -116,6 +116,19 @@ void OpenPreparedConnection(QSqlDatabase &connection, const QString &caFile)
     }
 }
 
+QString TlsRefusalInText(const QString &toolText)
+{
+    // The client library's words: "TLS/SSL error: SSL is required, but the server does not support
+    // it", or the certificate's fault ("self-signed certificate in certificate chain", "certificate
+    // verify failed", a host name that does not match).
+    if (toolText.contains(QLatin1String("server does not support"), Qt::CaseInsensitive))
+        return ServerWithoutTlsText;
+    if (toolText.contains(QLatin1String("TLS/SSL error"), Qt::CaseInsensitive) ||
+        toolText.contains(QLatin1String("SSL connection error"), Qt::CaseInsensitive))
+        return ServerCertificateRefusedText;
+    return QString();
+}
+
 bool IsLostConnection(const QSqlError &error)
 {
     return error.isValid() && LostConnectionCodes.contains(error.nativeErrorCode());

@@ -57,6 +57,10 @@ inline const QString ServerCertificateRefusedText =
     QStringLiteral("گواهی سرور با گواهی مرکز صدور این ایستگاه تأیید نشد و این ایستگاه به آن وصل نمی‌شود. "
                    "شاید "
                    "فایل ایستگاه از سرور دیگری است.");
+// For the text of the server's tools that failed to log in over TLS (a workstation's backup):
+// ServerWithoutTlsText or ServerCertificateRefusedText for what it names, else empty.
+[[nodiscard]] QString TlsRefusalInText(const QString &toolText);
+
 // ---- A connection lost while the program runs (the server restarted) ----
 //
 // A statement that fails because the connection is gone is run once more on the connection opened

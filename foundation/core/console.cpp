@@ -233,7 +233,8 @@ bool ProcessRuns(qint64 pid)
     return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
-MariaDbOptionFile::MariaDbOptionFile(const QString &user, const QString &password, const QString &host, int port)
+MariaDbOptionFile::MariaDbOptionFile(const QString &user, const QString &password, const QString &host, int port,
+                                     const QString &caFile)
 {
     const QString folder = PrivateRuntimeFolder();
     if (folder.isEmpty())
@@ -251,6 +252,8 @@ MariaDbOptionFile::MariaDbOptionFile(const QString &user, const QString &passwor
         text += QStringLiteral("host=") + quotedValue(host) + QLatin1Char('\n');
     if (port > 0)
         text += QStringLiteral("port=") + QString::number(port) + QLatin1Char('\n');
+    if (!caFile.isEmpty())
+        text += QStringLiteral("ssl-ca=") + quotedValue(caFile) + QStringLiteral("\nssl-verify-server-cert\n");
 
     const QString path = m_folder->filePath(QStringLiteral("client.cnf"));
     QFile file(path);

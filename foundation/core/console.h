@@ -94,8 +94,11 @@ bool LeftOverByAge(const QString &path);
 class MariaDbOptionFile
 {
 public:
-    // Empty host or a port of 0 leave those options out.
-    MariaDbOptionFile(const QString &user, const QString &password, const QString &host = QString(), int port = 0);
+    // Empty host or a port of 0 leave those options out. With `caFile` (a workstation's login to the
+    // workshop's server) the tool logs in over TLS only, the server's certificate checked against that
+    // certificate authority and against the host's name or address.
+    MariaDbOptionFile(const QString &user, const QString &password, const QString &host = QString(), int port = 0,
+                      const QString &caFile = QString());
     ~MariaDbOptionFile();
     MariaDbOptionFile(const MariaDbOptionFile &) = delete;
     MariaDbOptionFile &operator=(const MariaDbOptionFile &) = delete;

@@ -2,10 +2,14 @@
 // workshop address of the test, 127.0.0.2, with certificates made here: the server settings turned on
 // and off, the certificates, a workstation's account over TLS and what it may not do, plain TCP and a
 // wrong certificate authority refused, the joining of an installation, the list and the removal of
-// workstations, and the accounts that other computers could reach.
+// workstations, the accounts that other computers could reach, and a workstation's backup over TLS.
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,6 +18,7 @@
 
 #include "admin_tool/core/Workstations.h"
 #include "foundation/core/appdir.h"
+#include "foundation/core/backup.h"
 #include "foundation/core/connection.h"
 #include "foundation/core/constants.h"
 #include "foundation/core/dbconfig.h"
@@ -23,11 +28,14 @@
 #include "foundation/core/sqlfunctions.h"
 #include "setup/core/Workstation.h"
 #include "tests/support/privateserver.h"
+#include "tests/support/testinstallation.h"
 
 namespace
 {
 const QString WorkshopAddress = QStringLiteral("127.0.0.2");
 const QString Database = QStringLiteral("darvak");
+// A database of the installation's real tables, for the backup.
+const QString Workshop = QStringLiteral("workshop");
 
 QFile::Permissions modeOf(const QString &path)
 {
@@ -110,6 +118,19 @@ private:
         return readAll(folder + QStringLiteral("/ca.pem")).toLatin1();
     }
 
+    // Runs the installation's dump tool as `login` into a file of the installation `installDir` (which
+    // AppDir() names) and waits for its end.
+    ToolOutcome backup(const ServerLogin &login, const QString &target)
+    {
+        std::optional<ToolOutcome> outcome;
+        BackupRun run(login, target);
+        QObject::connect(&run, &BackupRun::finished, [&outcome](const ToolOutcome &result) { outcome = result; });
+        run.start();
+        if (!QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 60000))
+            return {false, QString(), QStringLiteral("the dump tool did not end in 60 s")};
+        return *outcome;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -141,8 +162,15 @@ private slots:
               QStringLiteral("CREATE PROCEDURE `darvak`.`techDel`(IN `techID` BIGINT) DELETE FROM `darvak`.`admin` "
                              "WHERE `admin_key`=techID"),
               QStringLiteral("CREATE DATABASE `elsewhere`"),
+              QStringLiteral("CREATE DATABASE `workshop` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"),
               QStringLiteral("CREATE TABLE `elsewhere`.`secret` (`x` INT)")})
             RunSqlOn(*m_root, statement, false);
+        const QString loaded = LoadSqlScript(m_server.server(), Workshop, TableScriptPath());
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
+        RunSqlOn(*m_root,
+                 QStringLiteral("INSERT INTO `workshop`.`information` (`information_name`, "
+                                "`information_chassisnumber`) VALUES ('مالک پشتیبان', 'NAAM01')"),
+                 false);
     }
 
     void cleanupTestCase()
@@ -397,6 +425,64 @@ private slots:
         RemoveWorkstation(*m_root, QStringLiteral("bay1"));
         QCOMPARE(ListWorkstations(*m_root).size(), 1);
         QVERIFY(!connection.open());
+    }
+
+    // A workstation's backup: the dump tool logs in over TLS with the workshop's authority and the
+    // workstation's own rights and writes the whole workshop database (the installation's real
+    // tables); a server whose certificate another authority signed, or one without TLS, is refused
+    // with the cause named and no file is left.
+    void backupOverTls_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("the workshop's server") << "workshop" << QString();
+        QTest::newRow("another authority") << "other authority" << ServerCertificateRefusedText;
+        QTest::newRow("server without TLS") << "plain" << ServerWithoutTlsText;
+    }
+    void backupOverTls()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, cause);
+        QTemporaryDir installation;
+        SetAppDir(installation.path());
+        const auto noAppDir = qScopeGuard([] { SetAppDir(QString()); });
+        QVERIFY(QDir().mkpath(installation.filePath(QStringLiteral("mysql/bin"))));
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
+        QVERIFY(!tool.isEmpty());
+        QVERIFY(QFile::link(tool, installation.filePath(QStringLiteral("mysql/bin/mysqldump"))));
+
+        QString authority = caFile();
+        ServerLogin login;
+        if (server == QLatin1String("plain")) {
+            REQUIRE_TEST_SERVER(plain);
+            login = {plain.host, plain.port, plain.user, plain.password, QStringLiteral("mysql"), authority};
+        } else {
+            if (server == QLatin1String("other authority")) {
+                authority = installation.filePath(QStringLiteral("other-ca.pem"));
+                QFile other(authority);
+                QVERIFY(other.open(QIODevice::WriteOnly) && other.write(otherAuthority()) > 0);
+            }
+            const WorkstationFile file = AddWorkstation(*m_root, QStringLiteral("keeper"), WorkshopAddress,
+                                                        m_server.port(), Workshop, readAll(caFile()).toLatin1());
+            login = {file.host, file.port, file.user, passwordOf(file), Workshop, authority};
+        }
+        const QString target = installation.filePath(QStringLiteral("backup.sql"));
+        const ToolOutcome outcome = backup(login, target);
+        if (cause.isEmpty()) {
+            QVERIFY2(outcome.succeeded, qPrintable(outcome.problem + u'\n' + outcome.output));
+            QCOMPARE(CheckDumpFile(target), DumpFileState::Complete);
+            const QString dump = readAll(target);
+            for (const QString &table : {QStringLiteral("admin"), QStringLiteral("information"),
+                                         QStringLiteral("info-image"), QStringLiteral("technical")})
+                QVERIFY2(dump.contains(QStringLiteral("CREATE TABLE `%1`").arg(table)), qPrintable(table));
+            QVERIFY(dump.contains(QStringLiteral("مالک پشتیبان")));
+        } else {
+            QVERIFY(!outcome.succeeded);
+            QVERIFY2(outcome.problem.contains(cause), qPrintable(outcome.problem + u'\n' + outcome.output));
+            QVERIFY(!QFile::exists(target));
+            QCOMPARE(QDir(installation.path()).entryList({QStringLiteral(".*.sql*")}, QDir::Files | QDir::Hidden),
+                     QStringList());
+        }
     }
 
     // Before the server serves other computers, every account they could reach that is not a
