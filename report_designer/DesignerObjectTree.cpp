@@ -5,10 +5,9 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
-#include <QTimer>
 
 #include "foundation/ui/admsgdlg.h"
+#include "foundation/ui/multiInputBox.h"
 #include "report_designer/model/designerbands.h"
 #include "report_designer/model/designerdocument.h"
 #include "report_designer/model/designerobjects.h"
@@ -18,19 +17,6 @@ namespace
 
 constexpr int IdRole = Qt::UserRole;
 constexpr int MaxDepth = 50;
-
-// Only the name is edited in place; the other columns show.
-class NameOnlyDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return index.column() == DesignerObjectTree::NameColumn
-                   ? QStyledItemDelegate::createEditor(parent, option, index)
-                   : nullptr;
-    }
-};
 
 bool isBand(const TemplateNode *node)
 {
@@ -49,8 +35,7 @@ DesignerObjectTree::DesignerObjectTree(QWidget *parent) : QTreeWidget(parent)
     for (int column : {KindColumn, LockedColumn, HiddenColumn})
         header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::SelectedClicked);
-    setItemDelegate(new NameOnlyDelegate(this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
     setToolTip(QStringLiteral("F2: تغییر نام، Delete: حذف، Ctrl+L: قفل، Ctrl+H: پنهان در طراحی"));
     connect(this, &QTreeWidget::itemSelectionChanged, this, &DesignerObjectTree::takeSelection);
@@ -99,9 +84,21 @@ void DesignerObjectTree::setCurrentNode(int id)
 
 void DesignerObjectTree::renameCurrent()
 {
-    if (QTreeWidgetItem *item = currentItem()) {
-        setFocus();
-        editItem(item, NameColumn);
+    const TemplateNode *node = nodeOf(currentItem());
+    if (!node)
+        return;
+    const int id = node->id();
+    QString name = node->name();
+    // Asked again with the name typed until it is taken or the user gives up.
+    while (TMultiInputBox::TextInputBox(window(), QStringLiteral("تغییر نام"),
+                                        QStringLiteral("نام تازهٔ «%1» (حرف لاتین، رقم و _):").arg(node->name()), name,
+                                        QChar(0))) {
+        name = name.trimmed();
+        node = m_document->node(id);
+        QString reason;
+        if (!node || name == node->name() || renameNode(*m_document, id, name, &reason))
+            return;
+        ShowAdMessage(reason, amWarning, AdOK, 1);
     }
 }
 
@@ -145,7 +142,7 @@ void DesignerObjectTree::rebuild()
         QTreeWidgetItem *parent = parentId ? itemOf(parentId) : nullptr;
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
         item->setData(NameColumn, IdRole, id);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                        (isBand(node) ? Qt::ItemFlags() : Qt::ItemIsUserCheckable));
         showNode(item, node);
     }
@@ -223,25 +220,11 @@ void DesignerObjectTree::lineChanged(QTreeWidgetItem *item, int column)
     TemplateNode *node = nodeOf(item);
     if (m_updating || !node)
         return;
-    if (column == LockedColumn || column == HiddenColumn) {
-        const bool on = item->checkState(column) == Qt::Checked;
-        if (column == LockedColumn && on != isLocked(node))
-            lockNodes(*m_document, {node->id()}, on);
-        else if (column == HiddenColumn && on != isHiddenInDesign(node))
-            hideNodes(*m_document, {node->id()}, on);
-        return;
-    }
-    if (column != NameColumn || item->text(NameColumn) == node->name())
-        return;
-    const QString name = item->text(NameColumn).trimmed();
-    QString reason;
-    if (renameNode(*m_document, node->id(), name, &reason))
-        return;
-    // The old name back, and the reason once the editor has closed.
-    m_updating = true;
-    item->setText(NameColumn, node->name());
-    m_updating = false;
-    QTimer::singleShot(0, this, [reason] { ShowAdMessage(reason, amWarning, AdOK, 1); });
+    const bool on = item->checkState(column) == Qt::Checked;
+    if (column == LockedColumn && on != isLocked(node))
+        lockNodes(*m_document, {node->id()}, on);
+    else if (column == HiddenColumn && on != isHiddenInDesign(node))
+        hideNodes(*m_document, {node->id()}, on);
 }
 
 bool DesignerObjectTree::event(QEvent *event)

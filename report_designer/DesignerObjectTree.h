@@ -29,7 +29,7 @@ public:
     QTreeWidgetItem *itemOf(int id) const;
     // The node a line stands for.
     TemplateNode *nodeOf(const QTreeWidgetItem *item) const;
-    // Starts editing the current line's name.
+    // Asks for a new name of the current line's node (again, with the reason, while it cannot be taken).
     void renameCurrent();
 
 signals:

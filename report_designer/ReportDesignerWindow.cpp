@@ -645,6 +645,8 @@ TemplateNode *ReportDesignerWindow::insertionParent() const
     const std::vector<TemplateNode *> selected = m_document->selectedNodes();
     if (!selected.empty() && selected.front()->parent())
         return selected.front()->parent();
+    if (TemplateNode *band = objectActions->bandInHand())
+        return band;
     const std::vector<TemplateNode *> bands = m_document->page().bands();
     return bands.empty() ? m_document->page().node() : bands.front();
 }

@@ -155,7 +155,8 @@ private:
     void showStatus();
     // Asks about unsaved changes; false when the user chose to stay.
     bool maySaveAndLeave();
-    // The band new objects go into (the selection's, else the first), or the page; and where in it.
+    // The band new objects go into (the selection's, else the band in hand, else the first), or the page;
+    // and where in it.
     TemplateNode *insertionParent() const;
     QRectF insertionRect(const QSizeF &sizeMm);
     void insertObject(const QString &text, std::unique_ptr<TemplateNode> node);
