@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,8 +13,10 @@
 #include "report/attrcodec.h"
 #include "report/layout.h"
 #include "report/pagepainter.h"
+#include "report_designer/model/designerbands.h"
 #include "report_designer/model/designerdocument.h"
 #include "report_designer/model/designergeometry.h"
+#include "report_designer/model/designerobjects.h"
 
 namespace
 {
@@ -23,32 +26,6 @@ constexpr double HandleSize = 7;     // screen pixels
 constexpr double CaptionHeight = 15; // report units: the strip above a band with its name
 const QColor SelectionColor(0, 120, 215);
 const QColor GuideColor(220, 0, 160);
-
-QString bandCaption(const TemplateNode *band)
-{
-    switch (BandRef::kindOf(band->className())) {
-    case BandKind::ReportTitle:
-        return QStringLiteral("عنوان گزارش");
-    case BandKind::ReportSummary:
-        return QStringLiteral("خلاصه گزارش");
-    case BandKind::PageHeader:
-        return QStringLiteral("سربرگ");
-    case BandKind::PageFooter:
-        return QStringLiteral("پابرگ");
-    case BandKind::MasterData:
-    case BandKind::DetailData:
-    case BandKind::SubdetailData:
-    case BandKind::OtherData:
-        return QStringLiteral("داده");
-    case BandKind::Child:
-        return QStringLiteral("نوار پیرو");
-    case BandKind::Overlay:
-        return QStringLiteral("زمینه");
-    default:
-        break;
-    }
-    return QStringLiteral("نوار");
-}
 
 bool contains(const std::vector<int> &ids, int id)
 {
@@ -288,7 +265,7 @@ void DesignerCanvas::paintBands(QPainter &painter) const
         painter.fillRect(strip, QColor(225, 232, 245));
         painter.setPen(QColor(60, 70, 100));
         painter.drawText(strip.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
-                         bandCaption(band) + QStringLiteral(": ") + band->name());
+                         bandKindName(BandRef::kindOf(band->className())) + QStringLiteral(": ") + band->name());
     }
 }
 
@@ -305,7 +282,7 @@ void DesignerCanvas::paintObjects(QPainter &painter) const
 {
     const PageRef page = m_document->page();
     LaidOutPage drawn;
-    for (TemplateNode *node : pageObjects(page)) {
+    for (TemplateNode *node : shownObjects(page)) {
         const ObjectRef object(node);
         QPointF origin = originOf(page, node);
         const bool moving =
@@ -327,7 +304,7 @@ void DesignerCanvas::paintObjects(QPainter &painter) const
     paintPage(painter, drawn);
     // Outlines of objects without a frame, and empty pictures.
     painter.setBrush(Qt::NoBrush);
-    for (TemplateNode *node : pageObjects(page)) {
+    for (TemplateNode *node : shownObjects(page)) {
         const ObjectRef object(node);
         if (object.kind() == ObjectKind::Line)
             continue;
@@ -365,7 +342,7 @@ void DesignerCanvas::paintSelection(QPainter &painter) const
         painter.setPen(QPen(SelectionColor, 1, Qt::DashLine));
         painter.drawRect(QRectF(toView(r.topLeft()), toView(r.bottomRight())));
     }
-    if (selected.size() == 1) {
+    if (selected.size() == 1 && canSize(selected.front())) {
         painter.setPen(QPen(SelectionColor, 1));
         painter.setBrush(Qt::white);
         for (const QPointF &point : handlePoints(rectDuringDrag(selected.front()))) {
@@ -386,7 +363,7 @@ void DesignerCanvas::paintSelection(QPainter &painter) const
 TemplateNode *DesignerCanvas::objectAt(const QPointF &point) const
 {
     const PageRef page = m_document->page();
-    const std::vector<TemplateNode *> objects = pageObjects(page);
+    const std::vector<TemplateNode *> objects = shownObjects(page);
     const double slack = 3 / m_zoom; // lines are thin
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         if (pageRectOf(page, *it).normalized().adjusted(-slack, -slack, slack, slack).contains(point))
@@ -403,7 +380,7 @@ TemplateNode *DesignerCanvas::bandAt(const QPointF &point) const
 int DesignerCanvas::handleAt(const QPointF &view) const
 {
     const std::vector<TemplateNode *> selected = m_document->selectedNodes();
-    if (selected.size() != 1)
+    if (selected.size() != 1 || !canSize(selected.front()))
         return -1;
     const std::vector<QPointF> points = handlePoints(pageRectOf(m_document->page(), selected.front()));
     for (size_t i = 0; i < points.size(); ++i) {
@@ -446,8 +423,9 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
         } else if (!contains(selection, hit->id())) {
             m_document->setSelection({hit->id()});
         }
-        m_drag = Drag::Move;
-        m_dragged = m_document->selectedNodes();
+        // A locked object stays where it is; of several, the others move.
+        m_drag = canMove(hit) ? Drag::Move : Drag::None;
+        m_dragged = canMove(hit) ? movableOf(m_document->selectedNodes()) : std::vector<TemplateNode *>();
         // The grabbed object leads the snapping: put it first.
         auto grabbed = std::find(m_dragged.begin(), m_dragged.end(), hit);
         if (grabbed != m_dragged.end())
@@ -480,8 +458,10 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
             viewport()->setCursor(shapes[handle]);
         else if (bandEdgeAt(event->position()))
             viewport()->setCursor(Qt::SplitVCursor);
+        else if (TemplateNode *under = objectAt(m_cursorPage))
+            viewport()->setCursor(canMove(under) ? Qt::SizeAllCursor : Qt::ForbiddenCursor);
         else
-            viewport()->setCursor(objectAt(m_cursorPage) ? Qt::SizeAllCursor : Qt::ArrowCursor);
+            viewport()->setCursor(Qt::ArrowCursor);
         return;
     }
     updateDrag(event->position(), event->modifiers());
@@ -512,7 +492,7 @@ void DesignerCanvas::updateDrag(const QPointF &view, Qt::KeyboardModifiers modif
     }
     // Targets: the other objects, the bands and the printable area.
     std::vector<QRectF> others;
-    for (TemplateNode *node : pageObjects(page)) {
+    for (TemplateNode *node : shownObjects(page)) {
         if (std::find(m_dragged.begin(), m_dragged.end(), node) == m_dragged.end())
             others.push_back(pageRectOf(page, node));
     }
@@ -571,7 +551,7 @@ void DesignerCanvas::finishDrag()
     if (drag == Drag::Rubber && m_moved) {
         const QRectF area = QRectF(m_pressPage, m_currentPage).normalized();
         std::vector<int> selection = m_document->selection();
-        for (TemplateNode *node : pageObjects(m_document->page())) {
+        for (TemplateNode *node : shownObjects(m_document->page())) {
             if (area.intersects(pageRectOf(m_document->page(), node).normalized()) && !contains(selection, node->id()))
                 selection.push_back(node->id());
         }
@@ -626,12 +606,15 @@ void DesignerCanvas::commitBandHeight(TemplateNode *band, double height)
 
 void DesignerCanvas::nudge(const QPointF &deltaMm)
 {
-    const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
+    const std::vector<TemplateNode *> nodes = movableOf(m_document->selectedNodes());
     if (nodes.empty())
         return;
+    std::vector<int> ids;
+    for (TemplateNode *node : nodes)
+        ids.push_back(node->id());
     const QPointF delta(mmToPx(deltaMm.x()), mmToPx(deltaMm.y()));
     m_document->editAttributes(
-        QStringLiteral("جابجایی"), m_document->selection(),
+        QStringLiteral("جابجایی"), ids,
         [&] {
             for (TemplateNode *node : nodes) {
                 const ObjectRef object(node);
@@ -676,6 +659,22 @@ void DesignerCanvas::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+}
+
+void DesignerCanvas::contextMenuEvent(QContextMenuEvent *event)
+{
+    QPointF page = toPage(event->pos());
+    const std::vector<TemplateNode *> selected = m_document->selectedNodes();
+    if (event->reason() != QContextMenuEvent::Mouse && !selected.empty()) {
+        page = pageRectOf(m_document->page(), selected.front()).center();
+    } else if (event->reason() == QContextMenuEvent::Mouse) {
+        TemplateNode *hit = objectAt(page);
+        if (!hit)
+            m_document->setSelection({});
+        else if (!contains(m_document->selection(), hit->id()))
+            m_document->setSelection({hit->id()});
+    }
+    emit menuRequested(viewport()->mapToGlobal(toView(page).toPoint()), page);
 }
 
 void DesignerCanvas::wheelEvent(QWheelEvent *event)

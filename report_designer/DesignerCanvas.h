@@ -52,6 +52,8 @@ signals:
     void cursorMoved(const QPointF &mm);
     // A text object was double-clicked.
     void textEditRequested(TemplateNode *memo);
+    // A right click (or the menu key) at a point of the paper; what was under it is selected.
+    void menuRequested(const QPoint &globalPos, const QPointF &pagePoint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -62,6 +64,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:

@@ -32,6 +32,8 @@
 #include "report/attrcodec.h"
 #include "report/layout.h"
 #include "report_designer/DesignerCanvas.h"
+#include "report_designer/DesignerObjectActions.h"
+#include "report_designer/DesignerObjectTree.h"
 #include "report_designer/MmSpinBox.h"
 #include "report_designer/PageSetupDialog.h"
 #include "report_designer/PropertyPanel.h"
@@ -41,6 +43,7 @@
 #include "report_designer/model/designerfiles.h"
 #include "report_designer/model/designeredits.h"
 #include "report_designer/model/designergeometry.h"
+#include "report_designer/model/designerobjects.h"
 
 namespace
 {
@@ -71,6 +74,8 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent)
     m_document = std::make_unique<DesignerDocument>(DesignerDocument::newTemplate());
 
     createActions();
+    objectActions = new DesignerObjectActions(this);
+    objectTree = objectActions->tree;
     menuBar = new QMenuBar(this);
     toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("toolBar"));
@@ -109,6 +114,8 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent)
     sideLayout->addWidget(properties);
     sideLayout->addWidget(new QLabel(QStringLiteral("فیلدها (برای افزودن دوبار کلیک کنید):"), side));
     sideLayout->addWidget(fieldList, 1);
+    sideLayout->addWidget(new QLabel(QStringLiteral("فهرست نوارها و شیءها (F6):"), side));
+    sideLayout->addWidget(objectTree, 2);
     splitter->addWidget(side);
     splitter->addWidget(canvas);
     splitter->setStretchFactor(1, 1);
@@ -184,7 +191,7 @@ void ReportDesignerWindow::createActions()
     connect(deleteAct, &QAction::triggered, this, &ReportDesignerWindow::deleteSelection);
     connect(selectAllAct, &QAction::triggered, this, [this] {
         std::vector<int> ids;
-        for (TemplateNode *node : pageObjects(m_document->page()))
+        for (TemplateNode *node : shownObjects(m_document->page()))
             ids.push_back(node->id());
         m_document->setSelection(ids);
     });
@@ -249,6 +256,9 @@ void ReportDesignerWindow::createMenus()
     redoMenuAct->setObjectName(QStringLiteral("redoMenuAct"));
     edit->addSeparator();
     edit->addActions({cutAct, copyAct, pasteAct, duplicateAct, deleteAct, selectAllAct});
+    edit->addSeparator();
+    for (QAction *action : objectActions->objectActions())
+        edit->addAction(action);
     QMenu *insert = menuBar->addMenu(QStringLiteral("درج"));
     insert->addActions({addTextAct, addFieldAct, addPictureAct, addLineAct, addRectangleAct, addEllipseAct});
     QMenu *arrangeMenu = menuBar->addMenu(QStringLiteral("چیدمان"));
@@ -258,6 +268,7 @@ void ReportDesignerWindow::createMenus()
     arrangeMenu->addActions({sameWidthAct, sameHeightAct, distributeHAct, distributeVAct});
     arrangeMenu->addSeparator();
     arrangeMenu->addActions({bringToFrontAct, sendToBackAct});
+    menuBar->addMenu(objectActions->bandMenu);
     QMenu *view = menuBar->addMenu(QStringLiteral("نما"));
     view->addActions({zoomInAct, zoomOutAct, gridAct});
     QMenu *gridStep = view->addMenu(QStringLiteral("گام شبکه"));
@@ -339,6 +350,7 @@ void ReportDesignerWindow::setDocument(std::unique_ptr<TemplateDocument> documen
         splitter->addWidget(canvas);
         splitter->setStretchFactor(1, 1);
     }
+    objectActions->setDocument(m_document.get());
     scriptWarningLbl->setVisible(m_document->document().hasScript());
     showStatus();
     fillFieldList();
@@ -633,6 +645,8 @@ TemplateNode *ReportDesignerWindow::insertionParent() const
     const std::vector<TemplateNode *> selected = m_document->selectedNodes();
     if (!selected.empty() && selected.front()->parent())
         return selected.front()->parent();
+    if (TemplateNode *band = objectActions->bandInHand())
+        return band;
     const std::vector<TemplateNode *> bands = m_document->page().bands();
     return bands.empty() ? m_document->page().node() : bands.front();
 }
@@ -785,7 +799,7 @@ void ReportDesignerWindow::copy()
 void ReportDesignerWindow::cut()
 {
     copy();
-    m_document->removeNodes(QStringLiteral("برش"), m_document->selection());
+    removeSelection(QStringLiteral("برش"));
 }
 
 void ReportDesignerWindow::paste()
@@ -809,7 +823,16 @@ void ReportDesignerWindow::pasteNodes(const QByteArray &data, const QPointF &off
 
 void ReportDesignerWindow::deleteSelection()
 {
-    m_document->removeNodes(QStringLiteral("حذف"), m_document->selection());
+    removeSelection(QStringLiteral("حذف"));
+}
+
+void ReportDesignerWindow::removeSelection(const QString &text)
+{
+    const std::vector<int> ids = deletableOf(*m_document, m_document->selection());
+    if (ids.size() < m_document->selection().size())
+        ShowAdInfo(QStringLiteral("شیءهای قفل شده حذف نمی‌شوند؛ نخست قفل آن‌ها را باز کنید "
+                                  "(Ctrl+L)."));
+    m_document->removeNodes(text, ids);
 }
 
 bool ReportDesignerWindow::maySaveAndLeave()

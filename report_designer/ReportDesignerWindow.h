@@ -8,6 +8,8 @@
 
 class DesignerCanvas;
 class DesignerDocument;
+class DesignerObjectActions;
+class DesignerObjectTree;
 class PropertyPanel;
 class QAction;
 class QComboBox;
@@ -57,6 +59,8 @@ public:
     QToolBar *toolBar = nullptr;
     DesignerCanvas *canvas = nullptr;
     PropertyPanel *properties = nullptr;
+    DesignerObjectActions *objectActions = nullptr; // bands, lock, hide, rename, the right-click menus
+    DesignerObjectTree *objectTree = nullptr;
     QListWidget *fieldList = nullptr;
     QLabel *scriptWarningLbl = nullptr;
     QLabel *statusLbl = nullptr;
@@ -112,6 +116,7 @@ public:
     void cut();
     void paste();
     void duplicate();
+    // Deletes the selected objects but the locked ones (and says so).
     void deleteSelection();
     void addText();
     // Adds a text object showing the variable as [name].
@@ -150,7 +155,8 @@ private:
     void showStatus();
     // Asks about unsaved changes; false when the user chose to stay.
     bool maySaveAndLeave();
-    // The band new objects go into (the selection's, else the first), or the page; and where in it.
+    // The band new objects go into (the selection's, else the band in hand, else the first), or the page;
+    // and where in it.
     TemplateNode *insertionParent() const;
     QRectF insertionRect(const QSizeF &sizeMm);
     void insertObject(const QString &text, std::unique_ptr<TemplateNode> node);
@@ -159,6 +165,7 @@ private:
     QByteArray selectionData() const;
     // Copies of nodes (with new names) put under parents and selected, one step; offset in report units.
     void pasteNodes(const QByteArray &data, const QPointF &offset);
+    void removeSelection(const QString &text);
 
     std::unique_ptr<DesignerDocument> m_document;
     std::vector<DesignerField> m_fields;

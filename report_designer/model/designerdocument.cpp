@@ -463,6 +463,35 @@ void DesignerDocument::removeNodes(const QString &text, const std::vector<int> &
     m_undo.push(command);
 }
 
+void DesignerDocument::changeTree(const QString &text, std::vector<TreeChange> changes, const std::vector<int> &ids,
+                                  const std::function<void()> &edit, std::vector<int> selection)
+{
+    std::vector<AttributeChange> attributeChanges;
+    if (edit) {
+        attributeChanges = runEdit(*this, ids, edit);
+        // Back as they were; the step sets them again after the nodes moved.
+        for (auto change = attributeChanges.rbegin(); change != attributeChanges.rend(); ++change)
+            applyValue(node(change->id), change->name, change->before);
+    }
+    auto *command = new StructureCommand(this, text, std::move(selection));
+    for (TreeChange &change : changes) {
+        if (change.node) {
+            const int id = change.node->id();
+            new PlaceNodeCommand(this, change.parentId, change.index, std::move(change.node), id, true, command);
+        } else if (TemplateNode *found = node(change.removeId); found && found->parent()) {
+            new PlaceNodeCommand(this, found->parent()->id(), found->parent()->indexOf(found), nullptr, change.removeId,
+                                 false, command);
+        }
+    }
+    if (!attributeChanges.empty())
+        new AttributeCommand(this, text, std::move(attributeChanges), ids, MergeId::None, command);
+    if (command->childCount() == 0) {
+        delete command;
+        return;
+    }
+    m_undo.push(command);
+}
+
 void DesignerDocument::reorderNodes(const QString &text, const std::vector<int> &ids, bool toFront)
 {
     auto *command = new StructureCommand(this, text, m_selection);

@@ -16,6 +16,15 @@
 // arrow-key nudges is one step).
 enum class MergeId { None = 0, Nudge = 1 };
 
+// A part of a change of the tree: a new node put under a parent at an index (-1: last), or, without a
+// node, the node removeId taken out.
+struct TreeChange {
+    int parentId = 0;
+    int index = -1;
+    std::unique_ptr<TemplateNode> node;
+    int removeId = 0;
+};
+
 // The template being designed: the document, its file, the undo stack through which every change goes,
 // and the selection (node ids). Views redraw on changed(); the panel follows selectionChanged().
 class DesignerDocument : public QObject
@@ -67,6 +76,10 @@ public:
     void pasteObjects(const QString &text, const QByteArray &data, const QPointF &offset, int fallbackParentId);
     // Removes the nodes (one step).
     void removeNodes(const QString &text, const std::vector<int> &ids);
+    // Puts nodes in and takes nodes out (in the order given) and changes attributes of the nodes `ids` through
+    // `edit` (which runs on the tree as it is before), as one step; `selection` is the selection after it.
+    void changeTree(const QString &text, std::vector<TreeChange> changes, const std::vector<int> &ids,
+                    const std::function<void()> &edit, std::vector<int> selection);
     // Moves each node to a new index under the same parent (front/back), one step.
     void reorderNodes(const QString &text, const std::vector<int> &ids, bool toFront);
 

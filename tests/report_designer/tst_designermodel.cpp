@@ -1,6 +1,6 @@
 // The designer's model without a window: align, same size and distribute of rectangles, snapping, band
-// heights that move the bands below, merged undo steps, a move into another band as one step, and the
-// clipboard's form of objects.
+// heights that move the bands below, merged undo steps, a move into another band as one step, the
+// clipboard's form of objects, bands added, deleted and reordered, locked and hidden objects, renames.
 #include <numeric>
 
 #include <QFile>
@@ -8,11 +8,13 @@
 #include <QTest>
 
 #include "report/attrcodec.h"
+#include "report_designer/model/designerbands.h"
 #include "report_designer/model/designerclipboard.h"
 #include "report_designer/model/designerdocument.h"
 #include "report_designer/model/designeredits.h"
 #include "report_designer/model/designerfiles.h"
 #include "report_designer/model/designergeometry.h"
+#include "report_designer/model/designerobjects.h"
 
 using Rects = std::vector<QRectF>;
 Q_DECLARE_METATYPE(Rects)
@@ -62,6 +64,34 @@ QStringList valuesOf(const TemplateNode *node)
 double number(const TemplateNode *node, const char *attribute)
 {
     return parseReportNumber(node->attribute(QString::fromLatin1(attribute))).value_or(-1);
+}
+
+// The bands' names from the top of the design down; each band clear of the one above it by the gap.
+QString designOrder(const DesignerDocument &document)
+{
+    QStringList names;
+    double bottom = -1;
+    for (TemplateNode *band : bandsInDesignOrder(document.page())) {
+        const double top = number(band, "Top");
+        names << (top >= bottom + bandGap() - 0.01 ? band->name() : QStringLiteral("!") + band->name());
+        bottom = top + number(band, "Height");
+    }
+    return names.join(QLatin1Char(' '));
+}
+
+// Runs band additions "Class" or "Class@CurrentBand" on a new template (one report title); the reason of
+// the last refusal.
+QString addBands(DesignerDocument &document, const QStringList &steps)
+{
+    QString refused;
+    for (const QString &step : steps) {
+        const QStringList parts = step.split(QLatin1Char('@'));
+        const TemplateNode *current = parts.size() > 1 ? document.document().findByName(parts[1]) : nullptr;
+        QString reason;
+        if (!addBand(document, parts[0], current ? current->id() : 0, &reason))
+            refused = reason;
+    }
+    return refused;
 }
 
 } // namespace
@@ -371,6 +401,288 @@ private slots:
         QCOMPARE(pasted[1]->parent(), named(*document, "PageHeader1"));
         QCOMPARE(MemoRef(pasted[0]).text(), QStringLiteral("یک"));
         QCOMPARE(document->undoStack()->count(), 1);
+    }
+
+    // A new band goes where the sheet's order puts it, with a name of its own, the bands below making room;
+    // a second band of a kind the page prints once, or a child band without a band in hand, is refused.
+    void addBand_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("refusal"); // a part of the last refusal's reason
+        QTest::newRow("page header under the title")
+            << QStringList{"TfrxPageHeader"} << "ReportTitle1 PageHeader1" << QString();
+        QTest::newRow("page footer and summary after the data")
+            << QStringList{"TfrxPageFooter", "TfrxReportSummary", "TfrxMasterData"}
+            << "ReportTitle1 MasterData1 ReportSummary1 PageFooter1" << QString();
+        QTest::newRow("title and overlay above the rest")
+            << QStringList{"TfrxMasterData", "TfrxOverlay", "TfrxPageHeader"}
+            << "Overlay1 ReportTitle1 PageHeader1 MasterData1" << QString();
+        QTest::newRow("second data band after the one in hand")
+            << QStringList{"TfrxMasterData", "TfrxMasterData", "TfrxDetailData@MasterData1"}
+            << "ReportTitle1 MasterData1 DetailData1 MasterData2" << QString();
+        QTest::newRow("header above, footer below the data band in hand")
+            << QStringList{"TfrxMasterData", "TfrxMasterData", "TfrxHeader@MasterData2", "TfrxFooter@MasterData1"}
+            << "ReportTitle1 MasterData1 Footer1 Header1 MasterData2" << QString();
+        QTest::newRow("child band right under its band")
+            << QStringList{"TfrxPageHeader", "TfrxChild@ReportTitle1", "TfrxChild@ReportTitle1"}
+            << "ReportTitle1 Child2 Child1 PageHeader1" << QString();
+        QTest::newRow("second page header")
+            << QStringList{"TfrxPageHeader", "TfrxPageHeader"} << "ReportTitle1 PageHeader1"
+            << "سربرگ";
+        QTest::newRow("second title") << QStringList{"TfrxReportTitle"} << "ReportTitle1"
+                                      << "ReportTitle1";
+        QTest::newRow("child band without a band") << QStringList{"TfrxChild"} << "ReportTitle1"
+                                                   << "نخست نواری را";
+    }
+
+    void addBand()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, order);
+        QFETCH(QString, refusal);
+        DesignerDocument again(DesignerDocument::newTemplate());
+        const QString reason = addBands(again, steps);
+        QVERIFY2(refusal.isEmpty() ? reason.isEmpty() : reason.contains(refusal), qPrintable(reason));
+        QCOMPARE(designOrder(again), order);
+        // Every band spans the printable width; a new data band prints once.
+        for (TemplateNode *band : again.page().bands())
+            QCOMPARE(number(band, "Width"), mmToPx(190));
+        if (TemplateNode *data = named(again, "MasterData1"))
+            QCOMPARE(BandRef(data).rowCount(), 1);
+    }
+
+    // A child band added to a band in hand joins its chain right after it: the band names the new child,
+    // the new child names the one that followed. Undone, the chain and the file are as before.
+    void childBandJoinsTheChain()
+    {
+        DesignerDocument document(DesignerDocument::newTemplate());
+        QCOMPARE(addBands(document, {"TfrxChild@ReportTitle1"}), QString());
+        const QByteArray oneChild = document.document().write();
+        QCOMPARE(addBands(document, {"TfrxChild@ReportTitle1"}), QString());
+        QCOMPARE(named(document, "ReportTitle1")->attribute(u"Child"), QStringLiteral("Child2"));
+        QCOMPARE(named(document, "Child2")->attribute(u"Child"), QStringLiteral("Child1"));
+        QCOMPARE(document.undoStack()->count(), 2);
+        document.undoStack()->undo();
+        QCOMPARE(document.document().write(), oneChild);
+    }
+
+    // A band goes with its objects and its child bands as one step; the bands below move up into its place;
+    // undone, the file is byte for byte as before.
+    void deleteBandWithItsObjects()
+    {
+        std::unique_ptr<DesignerDocument> document = threeBands();
+        TemplateNode *header = named(*document, "PageHeader1");
+        header->insertChild(-1, newMemo(QStringLiteral("Memo3"), QRectF(0, 0, 50, 20), QStringLiteral("سه")));
+        QCOMPARE(addBands(*document, {"TfrxChild@PageHeader1"}), QString());
+        document->undoStack()->setClean();
+        const QByteArray before = document->document().write();
+        const double headerTop = number(header, "Top");
+        QVERIFY(deleteBand(*document, header->id(), nullptr));
+        QVERIFY(!named(*document, "PageHeader1"));
+        QVERIFY(!named(*document, "Memo3"));
+        QVERIFY(!named(*document, "Child1"));
+        QCOMPARE(number(named(*document, "PageFooter1"), "Top"), headerTop);
+        QCOMPARE(document->undoStack()->count(), 2);
+        document->undoStack()->undo();
+        QCOMPARE(document->document().write(), before);
+        QVERIFY(!document->isModified());
+        document->undoStack()->redo();
+        QVERIFY(!named(*document, "Memo3"));
+
+        // A child band in the middle of a chain: the band above it no longer names it.
+        QCOMPARE(addBands(*document, {"TfrxChild@ReportTitle1", "TfrxChild@Child1"}), QString());
+        QVERIFY(deleteBand(*document, named(*document, "Child1")->id(), nullptr));
+        QVERIFY(!named(*document, "Child2"));
+        QVERIFY(!named(*document, "ReportTitle1")->hasAttribute(u"Child"));
+    }
+
+    // Data bands (with their header and footer bands and child bands) change places with their neighbours;
+    // child bands move along their chain; bands whose place the sheet fixes, and the first or last, say why.
+    void moveBand_data()
+    {
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("titleChain");
+        const QString start = "ReportTitle1 Child1 Child2 MasterData1 Child3 MasterData2 PageFooter1";
+        QTest::newRow("data band up, with its child") << "MasterData2" << true
+                                                      << "ReportTitle1 Child1 Child2 MasterData2 MasterData1 Child3 "
+                                                         "PageFooter1"
+                                                      << QString() << "Child1 Child2";
+        QTest::newRow("data band down, with its child")
+            << "MasterData1" << false << "ReportTitle1 Child1 Child2 MasterData2 MasterData1 Child3 PageFooter1"
+            << QString() << "Child1 Child2";
+        QTest::newRow("first data band up") << "MasterData1" << true << start << "نخستین"
+                                            << "Child1 Child2";
+        QTest::newRow("last data band down") << "MasterData2" << false << start << "آخرین"
+                                             << "Child1 Child2";
+        QTest::newRow("title") << "ReportTitle1" << false << start << "جای ثابتی"
+                               << "Child1 Child2";
+        QTest::newRow("page footer") << "PageFooter1" << true << start << "جای ثابتی"
+                                     << "Child1 Child2";
+        QTest::newRow("child down its chain")
+            << "Child1" << false << "ReportTitle1 Child2 Child1 MasterData1 Child3 MasterData2 PageFooter1" << QString()
+            << "Child2 Child1";
+        QTest::newRow("child up its chain")
+            << "Child2" << true << "ReportTitle1 Child2 Child1 MasterData1 Child3 MasterData2 PageFooter1" << QString()
+            << "Child2 Child1";
+        QTest::newRow("first child up") << "Child1" << true << start << "درست پس از"
+                                        << "Child1 Child2";
+        QTest::newRow("last child down") << "Child3" << false << start << "آخرین نوار پیرو"
+                                         << "Child1 Child2";
+    }
+
+    void moveBand()
+    {
+        QFETCH(QString, band);
+        QFETCH(bool, up);
+        QFETCH(QString, order);
+        QFETCH(QString, refusal);
+        QFETCH(QString, titleChain);
+        DesignerDocument document(DesignerDocument::newTemplate());
+        QCOMPARE(addBands(document, {"TfrxPageFooter", "TfrxMasterData", "TfrxMasterData@MasterData1",
+                                     "TfrxChild@MasterData1", "TfrxChild@ReportTitle1", "TfrxChild@Child2"}),
+                 QString());
+        // The title's chain was built as Child2, Child3; named in design order they read Child1, Child2 below.
+        QVERIFY(renameNode(document, named(document, "Child1")->id(), QStringLiteral("Tmp"), nullptr));
+        QVERIFY(renameNode(document, named(document, "Child2")->id(), QStringLiteral("Child1"), nullptr));
+        QVERIFY(renameNode(document, named(document, "Child3")->id(), QStringLiteral("Child2"), nullptr));
+        QVERIFY(renameNode(document, named(document, "Tmp")->id(), QStringLiteral("Child3"), nullptr));
+        QCOMPARE(designOrder(document), QStringLiteral("ReportTitle1 Child1 Child2 MasterData1 Child3 MasterData2 "
+                                                       "PageFooter1"));
+        const QByteArray before = document.document().write();
+        const int steps = document.undoStack()->count();
+        QString reason;
+        const bool moved = ::moveBand(document, named(document, qPrintable(band))->id(), up, &reason);
+        QCOMPARE(moved, refusal.isEmpty());
+        QVERIFY2(refusal.isEmpty() ? reason.isEmpty() : reason.contains(refusal), qPrintable(reason));
+        QCOMPARE(designOrder(document), order);
+        QStringList chain;
+        for (TemplateNode *next = childBandOf(document.page(), named(document, "ReportTitle1")); next;
+             next = childBandOf(document.page(), next))
+            chain << next->name();
+        QCOMPARE(chain.join(QLatin1Char(' ')), titleChain);
+        QCOMPARE(document.undoStack()->count(), steps + (moved ? 1 : 0));
+        if (moved) {
+            document.undoStack()->undo();
+            QCOMPARE(document.document().write(), before);
+        }
+    }
+
+    // Lock sets the move, size and delete restrictions and keeps the others; unlock clears them, and with
+    // nothing left the attribute goes.
+    void lockAndUnlock_data()
+    {
+        QTest::addColumn<QString>("stored"); // empty: no attribute
+        QTest::addColumn<QString>("locked");
+        QTest::addColumn<QString>("unlocked");
+        QTest::newRow("none") << QString() << "14" << QString();
+        QTest::newRow("don't edit kept") << "16"
+                                         << "30"
+                                         << "16";
+        QTest::newRow("move only") << "4"
+                                   << "14" << QString();
+        QTest::newRow("all") << "31"
+                             << "31"
+                             << "17";
+    }
+
+    void lockAndUnlock()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, locked);
+        QFETCH(QString, unlocked);
+        TemplateNode memo(QStringLiteral("TfrxMemoView"));
+        memo.setAttribute(QStringLiteral("Name"), QStringLiteral("Memo1"));
+        memo.setAttribute(QStringLiteral("Text"), QStringLiteral("x"));
+        if (!stored.isEmpty())
+            memo.setAttribute(QStringLiteral("Restrictions"), stored);
+        QCOMPARE(isLocked(&memo), !stored.isEmpty() && (stored.toInt() & LockFlags));
+        setLocked(&memo, true);
+        QCOMPARE(memo.attribute(u"Restrictions"), locked);
+        QVERIFY(isLocked(&memo) && !canMove(&memo) && !canSize(&memo) && !canDelete(&memo));
+        QCOMPARE(memo.attributes().back().name, QStringLiteral("Text")); // the text stays last
+        setLocked(&memo, false);
+        QCOMPARE(memo.hasAttribute(u"Restrictions"), !unlocked.isEmpty());
+        QCOMPARE(memo.attribute(u"Restrictions"), unlocked);
+        QVERIFY(canMove(&memo) && canSize(&memo) && canDelete(&memo));
+    }
+
+    // Locked and hidden marks are stored in the file and read back; hidden objects are left out of what the
+    // canvas shows; locked objects are not among the deletable ones.
+    void lockedAndHiddenSurviveTheFile()
+    {
+        std::unique_ptr<DesignerDocument> document = threeBands();
+        lockNodes(*document, {named(*document, "Memo1")->id()}, true);
+        hideNodes(*document, {named(*document, "Memo2")->id()}, true);
+        QCOMPARE(document->undoStack()->count(), 2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.fr3"));
+        QString error;
+        QVERIFY2(document->save(path, &error), qPrintable(error));
+        TemplateError problem;
+        std::unique_ptr<TemplateDocument> read = TemplateDocument::readFile(path, &problem);
+        QVERIFY(read);
+        DesignerDocument reopened(std::move(read), path);
+        TemplateNode *memo1 = named(reopened, "Memo1");
+        TemplateNode *memo2 = named(reopened, "Memo2");
+        QVERIFY(isLocked(memo1) && !isHiddenInDesign(memo1));
+        QVERIFY(isHiddenInDesign(memo2) && !isLocked(memo2));
+        const std::vector<TemplateNode *> shown = shownObjects(reopened.page());
+        QVERIFY(std::find(shown.begin(), shown.end(), memo2) == shown.end());
+        QVERIFY(std::find(shown.begin(), shown.end(), memo1) != shown.end());
+        QCOMPARE(deletableOf(reopened, {memo1->id(), memo2->id()}), std::vector<int>{memo2->id()});
+    }
+
+    // A name is a Latin identifier no other element of the report has (letter case aside); a rename is one
+    // step, and a child band renamed stays its band's child.
+    void rename_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("free") << "memOwner" << QString();
+        QTest::newRow("own name in other case") << "MEMO1" << QString();
+        QTest::newRow("another object's") << "memo2"
+                                          << "Memo2";
+        QTest::newRow("a band's") << "PageHeader1"
+                                  << "PageHeader1";
+        QTest::newRow("empty") << ""
+                               << "خالی";
+        QTest::newRow("digit first") << "1memo"
+                                     << "پذیرفته نیست";
+        QTest::newRow("blank inside") << "my memo"
+                                      << "پذیرفته نیست";
+        QTest::newRow("Persian") << "متن"
+                                 << "پذیرفته نیست";
+    }
+
+    void rename()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        std::unique_ptr<DesignerDocument> document = threeBands();
+        const QByteArray before = document->document().write();
+        TemplateNode *memo = named(*document, "Memo1");
+        QString reason;
+        QCOMPARE(renameNode(*document, memo->id(), name, &reason), refusal.isEmpty());
+        QVERIFY2(refusal.isEmpty() ? reason.isEmpty() : reason.contains(refusal), qPrintable(reason));
+        QCOMPARE(memo->name(), refusal.isEmpty() ? name : QStringLiteral("Memo1"));
+        QCOMPARE(document->undoStack()->count(), refusal.isEmpty() ? 1 : 0);
+        if (refusal.isEmpty()) {
+            document->undoStack()->undo();
+            QCOMPARE(document->document().write(), before);
+        }
+    }
+
+    void renamedChildBandStaysAChild()
+    {
+        DesignerDocument document(DesignerDocument::newTemplate());
+        QCOMPARE(addBands(document, {"TfrxChild@ReportTitle1"}), QString());
+        QVERIFY(renameNode(document, named(document, "Child1")->id(), QStringLiteral("Extra"), nullptr));
+        QCOMPARE(named(document, "ReportTitle1")->attribute(u"Child"), QStringLiteral("Extra"));
+        QCOMPARE(childBandOf(document.page(), named(document, "ReportTitle1")), named(document, "Extra"));
     }
 };
 

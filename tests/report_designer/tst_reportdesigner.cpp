@@ -14,23 +14,29 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QTest>
 
 #include "foundation/core/clock.h"
 #include "report/attrcodec.h"
 #include "report/layout.h"
+#include "report/pagedump.h"
 #include "report/pagepainter.h"
 #include "report_designer/DesignerCanvas.h"
+#include "report_designer/DesignerObjectActions.h"
+#include "report_designer/DesignerObjectTree.h"
 #include "report_designer/MmSpinBox.h"
 #include "report_designer/PropertyPanel.h"
 #include "report_designer/ReportPreviewDialog.h"
 #include "report_designer/ReportDesignerWindow.h"
 #include "report_designer/model/designerdocument.h"
 #include "report_designer/model/designergeometry.h"
+#include "report_designer/model/designerobjects.h"
 #include "report_preview/ReportPrinter.h"
 #include "tests/report/pdftext.h"
 #include "tests/support/modalanswer.h"
@@ -66,6 +72,24 @@ const std::vector<DesignerField> Fields = {
     {QStringLiteral("chassis"), QStringLiteral("شماره شاسی"), QStringLiteral("NAAP13FE9JJ123456")},
     {QStringLiteral("desc"), QStringLiteral("توضیحات"), QStringLiteral("بدون توضیح")},
 };
+
+// A page header with Memo1 above a report title, A4 with 10 mm margins.
+const QByteArray TwoBands =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
+    "<TfrxReport Version=\"6.0\" ScriptLanguage=\"PascalScript\" "
+    "ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\">\r\n"
+    "  <TfrxDataPage Name=\"Data\" Height=\"1000\" Left=\"0\" Top=\"0\" Width=\"1000\"/>\r\n"
+    "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\" LeftMargin=\"10\" "
+    "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">\r\n"
+    "    <TfrxPageHeader Name=\"PageHeader1\" Height=\"75.5906\" Left=\"0\" Top=\"18.89765\" "
+    "Width=\"718.1107\">\r\n"
+    "      <TfrxMemoView Name=\"Memo1\" Left=\"37.7953\" Top=\"7.55906\" Width=\"151.1812\" "
+    "Height=\"30.23624\" Text=\"x\"/>\r\n"
+    "    </TfrxPageHeader>\r\n"
+    "    <TfrxReportTitle Name=\"ReportTitle1\" Height=\"188.9765\" Left=\"0\" Top=\"113.3859\" "
+    "Width=\"718.1107\"/>\r\n"
+    "  </TfrxReportPage>\r\n"
+    "</TfrxReport>\r\n";
 
 } // namespace
 
@@ -107,6 +131,56 @@ class TestReportDesigner : public QObject
         box->selectAll();
         TypeText(box, text);
         QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    DesignerObjectTree *tree() const { return m_window->objectTree; }
+    DesignerObjectActions *actions() const { return m_window->objectActions; }
+
+    // Clicks the line of the object list that stands for the node.
+    void clickLine(const char *name, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTreeWidgetItem *item = tree()->itemOf(node(name)->id());
+        QVERIFY2(item, name);
+        tree()->scrollToItem(item);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, tree()->visualItemRect(item).center());
+    }
+
+    // Writes the template to the test's file and opens it.
+    void openTemplate(const QByteArray &bytes)
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QString error;
+        QVERIFY2(m_window->openFile(m_path, &error), qPrintable(error));
+        m_window->canvas->setZoom(1);
+    }
+
+    // The texts of the printed sheets of the template saved at the test's file, as the page dump has them.
+    QString printedFromFile() const
+    {
+        TemplateError error;
+        std::unique_ptr<TemplateDocument> saved = TemplateDocument::readFile(m_path, &error);
+        return saved ? dumpReport(ReportLayouter(*saved).layout()) : error.describe();
+    }
+
+    // Right-clicks the widget at the point and clicks the entry of the menu that opens.
+    void chooseFromMenu(QWidget *target, const QPoint &at, const QString &entry)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QTRY_VERIFY(actions()->contextMenu && actions()->contextMenu->isVisible());
+        QMenu *menu = actions()->contextMenu;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry)
+                chosen = action;
+        }
+        QVERIFY2(chosen, qPrintable(entry));
+        QVERIFY2(chosen->isEnabled(), qPrintable(entry));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        QTRY_VERIFY(!menu->isVisible());
     }
 
 private slots:
@@ -287,29 +361,7 @@ private slots:
 
     void objectDraggedIntoAnotherBandJoinsIt()
     {
-        const QByteArray twoBands =
-            "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
-            "<TfrxReport Version=\"6.0\" ScriptLanguage=\"PascalScript\" "
-            "ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\">\r\n"
-            "  <TfrxDataPage Name=\"Data\" Height=\"1000\" Left=\"0\" Top=\"0\" Width=\"1000\"/>\r\n"
-            "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\" LeftMargin=\"10\" "
-            "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">\r\n"
-            "    <TfrxPageHeader Name=\"PageHeader1\" Height=\"75.5906\" Left=\"0\" Top=\"18.89765\" "
-            "Width=\"718.1107\">\r\n"
-            "      <TfrxMemoView Name=\"Memo1\" Left=\"37.7953\" Top=\"7.55906\" Width=\"151.1812\" "
-            "Height=\"30.23624\" Text=\"x\"/>\r\n"
-            "    </TfrxPageHeader>\r\n"
-            "    <TfrxReportTitle Name=\"ReportTitle1\" Height=\"188.9765\" Left=\"0\" Top=\"113.3859\" "
-            "Width=\"718.1107\"/>\r\n"
-            "  </TfrxReportPage>\r\n"
-            "</TfrxReport>\r\n";
-        QFile file(m_path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(twoBands);
-        file.close();
-        QString error;
-        QVERIFY2(m_window->openFile(m_path, &error), qPrintable(error));
-        m_window->canvas->setZoom(1);
+        openTemplate(TwoBands);
         const QPoint from = centreOf("Memo1");
         drag(from, from + QPoint(0, qRound(mmToPx(40))), Qt::AltModifier);
         QCOMPARE(node("Memo1")->parent(), node("ReportTitle1"));
@@ -318,7 +370,7 @@ private slots:
         QCOMPARE(document()->undoStack()->count(), 1);
         m_window->undoAct->trigger();
         QCOMPARE(node("Memo1")->parent(), node("PageHeader1"));
-        QCOMPARE(document()->document().write(), twoBands);
+        QCOMPARE(document()->document().write(), TwoBands);
     }
 
     void escapeCancelsADrag()
@@ -1101,6 +1153,327 @@ private slots:
         const SnapResult result = snapMove(QRectF(0, 0, 100, 20), QPointF(proposedX, 300), targets, settings);
         QCOMPARE(result.delta.x(), expectedX);
         QCOMPARE(!result.guides.empty(), guide);
+    }
+
+    // A band added from the band menu below the band in hand, a text put into it and typed, saved: the file
+    // holds the band with its text and the printed sheet shows it under the title.
+    void addedBandWithATextIsSavedAndPrinted()
+    {
+        clickLine("ReportTitle1");
+        QCOMPARE(actions()->bandInHand(), node("ReportTitle1"));
+        m_window->findChild<QAction *>(QStringLiteral("addBandMasterDataAct"))->trigger();
+        TemplateNode *band = node("MasterData1");
+        QVERIFY(band);
+        QCOMPARE(actions()->bandInHand(), band);
+        QCOMPARE(tree()->currentItem()->text(DesignerObjectTree::KindColumn), QStringLiteral("داده اصلی"));
+        m_window->addTextAct->trigger();
+        QCOMPARE(node("Memo1")->parent(), band);
+        m_window->properties->textEdit->setFocus();
+        m_window->properties->textEdit->selectAll();
+        TypeText(m_window->properties->textEdit, QStringLiteral("نوار تازه"));
+        QTest::keyClick(m_window->properties->textEdit, Qt::Key_Return);
+        QCOMPARE(MemoRef(node("Memo1")).text(), QStringLiteral("نوار تازه"));
+        QCOMPARE(document()->undoStack()->count(), 3);
+        QTest::keyClick(m_window->canvas, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!document()->isModified());
+        const QByteArray saved = fileBytes(m_path);
+        const int bandAt = saved.indexOf("<TfrxMasterData Name=\"MasterData1\"");
+        QVERIFY(bandAt > saved.indexOf("</TfrxReportTitle>"));
+        QVERIFY(saved.indexOf("Text=\"نوار تازه\"") > bandAt);
+        QVERIFY(saved.contains("RowCount=\"1\""));
+        // The title is 130 mm high from the 10 mm margin; the new band prints under it.
+        const QString printed = printedFromFile();
+        QVERIFY2(printed.contains(QStringLiteral("band MasterData1 top=140.00")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("\"نوار تازه\"")), qPrintable(printed));
+    }
+
+    // Delete in the object list on a band's line takes the band with its objects, one step; undo brings the
+    // file's bytes back.
+    void deletedBandComesBackWithUndo()
+    {
+        openTemplate(TwoBands);
+        clickLine("PageHeader1");
+        QVERIFY(document()->selection().empty());
+        QTest::keyClick(tree(), Qt::Key_Delete);
+        QVERIFY(!node("PageHeader1"));
+        QVERIFY(!node("Memo1"));
+        QCOMPARE(tree()->topLevelItemCount(), 1);
+        QCOMPARE(attributeNumber(node("ReportTitle1"), "Top"), 18.89765); // moved up into its place
+        QCOMPARE(document()->undoStack()->count(), 1);
+        QTest::keyClick(m_window->canvas, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document()->document().write(), TwoBands);
+        QVERIFY(tree()->itemOf(node("Memo1")->id()));
+        // The band menu's command deletes the band in hand the same way.
+        clickLine("Memo1");
+        QCOMPARE(actions()->deleteBandAct->text(), QStringLiteral("حذف نوار «PageHeader1» با شیءهایش"));
+        actions()->deleteBandAct->trigger();
+        QVERIFY(!node("PageHeader1"));
+    }
+
+    // Bands move where the sheet's order allows; elsewhere a message says why and nothing changes.
+    void bandMenuMovesDataBandsAndSaysWhenItCannot()
+    {
+        clickLine("ReportTitle1");
+        QAction *addData = m_window->findChild<QAction *>(QStringLiteral("addBandMasterDataAct"));
+        addData->trigger();
+        addData->trigger();
+        QCOMPARE(actions()->bandInHand(), node("MasterData2"));
+        const double second = attributeNumber(node("MasterData2"), "Top");
+        actions()->bandUpAct->trigger();
+        QCOMPARE(attributeNumber(node("MasterData2"), "Top"), attributeNumber(node("ReportTitle1"), "Top") +
+                                                                  attributeNumber(node("ReportTitle1"), "Height") +
+                                                                  mmToPx(5));
+        QCOMPARE(attributeNumber(node("MasterData1"), "Top"), second);
+        QCOMPARE(actions()->bandInHand(), node("MasterData2"));
+        const int steps = document()->undoStack()->count();
+        {
+            ModalAnswer answer(ClickButton(QStringLiteral("قبول")));
+            actions()->bandUpAct->trigger();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QCOMPARE(
+                answer.message(),
+                QStringLiteral(
+                    "نوار «MasterData2» نخستین نوار داده است و بالاتر نمی‌رود."));
+        }
+        clickLine("ReportTitle1");
+        {
+            ModalAnswer answer(ClickButton(QStringLiteral("قبول")));
+            actions()->bandDownAct->trigger();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QVERIFY2(answer.message().contains(QStringLiteral("جای ثابتی")), qPrintable(answer.message()));
+        }
+        {
+            ModalAnswer answer(ClickButton(QStringLiteral("قبول")));
+            m_window->findChild<QAction *>(QStringLiteral("addBandReportTitleAct"))->trigger();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(document()->undoStack()->count(), steps);
+    }
+
+    // A locked object moves neither under a drag nor under the arrow keys, has no handles, is not deleted,
+    // and comes back locked from the saved file.
+    void lockedObjectStaysPutAndStaysLocked()
+    {
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(isLocked(node("memName")));
+        QCOMPARE(actions()->lockAct->text(), QStringLiteral("باز کردن قفل"));
+        QCOMPARE(tree()->itemOf(node("memName")->id())->checkState(DesignerObjectTree::LockedColumn), Qt::Checked);
+        const QByteArray locked = document()->document().write();
+        const QPoint from = centreOf("memName");
+        drag(from, from + QPoint(60, 30));
+        QTest::keyClick(m_window->canvas, Qt::Key_Left);
+        QTest::keyClick(m_window->canvas, Qt::Key_Down, Qt::ShiftModifier);
+        const QRectF r = pageRectOf(document()->page(), node("memName"));
+        drag(viewPointOf(r.bottomRight()), viewPointOf(r.bottomRight()) + QPoint(40, 40)); // the corner handle
+        QCOMPARE(document()->document().write(), locked);
+        {
+            ModalAnswer answer(ClickButton(QStringLiteral("قبول")));
+            QTest::keyClick(m_window->canvas, Qt::Key_Delete);
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+            QCOMPARE(answer.message(), QStringLiteral("شیءهای قفل شده حذف نمی‌شوند؛ نخست قفل آن‌ها را باز کنید "
+                                                      "(Ctrl+L)."));
+        }
+        QVERIFY(node("memName"));
+        m_window->activateWindow(); // the window's keys again, after the message
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(document()->undoStack()->count(), 1);
+
+        m_window->saveAct->trigger();
+        QVERIFY(fileBytes(m_path).contains("Name=\"memName\" Left=\"219.21274\""));
+        QString error;
+        QVERIFY(m_window->openFile(m_path, &error));
+        m_window->canvas->setZoom(1);
+        QCOMPARE(node("memName")->attribute(u"Restrictions"), QStringLiteral("14"));
+        drag(centreOf("memName"), centreOf("memName") + QPoint(60, 0));
+        QCOMPARE(attributeNumber(node("memName"), "Left"), 219.21274);
+        // Unlocked, it moves again.
+        click(centreOf("memName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(m_window->canvas, Qt::Key_Left);
+        QCOMPARE(node("memName")->attribute(u"Left"), formatReportNumber(219.21274 - mmToPx(DesignerCanvas::NudgeMm)));
+    }
+
+    // Of several selected objects, the locked one stays and the others move.
+    void dragMovesTheUnlockedOfASelection()
+    {
+        click(centreOf("lblName"));
+        QTest::keyClick(m_window->canvas, Qt::Key_L, Qt::ControlModifier);
+        click(centreOf("memName"), Qt::ShiftModifier);
+        QCOMPARE(document()->selection().size(), size_t(2));
+        const QPoint from = centreOf("memName");
+        drag(from, from + QPoint(0, 40), Qt::AltModifier);
+        QCOMPARE(attributeNumber(node("memName"), "Top"), 56.69295 + 40);
+        QCOMPARE(attributeNumber(node("lblName"), "Top"), 56.69295);
+    }
+
+    // A hidden object is neither drawn nor selected by a click, the rubber band or "select all", its line
+    // says so, and the sheet still prints it.
+    void hiddenObjectIsLeftOutOfTheCanvasButPrinted()
+    {
+        const QPoint at = centreOf("Shape1");
+        QTreeWidgetItem *line = tree()->itemOf(node("Shape1")->id());
+        tree()->setFocus();
+        tree()->setCurrentItem(line, DesignerObjectTree::HiddenColumn);
+        QTest::keyClick(tree(), Qt::Key_Space);
+        QVERIFY(isHiddenInDesign(node("Shape1")));
+        QCOMPARE(line->checkState(DesignerObjectTree::HiddenColumn), Qt::Checked);
+        click(at);
+        QVERIFY(document()->selection().empty());
+        m_window->selectAllAct->trigger();
+        const std::vector<int> all = document()->selection();
+        QVERIFY(std::find(all.begin(), all.end(), node("Shape1")->id()) == all.end());
+        QCOMPARE(all.size(), size_t(6));
+        QImage drawn(viewport()->size(), QImage::Format_RGB32);
+        document()->setSelection({});
+        viewport()->render(&drawn);
+        QCOMPARE(drawn.pixelColor(at), QColor(Qt::white)); // the shape's grey fill is not drawn
+        m_window->saveAct->trigger();
+        QVERIFY(fileBytes(m_path).contains("DesignerHidden=\"True\""));
+        QVERIFY(printedFromFile().contains(QStringLiteral("Shape1")));
+        // Shown again from the object list's menu.
+        clickLine("Shape1");
+        chooseFromMenu(tree()->viewport(), tree()->visualItemRect(line).center(), QStringLiteral("نمایش در طراحی"));
+        QVERIFY(!isHiddenInDesign(node("Shape1")));
+        document()->setSelection({});
+        click(at);
+        QCOMPARE(document()->selection(), std::vector<int>{node("Shape1")->id()});
+    }
+
+    // The object list follows the canvas's selection and selects in it; F6 reaches it from the keyboard.
+    void objectListAndCanvasSelectTogether()
+    {
+        QCOMPARE(tree()->topLevelItemCount(), 1);
+        QCOMPARE(tree()->topLevelItem(0)->childCount(), 7);
+        QCOMPARE(tree()->topLevelItem(0)->text(DesignerObjectTree::KindColumn), QStringLiteral("عنوان گزارش"));
+        click(centreOf("memName"));
+        QCOMPARE(tree()->selectedItems().size(), 1);
+        QCOMPARE(tree()->selectedItems().front()->text(DesignerObjectTree::NameColumn), QStringLiteral("memName"));
+        QCOMPARE(tree()->selectedItems().front()->text(DesignerObjectTree::KindColumn), QStringLiteral("متن"));
+        clickLine("chassisPicture");
+        clickLine("Line1", Qt::ControlModifier);
+        std::vector<int> expected{node("chassisPicture")->id(), node("Line1")->id()};
+        std::vector<int> selected = document()->selection();
+        std::sort(selected.begin(), selected.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(selected, expected);
+        QCOMPARE(tree()->itemOf(node("Shape1")->id())->text(DesignerObjectTree::KindColumn),
+                 QStringLiteral("مستطیل گردگوشه"));
+        m_window->canvas->setFocus();
+        QTest::keyClick(m_window->canvas, Qt::Key_F6);
+        QVERIFY(tree()->hasFocus());
+        // Arrow keys in the list move its selection, and with it the canvas's.
+        tree()->setCurrentItem(tree()->itemOf(node("memTitle")->id()));
+        QTest::keyClick(tree(), Qt::Key_Down);
+        QCOMPARE(document()->selection(), std::vector<int>{node("Line1")->id()});
+    }
+
+    // F2 in the object list asks for a new name; it reaches the saved file. A name another object has is
+    // refused with the reason and asked again; nothing changes then.
+    void renameInTheObjectListReachesTheFile()
+    {
+        QTest::keyClick(m_window->canvas, Qt::Key_F6);
+        QVERIFY(tree()->hasFocus());
+        clickLine("memName");
+        {
+            ModalAnswer answer(TypeAndClick(QStringLiteral("memOwner"), QStringLiteral("ارسال")));
+            QTest::keyClick(tree(), Qt::Key_F2);
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QVERIFY(node("memOwner"));
+        QCOMPARE(tree()->itemOf(node("memOwner")->id())->text(DesignerObjectTree::NameColumn),
+                 QStringLiteral("memOwner"));
+        QCOMPARE(m_window->undoMenuAct->text(), QStringLiteral("برگرداندن «تغییر نام»"));
+        m_window->saveAct->trigger();
+        QVERIFY(fileBytes(m_path).contains("Name=\"memOwner\""));
+
+        const QByteArray saved = document()->document().write();
+        ModalAnswers answers({TypeAndClick(QStringLiteral("lblname"), QStringLiteral("ارسال")),
+                              ClickButton(QStringLiteral("قبول")), ClickButton(QStringLiteral("لغو"))});
+        QTest::keyClick(tree(), Qt::Key_F2);
+        QVERIFY(answers.answeredAll());
+        QCOMPARE(answers.messages().at(1),
+                 QStringLiteral("نام «lblname» را بخش دیگری از این قالب («lblName») دارد؛ نام دیگری بنویسید."));
+        QCOMPARE(document()->document().write(), saved);
+    }
+
+    // The canvas's right-click menu selects what is under the mouse and its entries act on it.
+    void canvasMenuActions_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("cut") << QStringLiteral("برش");
+        QTest::newRow("copy") << QStringLiteral("رونوشت");
+        QTest::newRow("delete") << QStringLiteral("حذف");
+        QTest::newRow("to the back") << QStringLiteral("بردن به پشت");
+        QTest::newRow("lock") << QStringLiteral("قفل کردن");
+        QTest::newRow("hide") << QStringLiteral("پنهان کردن در طراحی");
+        QTest::newRow("properties") << QStringLiteral("ویژگی‌ها");
+        QTest::newRow("rename") << QStringLiteral("تغییر نام...");
+    }
+
+    void canvasMenuActions()
+    {
+        QFETCH(QString, entry);
+        QApplication::clipboard()->clear();
+        click(centreOf("lblName"));
+        const int id = node("memName")->id();
+        QString offered;
+        {
+            // Rename asks for the name; the others ask nothing.
+            ModalAnswers answers(entry == QStringLiteral("تغییر نام...")
+                                     ? QList<ModalAction>{Act(QStringLiteral("read the name, cancel"),
+                                                              [&offered](QWidget *dialog) {
+                                                                  offered = dialog->findChild<QLineEdit *>()->text();
+                                                                  ClickButtonOf(dialog, QStringLiteral("لغو"));
+                                                              })}
+                                     : QList<ModalAction>{});
+            chooseFromMenu(viewport(), centreOf("memName"), entry);
+            QVERIFY(answers.answeredAll());
+        }
+        TemplateNode *memo = document()->node(id);
+        const std::vector<int> alone{id};
+        if (entry == QStringLiteral("برش") || entry == QStringLiteral("حذف"))
+            QVERIFY(!memo);
+        else
+            QCOMPARE(document()->selection(), alone);
+        if (entry == QStringLiteral("برش") || entry == QStringLiteral("رونوشت"))
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("[name]"));
+        if (entry == QStringLiteral("بردن به پشت"))
+            QCOMPARE(node("ReportTitle1")->indexOf(memo), 0);
+        if (entry == QStringLiteral("قفل کردن"))
+            QVERIFY(isLocked(memo));
+        if (entry == QStringLiteral("پنهان کردن در طراحی"))
+            QVERIFY(isHiddenInDesign(memo));
+        if (entry == QStringLiteral("ویژگی‌ها"))
+            QVERIFY(m_window->properties->leftBox->hasFocus());
+        if (entry == QStringLiteral("تغییر نام..."))
+            QCOMPARE(offered, QStringLiteral("memName"));
+        // Each entry that changed the template is one step, and undo takes it back.
+        if (document()->undoStack()->count() > 0) {
+            QCOMPARE(document()->undoStack()->count(), 1);
+            m_window->undoAct->trigger();
+        }
+        QCOMPARE(document()->document().write(), fileBytes(fixturePath()));
+    }
+
+    // Right-click on a band's empty part puts the band in hand: its menu adds a child band under it and
+    // deletes it.
+    void canvasMenuOnABand()
+    {
+        const QRectF title = bandRectOf(document()->page(), node("ReportTitle1"));
+        const QPoint empty = viewPointOf(QPointF(title.left() + mmToPx(100), title.bottom() - mmToPx(5)));
+        chooseFromMenu(viewport(), empty, QStringLiteral("حذف نوار «ReportTitle1» با شیءهایش"));
+        QVERIFY(!node("ReportTitle1"));
+        QVERIFY(!node("memName"));
+        m_window->undoAct->trigger();
+        QCOMPARE(document()->document().write(), fileBytes(fixturePath()));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, empty, viewport()->mapToGlobal(empty));
+        QApplication::sendEvent(viewport(), &event);
+        QTRY_VERIFY(actions()->contextMenu && actions()->contextMenu->isVisible());
+        actions()->contextMenu->close();
+        m_window->findChild<QAction *>(QStringLiteral("addBandChildAct"))->trigger();
+        QCOMPARE(node("ReportTitle1")->attribute(u"Child"), QStringLiteral("Child1"));
+        QCOMPARE(attributeNumber(node("Child1"), "Top"), title.bottom() - mmToPx(10) + mmToPx(5));
     }
 };
 
