@@ -1,12 +1,17 @@
 #pragma once
 
+#include <future>
 #include <optional>
 
 #include <QString>
 
+#include "foundation/core/connection.h"
+
+class DbQuery;
+
 // The `admin` table's settings (workshop title, login password digest) and the records program's
-// session preparation at start. Every function runs on the shared query of the data module and lets
-// DbError through.
+// session preparation at start. Every function runs on the shared query of the data module, unless it
+// says otherwise, and lets DbError through.
 
 // The one user name of the login.
 inline const QString LoginUserName = QStringLiteral("admin");
@@ -53,5 +58,15 @@ void StorePasswordDigest(const QString &password);
 // The server preparation of every start: the connection time-outs of ten days (the program keeps its
 // one connection open while idle), the three delete procedures made again where they are missing or
 // differ from the program's text, and the tables brought up to date (AddMissingSearchColumns,
-// UpgradeTables).
+// UpgradeTables). Nothing on a workstation (a CA file in dbconfig.ini): its account may do none of it.
 void PrepareServerSession();
+
+// The same statements on `query`'s connection.
+void PrepareServerSessionOn(DbQuery &query);
+
+// PrepareServerSession on a connection of its own, opened with `settings` on a second thread, so that
+// the start-up goes on meanwhile; the caller waits for the future before anything reads the tables. Its
+// value is false when that connection could not be opened: nothing was prepared, and the caller
+// prepares on its own connection once it has one. A statement that fails arrives from get() as its
+// DbError. For a workstation's settings (a CA file) the future is empty (not valid).
+[[nodiscard]] std::future<bool> PrepareServerSessionAhead(const ConnectionSettings &settings);

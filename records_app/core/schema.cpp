@@ -89,19 +89,19 @@ QString expectedDescription(const DeleteProcedure &procedure)
 // The database's delete procedures as described above, by name, read from the server's own table of
 // routines, which keeps the parameter list and the body as they were written. A procedure made by
 // another account reads as different; so does every one when that table cannot be read.
-QMap<QString, QString> storedDescriptions()
+QMap<QString, QString> storedDescriptions(DbQuery &rows)
 {
     try {
-        RunSql(QStringLiteral("SELECT `name`, `param_list`, `body`, `is_deterministic`, `sql_data_access`, "
-                              "`security_type`, `definer`=CURRENT_USER() AS `ownDefiner` FROM `mysql`.`proc` WHERE "
-                              "`db`=DATABASE() AND `type`='PROCEDURE' AND `name` IN (") +
-                   nameList() + QLatin1Char(')'),
-               true);
+        RunSqlOn(rows,
+                 QStringLiteral("SELECT `name`, `param_list`, `body`, `is_deterministic`, `sql_data_access`, "
+                                "`security_type`, `definer`=CURRENT_USER() AS `ownDefiner` FROM `mysql`.`proc` WHERE "
+                                "`db`=DATABASE() AND `type`='PROCEDURE' AND `name` IN (") +
+                     nameList() + QLatin1Char(')'),
+                 true);
     } catch (const DbError &) {
         return {};
     }
     QMap<QString, QString> descriptions;
-    const DbQuery &rows = SharedQuery();
     for (int i = 1; i <= rows.RecordCount(); ++i) {
         const DbRow row = rows.Row(i);
         const QString characteristics =
@@ -138,14 +138,20 @@ QStringList SearchColumnStatements()
 
 void AddMissingSearchColumns()
 {
-    RunSql(QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`COLUMNS` WHERE "
-                          "`TABLE_SCHEMA`=DATABASE() AND `COLUMN_NAME` IN ('information_chassisreversed', "
-                          "'technical_chassisreversed', 'injector_chassisreversed')"),
-           true);
-    if (SharedQuery().FieldInteger(QStringLiteral("count")) == 3)
+    AddMissingSearchColumns(SharedQuery());
+}
+
+void AddMissingSearchColumns(DbQuery &query)
+{
+    RunSqlOn(query,
+             QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`COLUMNS` WHERE "
+                            "`TABLE_SCHEMA`=DATABASE() AND `COLUMN_NAME` IN ('information_chassisreversed', "
+                            "'technical_chassisreversed', 'injector_chassisreversed')"),
+             true);
+    if (query.FieldInteger(QStringLiteral("count")) == 3)
         return;
     for (const QString &statement : SearchColumnStatements())
-        RunSql(statement, false);
+        RunSqlOn(query, statement, false);
 }
 
 QStringList DeleteProcedureStatements()
@@ -158,7 +164,12 @@ QStringList DeleteProcedureStatements()
 
 QStringList OutdatedDeleteProcedures()
 {
-    const QMap<QString, QString> stored = storedDescriptions();
+    return OutdatedDeleteProcedures(SharedQuery());
+}
+
+QStringList OutdatedDeleteProcedures(DbQuery &query)
+{
+    const QMap<QString, QString> stored = storedDescriptions(query);
     QStringList outdated;
     for (const DeleteProcedure &procedure : deleteProcedures()) {
         if (stored.value(procedure.name) != expectedDescription(procedure))
@@ -169,11 +180,16 @@ QStringList OutdatedDeleteProcedures()
 
 void CreateDeleteProcedures()
 {
-    const QStringList outdated = OutdatedDeleteProcedures();
+    CreateDeleteProcedures(SharedQuery());
+}
+
+void CreateDeleteProcedures(DbQuery &query)
+{
+    const QStringList outdated = OutdatedDeleteProcedures(query);
     for (const DeleteProcedure &procedure : deleteProcedures()) {
         if (!outdated.contains(procedure.name))
             continue;
-        RunSql(dropStatement(procedure), false);
-        RunSql(createStatement(procedure), false);
+        RunSqlOn(query, dropStatement(procedure), false);
+        RunSqlOn(query, createStatement(procedure), false);
     }
 }

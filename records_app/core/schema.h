@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class DbQuery;
+
 // The names of the database's tables; statements put them in through QuoteName.
 inline const QString InformationTable = QStringLiteral("information");
 inline const QString InfoImageTable = QStringLiteral("info-image");
@@ -15,8 +17,10 @@ inline const QString AdminTable = QStringLiteral("admin");
 // reversed, with its index. Each statement does nothing where its column and index exist.
 QStringList SearchColumnStatements();
 // Runs SearchColumnStatements when one of their columns is missing (a database made or restored from a
-// backup of an earlier version). The start-up and the restore call it.
+// backup of an earlier version). The start-up and the restore call it. Without a query it runs on the
+// shared query.
 void AddMissingSearchColumns();
+void AddMissingSearchColumns(DbQuery &query);
 
 // The statements that drop and create the three delete procedures infoDel, techDel and injDel, in the
 // order they are run.
@@ -24,11 +28,14 @@ QStringList DeleteProcedureStatements();
 
 // The names of the delete procedures that are missing from the database or differ from the program's
 // own text (parameters, characteristics, body, or made by another account), read from the server's
-// table of routines on the shared query; all three when that table cannot be read.
+// table of routines on the shared query (or on `query`); all three when that table cannot be read.
 [[nodiscard]] QStringList OutdatedDeleteProcedures();
+[[nodiscard]] QStringList OutdatedDeleteProcedures(DbQuery &query);
 
 // Drops and creates, with their statements of DeleteProcedureStatements, the procedures that
 // OutdatedDeleteProcedures names; the others stay as they are, which spares the server the writes of
 // its catalogue at every start. The start-up calls it every time, so the procedures exist again in the
-// program's text even when they were dropped or changed by hand.
+// program's text even when they were dropped or changed by hand. Without a query it runs on the shared
+// query.
 void CreateDeleteProcedures();
+void CreateDeleteProcedures(DbQuery &query);

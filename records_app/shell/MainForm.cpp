@@ -277,7 +277,7 @@ bool TMainFrm::connectDatabase()
 
 void TMainFrm::prepareServer()
 {
-    PrepareServerSession();
+    FinishServerPreparation();
 }
 
 void TMainFrm::showWorkshopTitle()

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 #include <vector>
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include "records_app/shell/BackupForm.h"
 #include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
+#include "records_app/core/Admin.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/MainForm.h"
 #include "records_app/shell/OptionsForm.h"
@@ -149,7 +151,27 @@ private:
 };
 
 bool windowSetComplete = false;
+
+// The server's preparation on its own connection, started once dbconfig.ini is read.
+std::future<bool> serverPreparation;
+
+void startServerPreparation()
+{
+    try {
+        serverPreparation = PrepareServerSessionAhead(ConfiguredConnectionSettings());
+    } catch (const AppError &) {
+        // A port that is not a number: the main window's connection says so.
+    }
+}
 } // namespace
+
+void FinishServerPreparation()
+{
+    std::future<bool> ahead = std::move(serverPreparation);
+    if (ahead.valid() && ahead.get())
+        return;
+    PrepareServerSession();
+}
 
 void CreateStartWindows()
 {
@@ -216,6 +238,7 @@ void ResetProgramState()
     LoginAccepted = false;
     ResetProgramEnd();
     ReleaseSingleCopyLock();
+    serverPreparation = {}; // waits for a preparation still under way
 }
 
 bool StartProgram(const QString &executableFileName)
@@ -226,6 +249,7 @@ bool StartProgram(const QString &executableFileName)
         EndProgram();
         return false;
     }
+    startServerPreparation();
     RemoveLeftoversOfEarlierRuns();
     CreateStartWindows();
     return true;
@@ -247,6 +271,7 @@ int RunDarvak(QApplication &app)
     SetEventLoopRunning(true);
     const int exitCode = QApplication::exec();
     SetEventLoopRunning(false);
+    serverPreparation = {};
     DestroyWindowSet();
     return exitCode;
 }
