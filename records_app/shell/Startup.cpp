@@ -152,6 +152,17 @@ private:
 
 bool windowSetComplete = false;
 
+// The leftovers of earlier runs go once the login is painted, or when the program ends before that.
+bool leftoversRemoved = true;
+
+void removeLeftoversOnce()
+{
+    if (leftoversRemoved)
+        return;
+    leftoversRemoved = true;
+    RemoveLeftoversOfEarlierRuns();
+}
+
 // The server's preparation on its own connection, started once dbconfig.ini is read.
 std::future<bool> serverPreparation;
 
@@ -250,8 +261,9 @@ bool StartProgram(const QString &executableFileName)
         return false;
     }
     startServerPreparation();
-    RemoveLeftoversOfEarlierRuns();
     CreateStartWindows();
+    leftoversRemoved = false;
+    new AfterFirstPaint(loginFrm, removeLeftoversOnce);
     return true;
 }
 
@@ -271,6 +283,7 @@ int RunDarvak(QApplication &app)
     SetEventLoopRunning(true);
     const int exitCode = QApplication::exec();
     SetEventLoopRunning(false);
+    removeLeftoversOnce();
     serverPreparation = {};
     DestroyWindowSet();
     return exitCode;

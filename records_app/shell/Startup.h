@@ -11,8 +11,9 @@ void PrepareApplication(QApplication &app);
 // The program's start before its event loop: refuses a second running copy of `executableFileName` in
 // the same installation folder for the same user (the copy's lock is kept until the process ends), reads
 // dbconfig.ini, applies the theme of app.ini, sets the server's preparation going on a second thread
-// (FinishServerPreparation) and creates the start of the window set. Returns false when the program has
-// ended on the way; no window exists then.
+// (FinishServerPreparation) and creates the start of the window set. The leftovers of earlier runs
+// (RemoveLeftoversOfEarlierRuns) go once the login window has been painted, or at the end of a run that
+// ended before. Returns false when the program has ended on the way; no window exists then.
 bool StartProgram(const QString &executableFileName);
 
 // Waits for the server's preparation that StartProgram set going on a connection of its own and lets its

@@ -31,6 +31,7 @@
 #include "records_app/shell/Startup.h"
 #include "foundation/ui/Themes.h"
 #include "foundation/core/appdir.h"
+#include "foundation/core/backup.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/processes.h"
 #include "tests/support/recordsprogram.h"
@@ -528,6 +529,30 @@ private slots:
         QCOMPARE(MainFrm->Image1->picture().size(), QSize(40, 30));
         QVERIFY(MainFrm->Image1->picture() != builtInBanner);
         QCOMPARE(_SourceFrm->infoMainImage->picture().convertToFormat(QImage::Format_RGB32), chassis);
+    }
+
+    // A partial dump of a run that was killed goes once the login window is painted: while the user
+    // logs in, not before the login appears.
+    void leftoverOfAKilledRunGoesOnceTheLoginIsPainted()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_left"));
+        QVERIFY(MakeBackupFolder());
+        const QString leftover = BackupFolder() + QStringLiteral(".1402-5-3, 9-7-5.sql.2147483646.partial");
+        installation.writeFile(QStringLiteral("backup/.1402-5-3, 9-7-5.sql.2147483646.partial"), "cut off");
+
+        QVERIFY(StartProgram(UnusedProgramName()));
+        QVERIFY(QFile::exists(leftover));
+        bool goneWhileTheLoginWaits = false;
+        const ModalAction logIn = LogIn();
+        ModalAnswer answer(Act(QStringLiteral("wait, then log in"), [&](QWidget *dialog) {
+            goneWhileTheLoginWaits = QTest::qWaitFor([&] { return !QFile::exists(leftover); }, 10000);
+            logIn.act(dialog);
+        }));
+        MainFrm->show();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY(LoggedIn);
+        QVERIFY(goneWhileTheLoginWaits);
     }
 
     void leavingTheLoginEndsTheProgram()
