@@ -37,8 +37,13 @@ QString WorkshopTitleCaption(const QString &workshopTitle)
 
 QString ReadWorkshopTitle()
 {
-    RunSql(AdminRowStatement(QStringLiteral("`admin_key`='appTitle'")), true);
-    return SharedQuery().FieldText(QStringLiteral("admin_value"));
+    return ReadWorkshopTitle(SharedQuery());
+}
+
+QString ReadWorkshopTitle(DbQuery &query)
+{
+    RunSqlOn(query, AdminRowStatement(QStringLiteral("`admin_key`='appTitle'")), true);
+    return query.FieldText(QStringLiteral("admin_value"));
 }
 
 std::optional<QString> ReadWorkshopTitleRow()
@@ -151,16 +156,19 @@ private:
 };
 } // namespace
 
-std::future<bool> PrepareServerSessionAhead(const ConnectionSettings &settings)
+std::future<ServerPreparation> PrepareServerSessionAhead(const ConnectionSettings &settings)
 {
     if (!settings.caFile.isEmpty())
         return {};
     return std::async(std::launch::async, [settings] {
         const PreparationConnection connection(settings);
+        ServerPreparation done;
         if (!connection.isOpen())
-            return false;
+            return done;
         DbQuery query(connection.name());
         PrepareServerSessionOn(query);
-        return true;
+        done.workshopTitle = ReadWorkshopTitle(query);
+        done.prepared = true;
+        return done;
     });
 }

@@ -20,8 +20,9 @@ inline const QString LoginUserName = QStringLiteral("admin");
 QString ProgramTitleCaption();
 QString WorkshopTitleCaption(const QString &workshopTitle);
 
-// The workshop title stored under "appTitle"; empty when there is none.
+// The workshop title stored under "appTitle"; empty when there is none. On the shared query or `query`.
 [[nodiscard]] QString ReadWorkshopTitle();
+[[nodiscard]] QString ReadWorkshopTitle(DbQuery &query);
 
 // The options window's reading of the title: every `admin` row, walked from the first, and the value of
 // the first whose key is exactly "appTitle" (letter case included, which the server's comparison
@@ -64,9 +65,16 @@ void PrepareServerSession();
 // The same statements on `query`'s connection.
 void PrepareServerSessionOn(DbQuery &query);
 
-// PrepareServerSession on a connection of its own, opened with `settings` on a second thread, so that
-// the start-up goes on meanwhile; the caller waits for the future before anything reads the tables. Its
-// value is false when that connection could not be opened: nothing was prepared, and the caller
-// prepares on its own connection once it has one. A statement that fails arrives from get() as its
-// DbError. For a workstation's settings (a CA file) the future is empty (not valid).
-[[nodiscard]] std::future<bool> PrepareServerSessionAhead(const ConnectionSettings &settings);
+// What PrepareServerSessionAhead did: `prepared` is false when its connection could not be opened
+// (nothing was prepared or read); otherwise the workshop title it read after the preparation.
+struct ServerPreparation {
+    bool prepared = false;
+    QString workshopTitle;
+};
+
+// PrepareServerSession on a connection of its own, opened with `settings` on a second thread, followed
+// by ReadWorkshopTitle there, so that the start-up goes on meanwhile; the caller waits for the future
+// before anything reads the tables. When that connection could not be opened the caller prepares on its
+// own connection once it has one. A statement that fails arrives from get() as its DbError. For a
+// workstation's settings (a CA file) the future is empty (not valid).
+[[nodiscard]] std::future<ServerPreparation> PrepareServerSessionAhead(const ConnectionSettings &settings);

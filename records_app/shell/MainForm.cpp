@@ -243,8 +243,7 @@ void TMainFrm::runStartup()
     MainDatMudle->SetConnectionFromConfig();
     if (!connectDatabase())
         return;
-    prepareServer();
-    showWorkshopTitle();
+    showWorkshopTitle(FinishServerPreparation());
     loadReplaceablePictures();
 
     loginFrm->exec();
@@ -275,14 +274,13 @@ bool TMainFrm::connectDatabase()
     return false;
 }
 
-void TMainFrm::prepareServer()
-{
-    FinishServerPreparation();
-}
-
 void TMainFrm::showWorkshopTitle()
 {
-    const QString title = ReadWorkshopTitle();
+    showWorkshopTitle(ReadWorkshopTitle());
+}
+
+void TMainFrm::showWorkshopTitle(const QString &title)
+{
     setWindowTitle(title.isEmpty() ? ProgramTitleCaption() : WorkshopTitleCaption(title));
 }
 

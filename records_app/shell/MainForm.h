@@ -59,8 +59,10 @@ public slots:
     void btnCloseClick();
 
 public:
-    // The caption with the workshop title of the `admin` table; the program's own caption without one.
+    // The caption with the workshop title of the `admin` table (or `title`, read already); the program's
+    // own caption without one.
     void showWorkshopTitle();
+    void showWorkshopTitle(const QString &title);
 
     // The parts that the login does not show: the menu and the built-in pictures that are not there
     // yet (a banner loaded from images/cover.jpg stays). The window is made without them and
@@ -77,7 +79,6 @@ private:
     void createMainMenu();
     // Connects MainDatMudle; on failure offers the administration tool, ends the program and returns false.
     bool connectDatabase();
-    void prepareServer();
     void loadReplaceablePictures();
     void showLogo();
     void runStartup();

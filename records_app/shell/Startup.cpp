@@ -164,7 +164,7 @@ void removeLeftoversOnce()
 }
 
 // The server's preparation on its own connection, started once dbconfig.ini is read.
-std::future<bool> serverPreparation;
+std::future<ServerPreparation> serverPreparation;
 
 void startServerPreparation()
 {
@@ -176,12 +176,16 @@ void startServerPreparation()
 }
 } // namespace
 
-void FinishServerPreparation()
+QString FinishServerPreparation()
 {
-    std::future<bool> ahead = std::move(serverPreparation);
-    if (ahead.valid() && ahead.get())
-        return;
+    std::future<ServerPreparation> ahead = std::move(serverPreparation);
+    if (ahead.valid()) {
+        const ServerPreparation done = ahead.get();
+        if (done.prepared)
+            return done.workshopTitle;
+    }
     PrepareServerSession();
+    return ReadWorkshopTitle();
 }
 
 void CreateStartWindows()

@@ -18,9 +18,9 @@ bool StartProgram(const QString &executableFileName);
 
 // Waits for the server's preparation that StartProgram set going on a connection of its own and lets its
 // error through (DbError); prepares on the program's connection instead (PrepareServerSession) when
-// there was none or its connection could not be opened. The start-up calls it once connected, before
-// anything reads the tables.
-void FinishServerPreparation();
+// there was none or its connection could not be opened. Returns the workshop title (ReadWorkshopTitle),
+// read after the preparation. The start-up calls it once connected, before anything reads the tables.
+QString FinishServerPreparation();
 
 // Creates the program's windows and its data module once each, in their fixed order; the main window
 // comes first and the data module only after the windows whose creation must not touch the database.

@@ -551,13 +551,16 @@ private slots:
             settings.caFile = QStringLiteral("/nonexistent/ca.pem");
         }
 
-        std::future<bool> ahead = PrepareServerSessionAhead(settings);
+        RunSql(QStringLiteral("UPDATE `admin` SET `admin_value`='کارگاه نمونه' WHERE `admin_key`='appTitle'"), false);
+        std::future<ServerPreparation> ahead = PrepareServerSessionAhead(settings);
         QString result;
         if (!ahead.valid()) {
             result = QStringLiteral("none");
         } else {
             try {
-                result = ahead.get() ? QStringLiteral("prepared") : QStringLiteral("not opened");
+                const ServerPreparation done = ahead.get();
+                result = done.prepared ? QStringLiteral("prepared") : QStringLiteral("not opened");
+                QCOMPARE(done.workshopTitle, done.prepared ? QStringLiteral("کارگاه نمونه") : QString());
             } catch (const DbError &) {
                 result = QStringLiteral("refused");
             }
