@@ -69,6 +69,10 @@ public:
     // CompleteWindowSet adds them once; nothing happens the second time.
     void CompleteWindow();
 
+    // The first show runs the start-up (FormShow, the login included) before the window is made on the
+    // screen; after an end on the way the window does not appear.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -86,6 +90,7 @@ private:
     void centreOnScreen();
 
     bool m_shownOnce = false;
+    bool m_centreOnShow = false;
     bool m_complete = false;
 };
 

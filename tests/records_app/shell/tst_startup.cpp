@@ -308,13 +308,21 @@ private slots:
             QStringLiteral("UPDATE `admin` SET `admin_value`='کارگاه O\\'Brien' WHERE `admin_key`='appTitle'"));
 
         QVERIFY(StartProgram(UnusedProgramName()));
-        ModalAnswer answer(LogIn());
+        // The main window comes on the screen after the login, not under it.
+        bool mainWindowUnderTheLogin = true;
+        const ModalAction logIn = LogIn();
+        ModalAnswer answer(Act(QStringLiteral("log in"), [&](QWidget *dialog) {
+            mainWindowUnderTheLogin = MainFrm->isVisible();
+            logIn.act(dialog);
+        }));
         MainFrm->show();
 
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QCOMPARE(WhatWasSeen(answer), QStringList{QStringLiteral("login")});
         QVERIFY(LoggedIn);
         QVERIFY(!ProgramEnded());
+        QVERIFY(!mainWindowUnderTheLogin);
+        QVERIFY(MainFrm->isVisible());
         QCOMPARE(AppDir(), installation.dir());
         QCOMPARE(MainFrm->windowTitle(),
                  title + QStringLiteral(" - ") + QStringLiteral("داروک") + QStringLiteral(" - ") + CompanyLine);
@@ -567,8 +575,9 @@ private slots:
         QCOMPARE(WhatWasSeen(answer), QStringList{QStringLiteral("login")});
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!LoggedIn);
-        // Nothing of the start-up ran after the end: no greeting yet.
+        // Nothing of the start-up ran after the end: no greeting yet, and no main window on the screen.
         QCOMPARE(MainFrm->dateLbl->text(), before);
+        QVERIFY(!MainFrm->isVisible());
     }
 
     void activationWithoutLoginEndsTheProgram()
