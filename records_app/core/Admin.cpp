@@ -1,10 +1,15 @@
 #include "records_app/core/Admin.h"
 
+#include <QSqlDatabase>
+#include <QUuid>
+
 #include "foundation/core/dbconfig.h"
 
 #include "foundation/core/dbquery.h"
+#include "foundation/core/errors.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/ConcurrentSave.h"
+#include "records_app/core/MainDataModule.h"
 #include "records_app/core/schema.h"
 
 namespace
@@ -32,8 +37,13 @@ QString WorkshopTitleCaption(const QString &workshopTitle)
 
 QString ReadWorkshopTitle()
 {
-    RunSql(AdminRowStatement(QStringLiteral("`admin_key`='appTitle'")), true);
-    return SharedQuery().FieldText(QStringLiteral("admin_value"));
+    return ReadWorkshopTitle(SharedQuery());
+}
+
+QString ReadWorkshopTitle(DbQuery &query)
+{
+    RunSqlOn(query, AdminRowStatement(QStringLiteral("`admin_key`='appTitle'")), true);
+    return query.FieldText(QStringLiteral("admin_value"));
 }
 
 std::optional<QString> ReadWorkshopTitleRow()
@@ -98,11 +108,68 @@ void PrepareServerSession()
     // tables: the programs of the computer that holds the server do that at their start.
     if (!DbCaFile.isEmpty())
         return;
-    RunSql(QStringLiteral("SET GLOBAL connect_timeout=864000"), false);
-    RunSql(QStringLiteral("SET GLOBAL wait_timeout=864000"), false);
-    RunSql(QStringLiteral("SET GLOBAL interactive_timeout=864000"), false);
-    CreateDeleteProcedures();
-    AddMissingSearchColumns();
-    UpgradeTables();
-    AddMissingSearchGrams();
+    PrepareServerSessionOn(SharedQuery());
+}
+
+void PrepareServerSessionOn(DbQuery &query)
+{
+    RunSqlOn(query,
+             QStringLiteral("SET GLOBAL connect_timeout=864000, wait_timeout=864000, interactive_timeout=864000"),
+             false);
+    CreateDeleteProcedures(query);
+    AddMissingSearchColumns(query);
+    UpgradeTables(query);
+    AddMissingSearchGrams(query);
+}
+
+namespace
+{
+// The second thread's connection, registered under a name of its own for as long as it lives.
+class PreparationConnection
+{
+public:
+    explicit PreparationConnection(const ConnectionSettings &settings)
+        : m_name(QStringLiteral("ServerPreparation-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QSqlDatabase connection = PrepareConnection(m_name, settings);
+        try {
+            OpenPreparedConnection(connection, QString());
+            ClearNoBackslashEscapesOn(m_name);
+            m_open = true;
+        } catch (const AppError &) {
+            // Not opened: the caller prepares on its own connection.
+        }
+    }
+    ~PreparationConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    PreparationConnection(const PreparationConnection &) = delete;
+    PreparationConnection &operator=(const PreparationConnection &) = delete;
+
+    bool isOpen() const { return m_open; }
+    QString name() const { return m_name; }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+} // namespace
+
+std::future<ServerPreparation> PrepareServerSessionAhead(const ConnectionSettings &settings)
+{
+    if (!settings.caFile.isEmpty())
+        return {};
+    return std::async(std::launch::async, [settings] {
+        const PreparationConnection connection(settings);
+        ServerPreparation done;
+        if (!connection.isOpen())
+            return done;
+        DbQuery query(connection.name());
+        PrepareServerSessionOn(query);
+        done.workshopTitle = ReadWorkshopTitle(query);
+        done.prepared = true;
+        return done;
+    });
 }

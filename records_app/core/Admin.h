@@ -1,12 +1,17 @@
 #pragma once
 
+#include <future>
 #include <optional>
 
 #include <QString>
 
+#include "foundation/core/connection.h"
+
+class DbQuery;
+
 // The `admin` table's settings (workshop title, login password digest) and the records program's
-// session preparation at start. Every function runs on the shared query of the data module and lets
-// DbError through.
+// session preparation at start. Every function runs on the shared query of the data module, unless it
+// says otherwise, and lets DbError through.
 
 // The one user name of the login.
 inline const QString LoginUserName = QStringLiteral("admin");
@@ -15,8 +20,9 @@ inline const QString LoginUserName = QStringLiteral("admin");
 QString ProgramTitleCaption();
 QString WorkshopTitleCaption(const QString &workshopTitle);
 
-// The workshop title stored under "appTitle"; empty when there is none.
+// The workshop title stored under "appTitle"; empty when there is none. On the shared query or `query`.
 [[nodiscard]] QString ReadWorkshopTitle();
+[[nodiscard]] QString ReadWorkshopTitle(DbQuery &query);
 
 // The options window's reading of the title: every `admin` row, walked from the first, and the value of
 // the first whose key is exactly "appTitle" (letter case included, which the server's comparison
@@ -53,5 +59,23 @@ void StorePasswordDigest(const QString &password);
 // The server preparation of every start: the connection time-outs of ten days (the program keeps its
 // one connection open while idle), the three delete procedures made again where they are missing or
 // differ from the program's text, and the tables brought up to date (AddMissingSearchColumns,
-// UpgradeTables) with the search grams (AddMissingSearchGrams).
+// UpgradeTables) with the search grams (AddMissingSearchGrams). Nothing on a workstation (a CA file in
+// dbconfig.ini): its account may do none of it.
 void PrepareServerSession();
+
+// The same statements on `query`'s connection.
+void PrepareServerSessionOn(DbQuery &query);
+
+// What PrepareServerSessionAhead did: `prepared` is false when its connection could not be opened
+// (nothing was prepared or read); otherwise the workshop title it read after the preparation.
+struct ServerPreparation {
+    bool prepared = false;
+    QString workshopTitle;
+};
+
+// PrepareServerSession on a connection of its own, opened with `settings` on a second thread, followed
+// by ReadWorkshopTitle there, so that the start-up goes on meanwhile; the caller waits for the future
+// before anything reads the tables. When that connection could not be opened the caller prepares on its
+// own connection once it has one. A statement that fails arrives from get() as its DbError. For a
+// workstation's settings (a CA file) the future is empty (not valid).
+[[nodiscard]] std::future<ServerPreparation> PrepareServerSessionAhead(const ConnectionSettings &settings);

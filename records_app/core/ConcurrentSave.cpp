@@ -83,18 +83,32 @@ ChassisLock::~ChassisLock()
 
 void UpgradeTables()
 {
+    UpgradeTables(SharedQuery());
+}
+
+void UpgradeTables(DbQuery &query)
+{
+    // One look at the catalogue for the three columns.
+    QStringList wanted;
+    for (const QString &table : versionedTables)
+        wanted << QStringLiteral("('") + EscapeSqlText(table) + QStringLiteral("','") +
+                      EscapeSqlText(VersionColumn(table)) + QStringLiteral("')");
+    RunSqlOn(query,
+             QStringLiteral("SELECT TABLE_NAME AS `table` FROM information_schema.COLUMNS WHERE "
+                            "TABLE_SCHEMA=DATABASE() AND (TABLE_NAME, COLUMN_NAME) IN (") +
+                 wanted.join(QLatin1Char(',')) + QLatin1Char(')'),
+             true);
+    QStringList present;
+    for (query.First(); !query.Eof(); query.Next())
+        present << query.FieldText(QStringLiteral("table"));
     for (const QString &table : versionedTables) {
-        RunSql(QStringLiteral("SELECT COUNT(*) AS `present` FROM information_schema.COLUMNS WHERE "
-                              "TABLE_SCHEMA=DATABASE() AND TABLE_NAME='") +
-                   EscapeSqlText(table) + QStringLiteral("' AND COLUMN_NAME='") + EscapeSqlText(VersionColumn(table)) +
-                   QStringLiteral("'"),
-               true);
-        if (SharedQuery().FieldInteger(QStringLiteral("present")) > 0)
+        if (present.contains(table))
             continue;
-        RunSql(QStringLiteral("ALTER TABLE ") + QuoteName(table) + QStringLiteral(" ADD COLUMN IF NOT EXISTS ") +
-                   QuoteName(VersionColumn(table)) + QStringLiteral(" INT NOT NULL DEFAULT 0 AFTER ") +
-                   QuoteName(ModifiedDateColumn(table)),
-               false);
+        RunSqlOn(query,
+                 QStringLiteral("ALTER TABLE ") + QuoteName(table) + QStringLiteral(" ADD COLUMN IF NOT EXISTS ") +
+                     QuoteName(VersionColumn(table)) + QStringLiteral(" INT NOT NULL DEFAULT 0 AFTER ") +
+                     QuoteName(ModifiedDateColumn(table)),
+                 false);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class DbQuery;
+
 // Saves of several workstations on one database: every edited record carries a version that each save
 // of an edit checks and raises in its transaction, and the saves of one chassis's colour visits (which
 // share one picture and take pen colours in turn) run one after another under a lock of the chassis.
@@ -57,8 +59,10 @@ private:
 };
 
 // Adds the version columns to a database made before they existed (a quick look at the catalogue
-// when they are there). Run at every start and after a restore of an older backup.
+// when they are there). Run at every start and after a restore of an older backup. Without a query it runs
+// on the shared query.
 void UpgradeTables();
+void UpgradeTables(DbQuery &query);
 
 // The workstations connected to the server now (their names, each with where it is connected from), for
 // a restore that replaces the data of every workstation.

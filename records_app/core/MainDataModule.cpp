@@ -28,13 +28,21 @@ TMainDatMudle::~TMainDatMudle()
     QSqlDatabase::removeDatabase(name);
 }
 
-void TMainDatMudle::SetConnectionFromConfig()
+ConnectionSettings ConfiguredConnectionSettings()
 {
     bool ok = false;
     const int port = DbPort.trimmed().toInt(&ok);
     if (!ok)
         throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(DbPort));
-    SetConnection(DbHost, port, DbUser, DbPassword, DbName, DbCaFile);
+    ConnectionSettings settings{DbHost, port, DbUser, DbPassword, DbName};
+    settings.caFile = DbCaFile;
+    return settings;
+}
+
+void TMainDatMudle::SetConnectionFromConfig()
+{
+    const ConnectionSettings settings = ConfiguredConnectionSettings();
+    SetConnection(settings.host, settings.port, settings.user, settings.password, settings.database, settings.caFile);
 }
 
 void TMainDatMudle::SetConnection(const QString &host, int port, const QString &user, const QString &password,

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "foundation/core/connection.h"
 #include "foundation/core/dbquery.h"
 
 // The data module: the program's one database connection and the shared query on it. It registers
@@ -44,6 +45,10 @@ private:
 };
 
 extern TMainDatMudle *MainDatMudle;
+
+// The connection settings of dbconfig.ini as read (DbHost, DbPort, DbUser, DbPassword, DbName, DbCaFile).
+// Throws AppError when DbPort is not a whole number.
+[[nodiscard]] ConnectionSettings ConfiguredConnectionSettings();
 
 // TMainDatMudle::ClearNoBackslashEscapes on the open connection registered as `connectionName` (a
 // connection of another thread made with the same settings).

@@ -89,19 +89,19 @@ QString expectedDescription(const DeleteProcedure &procedure)
 // The database's delete procedures as described above, by name, read from the server's own table of
 // routines, which keeps the parameter list and the body as they were written. A procedure made by
 // another account reads as different; so does every one when that table cannot be read.
-QMap<QString, QString> storedDescriptions()
+QMap<QString, QString> storedDescriptions(DbQuery &rows)
 {
     try {
-        RunSql(QStringLiteral("SELECT `name`, `param_list`, `body`, `is_deterministic`, `sql_data_access`, "
-                              "`security_type`, `definer`=CURRENT_USER() AS `ownDefiner` FROM `mysql`.`proc` WHERE "
-                              "`db`=DATABASE() AND `type`='PROCEDURE' AND `name` IN (") +
-                   nameList() + QLatin1Char(')'),
-               true);
+        RunSqlOn(rows,
+                 QStringLiteral("SELECT `name`, `param_list`, `body`, `is_deterministic`, `sql_data_access`, "
+                                "`security_type`, `definer`=CURRENT_USER() AS `ownDefiner` FROM `mysql`.`proc` WHERE "
+                                "`db`=DATABASE() AND `type`='PROCEDURE' AND `name` IN (") +
+                     nameList() + QLatin1Char(')'),
+                 true);
     } catch (const DbError &) {
         return {};
     }
     QMap<QString, QString> descriptions;
-    const DbQuery &rows = SharedQuery();
     for (int i = 1; i <= rows.RecordCount(); ++i) {
         const DbRow row = rows.Row(i);
         const QString characteristics =
@@ -268,20 +268,23 @@ QString CreateTriggerStatement(const QString &table, const GramTrigger &trigger)
 }
 
 // True when the grams table and every trigger exist, the triggers in the program's own text.
-bool SearchGramsComplete()
+bool SearchGramsComplete(DbQuery &query)
 {
-    RunSql(QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`TABLES` WHERE "
-                          "`TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='") +
-               EscapeSqlText(SearchGramTable) + QLatin1Char('\''),
-           true);
-    if (SharedQuery().FieldInteger(QStringLiteral("count")) != 1)
+    RunSqlOn(query,
+             QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`TABLES` WHERE "
+                            "`TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='") +
+                 EscapeSqlText(SearchGramTable) + QLatin1Char('\''),
+             true);
+    if (query.FieldInteger(QStringLiteral("count")) != 1)
         return false;
-    RunSql(QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
-                          "`ACTION_TIMING` AS `timing`, `EVENT_MANIPULATION` AS `event`, `ACTION_STATEMENT` AS `body` "
-                          "FROM `information_schema`.`TRIGGERS` WHERE `TRIGGER_SCHEMA`=DATABASE()"),
-           true);
+    RunSqlOn(
+        query,
+        QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
+                       "`ACTION_TIMING` AS `timing`, `EVENT_MANIPULATION` AS `event`, `ACTION_STATEMENT` AS `body` "
+                       "FROM `information_schema`.`TRIGGERS` WHERE `TRIGGER_SCHEMA`=DATABASE()"),
+        true);
     QMap<QString, QString> stored;
-    const DbQuery &rows = SharedQuery();
+    const DbQuery &rows = query;
     for (int i = 1; i <= rows.RecordCount(); ++i) {
         const DbRow row = rows.Row(i);
         stored.insert(row.Text(QStringLiteral("name")),
@@ -310,13 +313,19 @@ QStringList SearchColumnStatements()
 
 void AddMissingSearchColumns()
 {
-    RunSql(QStringLiteral("SELECT `TABLE_NAME` AS `tableName`, `GENERATION_EXPRESSION` AS `expression` FROM "
-                          "`information_schema`.`COLUMNS` WHERE `TABLE_SCHEMA`=DATABASE() AND `COLUMN_NAME` IN "
-                          "('information_chassisreversed', 'technical_chassisreversed', 'injector_chassisreversed')"),
-           true);
+    AddMissingSearchColumns(SharedQuery());
+}
+
+void AddMissingSearchColumns(DbQuery &query)
+{
+    RunSqlOn(query,
+             QStringLiteral("SELECT `TABLE_NAME` AS `tableName`, `GENERATION_EXPRESSION` AS `expression` FROM "
+                            "`information_schema`.`COLUMNS` WHERE `TABLE_SCHEMA`=DATABASE() AND `COLUMN_NAME` IN "
+                            "('information_chassisreversed', 'technical_chassisreversed', 'injector_chassisreversed')"),
+             true);
     QStringList trimmed;
     QStringList present;
-    const DbQuery &rows = SharedQuery();
+    const DbQuery &rows = query;
     for (int i = 1; i <= rows.RecordCount(); ++i) {
         const DbRow row = rows.Row(i);
         present << row.Text(QStringLiteral("tableName"));
@@ -325,9 +334,9 @@ void AddMissingSearchColumns()
     }
     for (const auto &[table, width] : ReversedChassisWidths()) {
         if (!present.contains(table))
-            RunSql(ReversedChassisStatement(table, width), false);
+            RunSqlOn(query, ReversedChassisStatement(table, width), false);
         else if (!trimmed.contains(table))
-            RunSql(TrimmedReversedChassisStatement(table, width), false);
+            RunSqlOn(query, TrimmedReversedChassisStatement(table, width), false);
     }
 }
 
@@ -359,10 +368,15 @@ QStringList SearchGramStatements()
 
 void AddMissingSearchGrams()
 {
-    if (SearchGramsComplete())
+    AddMissingSearchGrams(SharedQuery());
+}
+
+void AddMissingSearchGrams(DbQuery &query)
+{
+    if (SearchGramsComplete(query))
         return;
     for (const QString &statement : SearchGramStatements())
-        RunSql(statement, false);
+        RunSqlOn(query, statement, false);
 }
 
 QStringList DropSearchGramTriggerStatements()
@@ -383,7 +397,12 @@ QStringList DeleteProcedureStatements()
 
 QStringList OutdatedDeleteProcedures()
 {
-    const QMap<QString, QString> stored = storedDescriptions();
+    return OutdatedDeleteProcedures(SharedQuery());
+}
+
+QStringList OutdatedDeleteProcedures(DbQuery &query)
+{
+    const QMap<QString, QString> stored = storedDescriptions(query);
     QStringList outdated;
     for (const DeleteProcedure &procedure : deleteProcedures()) {
         if (stored.value(procedure.name) != expectedDescription(procedure))
@@ -394,12 +413,17 @@ QStringList OutdatedDeleteProcedures()
 
 void CreateDeleteProcedures()
 {
-    const QStringList outdated = OutdatedDeleteProcedures();
+    CreateDeleteProcedures(SharedQuery());
+}
+
+void CreateDeleteProcedures(DbQuery &query)
+{
+    const QStringList outdated = OutdatedDeleteProcedures(query);
     for (const DeleteProcedure &procedure : deleteProcedures()) {
         if (!outdated.contains(procedure.name))
             continue;
-        RunSql(dropStatement(procedure), false);
-        RunSql(createStatement(procedure), false);
+        RunSqlOn(query, dropStatement(procedure), false);
+        RunSqlOn(query, createStatement(procedure), false);
     }
 }
 

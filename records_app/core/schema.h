@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class DbQuery;
+
 // The names of the database's tables; statements put them in through QuoteName.
 inline const QString InformationTable = QStringLiteral("information");
 inline const QString InfoImageTable = QStringLiteral("info-image");
@@ -30,8 +32,9 @@ enum class GramField { Name = 1, Phone = 2, Plaque = 3, Chassis = 4 };
 QStringList SearchGramStatements();
 // Runs SearchGramStatements unless the table and every trigger exist in the program's text (a database
 // made before them, a restored backup, a trigger dropped or changed by hand). The start-up and the
-// restore call it.
+// restore call it. Without a query it runs on the shared query.
 void AddMissingSearchGrams();
+void AddMissingSearchGrams(DbQuery &query);
 // The statements that drop the triggers (a table with triggers cannot move to another database).
 QStringList DropSearchGramTriggerStatements();
 
@@ -40,8 +43,10 @@ QStringList DropSearchGramTriggerStatements();
 // reversed, with its index. Each statement does nothing where its column and index exist.
 QStringList SearchColumnStatements();
 // Runs SearchColumnStatements when one of their columns is missing (a database made or restored from a
-// backup of an earlier version). The start-up and the restore call it.
+// backup of an earlier version). The start-up and the restore call it. Without a query it runs on the
+// shared query.
 void AddMissingSearchColumns();
+void AddMissingSearchColumns(DbQuery &query);
 
 // The statements that drop and create the three delete procedures infoDel, techDel and injDel, in the
 // order they are run.
@@ -49,11 +54,14 @@ QStringList DeleteProcedureStatements();
 
 // The names of the delete procedures that are missing from the database or differ from the program's
 // own text (parameters, characteristics, body, or made by another account), read from the server's
-// table of routines on the shared query; all three when that table cannot be read.
+// table of routines on the shared query (or on `query`); all three when that table cannot be read.
 [[nodiscard]] QStringList OutdatedDeleteProcedures();
+[[nodiscard]] QStringList OutdatedDeleteProcedures(DbQuery &query);
 
 // Drops and creates, with their statements of DeleteProcedureStatements, the procedures that
 // OutdatedDeleteProcedures names; the others stay as they are, which spares the server the writes of
 // its catalogue at every start. The start-up calls it every time, so the procedures exist again in the
-// program's text even when they were dropped or changed by hand.
+// program's text even when they were dropped or changed by hand. Without a query it runs on the shared
+// query.
 void CreateDeleteProcedures();
+void CreateDeleteProcedures(DbQuery &query);

@@ -1,6 +1,7 @@
 #include "records_app/shell/MainForm.h"
 
 #include <exception>
+#include <utility>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -201,16 +202,26 @@ void TMainFrm::createMainMenu()
     connect(N26, &QAction::triggered, this, &TMainFrm::btnCloseClick);
 }
 
+void TMainFrm::setVisible(bool visible)
+{
+    if (visible && !m_shownOnce) {
+        m_shownOnce = true;
+        // The login is asked for before this window is made on the screen: the launcher cannot be used
+        // before it, and the login does not wait for this window; the window is complete by the time it
+        // appears.
+        FormShow();
+        if (ProgramEnded())
+            return;
+        m_centreOnShow = true;
+    }
+    QMainWindow::setVisible(visible);
+}
+
 void TMainFrm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (event->spontaneous() || m_shownOnce)
-        return;
-    m_shownOnce = true;
-    // Qt sends this event before the window appears on the screen, so the login is asked for before
-    // the launcher can be used; the window is complete by the time it appears.
-    FormShow();
-    centreOnScreen();
+    if (!event->spontaneous() && std::exchange(m_centreOnShow, false))
+        centreOnScreen();
 }
 
 void TMainFrm::centreOnScreen()
@@ -243,8 +254,7 @@ void TMainFrm::runStartup()
     MainDatMudle->SetConnectionFromConfig();
     if (!connectDatabase())
         return;
-    prepareServer();
-    showWorkshopTitle();
+    showWorkshopTitle(FinishServerPreparation());
     loadReplaceablePictures();
 
     loginFrm->exec();
@@ -275,14 +285,13 @@ bool TMainFrm::connectDatabase()
     return false;
 }
 
-void TMainFrm::prepareServer()
-{
-    PrepareServerSession();
-}
-
 void TMainFrm::showWorkshopTitle()
 {
-    const QString title = ReadWorkshopTitle();
+    showWorkshopTitle(ReadWorkshopTitle());
+}
+
+void TMainFrm::showWorkshopTitle(const QString &title)
+{
     setWindowTitle(title.isEmpty() ? ProgramTitleCaption() : WorkshopTitleCaption(title));
 }
 

@@ -59,13 +59,19 @@ public slots:
     void btnCloseClick();
 
 public:
-    // The caption with the workshop title of the `admin` table; the program's own caption without one.
+    // The caption with the workshop title of the `admin` table (or `title`, read already); the program's
+    // own caption without one.
     void showWorkshopTitle();
+    void showWorkshopTitle(const QString &title);
 
     // The parts that the login does not show: the menu and the built-in pictures that are not there
     // yet (a banner loaded from images/cover.jpg stays). The window is made without them and
     // CompleteWindowSet adds them once; nothing happens the second time.
     void CompleteWindow();
+
+    // The first show runs the start-up (FormShow, the login included) before the window is made on the
+    // screen; after an end on the way the window does not appear.
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -77,7 +83,6 @@ private:
     void createMainMenu();
     // Connects MainDatMudle; on failure offers the administration tool, ends the program and returns false.
     bool connectDatabase();
-    void prepareServer();
     void loadReplaceablePictures();
     void showLogo();
     void runStartup();
@@ -85,6 +90,7 @@ private:
     void centreOnScreen();
 
     bool m_shownOnce = false;
+    bool m_centreOnShow = false;
     bool m_complete = false;
 };
 

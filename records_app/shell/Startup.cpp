@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 #include <vector>
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include "records_app/shell/BackupForm.h"
 #include "records_app/shell/DateDiffForm.h"
 #include "records_app/shell/LoginForm.h"
+#include "records_app/core/Admin.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/shell/MainForm.h"
 #include "records_app/shell/OptionsForm.h"
@@ -149,7 +151,42 @@ private:
 };
 
 bool windowSetComplete = false;
+
+// The leftovers of earlier runs go once the login is painted, or when the program ends before that.
+bool leftoversRemoved = true;
+
+void removeLeftoversOnce()
+{
+    if (leftoversRemoved)
+        return;
+    leftoversRemoved = true;
+    RemoveLeftoversOfEarlierRuns();
+}
+
+// The server's preparation on its own connection, started once dbconfig.ini is read.
+std::future<ServerPreparation> serverPreparation;
+
+void startServerPreparation()
+{
+    try {
+        serverPreparation = PrepareServerSessionAhead(ConfiguredConnectionSettings());
+    } catch (const AppError &) {
+        // A port that is not a number: the main window's connection says so.
+    }
+}
 } // namespace
+
+QString FinishServerPreparation()
+{
+    std::future<ServerPreparation> ahead = std::move(serverPreparation);
+    if (ahead.valid()) {
+        const ServerPreparation done = ahead.get();
+        if (done.prepared)
+            return done.workshopTitle;
+    }
+    PrepareServerSession();
+    return ReadWorkshopTitle();
+}
 
 void CreateStartWindows()
 {
@@ -216,6 +253,7 @@ void ResetProgramState()
     LoginAccepted = false;
     ResetProgramEnd();
     ReleaseSingleCopyLock();
+    serverPreparation = {}; // waits for a preparation still under way
 }
 
 bool StartProgram(const QString &executableFileName)
@@ -226,8 +264,10 @@ bool StartProgram(const QString &executableFileName)
         EndProgram();
         return false;
     }
-    RemoveLeftoversOfEarlierRuns();
+    startServerPreparation();
     CreateStartWindows();
+    leftoversRemoved = false;
+    new AfterFirstPaint(loginFrm, removeLeftoversOnce);
     return true;
 }
 
@@ -247,6 +287,8 @@ int RunDarvak(QApplication &app)
     SetEventLoopRunning(true);
     const int exitCode = QApplication::exec();
     SetEventLoopRunning(false);
+    removeLeftoversOnce();
+    serverPreparation = {};
     DestroyWindowSet();
     return exitCode;
 }

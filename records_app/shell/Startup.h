@@ -9,10 +9,18 @@ class QApplication;
 void PrepareApplication(QApplication &app);
 
 // The program's start before its event loop: refuses a second running copy of `executableFileName` in
-// the same installation folder for the same user (the copy's lock is kept until the process ends), reads dbconfig.ini,
-// applies the theme of app.ini and creates the start of the window set. Returns false when the program has ended on the
-// way; no window exists then.
+// the same installation folder for the same user (the copy's lock is kept until the process ends), reads
+// dbconfig.ini, applies the theme of app.ini, sets the server's preparation going on a second thread
+// (FinishServerPreparation) and creates the start of the window set. The leftovers of earlier runs
+// (RemoveLeftoversOfEarlierRuns) go once the login window has been painted, or at the end of a run that
+// ended before. Returns false when the program has ended on the way; no window exists then.
 bool StartProgram(const QString &executableFileName);
+
+// Waits for the server's preparation that StartProgram set going on a connection of its own and lets its
+// error through (DbError); prepares on the program's connection instead (PrepareServerSession) when
+// there was none or its connection could not be opened. Returns the workshop title (ReadWorkshopTitle),
+// read after the preparation. The start-up calls it once connected, before anything reads the tables.
+QString FinishServerPreparation();
 
 // Creates the program's windows and its data module once each, in their fixed order; the main window
 // comes first and the data module only after the windows whose creation must not touch the database.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "records_app/core/Admin.h"
 #include "records_app/core/MainDataModule.h"
 #include "foundation/core/errors.h"
 #include "records_app/core/ConcurrentSave.h"
@@ -495,6 +496,93 @@ private slots:
         for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next())
             madeAgain << SharedQuery().FieldText(QStringLiteral("ROUTINE_NAME"));
         QCOMPARE(madeAgain, outdated);
+    }
+
+    // The start-up's preparation on a second thread with a connection of its own: an older database is
+    // brought up to date there; a connection that does not open prepares nothing and says so; a
+    // refused statement arrives from the future; a workstation gets no preparation at all.
+    void preparationAheadOnItsOwnConnection_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("the installation's account") << "installation"
+                                                    << "prepared";
+        QTest::newRow("a password that does not open") << "wrong password"
+                                                       << "not opened";
+        QTest::newRow("an account without the right to set the time-outs") << "limited"
+                                                                           << "refused";
+        QTest::newRow("a workstation") << "workstation"
+                                       << "none";
+    }
+
+    void preparationAheadOnItsOwnConnection()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, outcome);
+        REQUIRE_TEST_SERVER(server);
+        const QString routines = QStringLiteral("SELECT GROUP_CONCAT(ROUTINE_NAME ORDER BY ROUTINE_NAME) FROM "
+                                                "information_schema.ROUTINES WHERE ROUTINE_SCHEMA=DATABASE()");
+        const QString presentColumns =
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+                           "COLUMN_NAME IN ('technical_version', 'injector_chassisreversed')");
+        // An older database: a procedure, a version column and a search column missing, short time-outs.
+        RunSql(QStringLiteral("DROP PROCEDURE `injDel`"), false);
+        RunSql(QStringLiteral("ALTER TABLE `technical` DROP COLUMN `technical_version`"), false);
+        RunSql(QStringLiteral("ALTER TABLE `injector` DROP COLUMN `injector_chassisreversed`"), false);
+        RunSql(QStringLiteral("SET GLOBAL wait_timeout=28800"), false);
+
+        ConnectionSettings settings{server.host, server.port, server.user, server.password,
+                                    m_database->installation.database};
+        const QString limitedUser = QStringLiteral("dvk_prep_%1").arg(QCoreApplication::applicationPid());
+        const auto dropLimitedUser = qScopeGuard([&] {
+            if (account == QLatin1String("limited"))
+                RunSql(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost', '%1'@'127.0.0.1'").arg(limitedUser),
+                       false);
+        });
+        if (account == QLatin1String("wrong password")) {
+            settings.password = QStringLiteral("not the password");
+        } else if (account == QLatin1String("limited")) {
+            for (const QString &host : {QStringLiteral("localhost"), QStringLiteral("127.0.0.1")}) {
+                RunSql(QStringLiteral("CREATE USER '%1'@'%2' IDENTIFIED BY 'Limited-Pass-1'").arg(limitedUser, host),
+                       false);
+                RunSql(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'%3'")
+                           .arg(m_database->installation.database, limitedUser, host),
+                       false);
+            }
+            settings.user = limitedUser;
+            settings.password = QStringLiteral("Limited-Pass-1");
+        } else if (account == QLatin1String("workstation")) {
+            settings.caFile = QStringLiteral("/nonexistent/ca.pem");
+        }
+
+        RunSql(QStringLiteral("UPDATE `admin` SET `admin_value`='کارگاه نمونه' WHERE `admin_key`='appTitle'"), false);
+        std::future<ServerPreparation> ahead = PrepareServerSessionAhead(settings);
+        QString result;
+        if (!ahead.valid()) {
+            result = QStringLiteral("none");
+        } else {
+            try {
+                const ServerPreparation done = ahead.get();
+                result = done.prepared ? QStringLiteral("prepared") : QStringLiteral("not opened");
+                QCOMPARE(done.workshopTitle, done.prepared ? QStringLiteral("کارگاه نمونه") : QString());
+            } catch (const DbError &) {
+                result = QStringLiteral("refused");
+            }
+        }
+        QCOMPARE(result, outcome);
+
+        const bool prepared = outcome == QLatin1String("prepared");
+        QCOMPARE(value(routines),
+                 prepared ? QStringLiteral("infoDel,injDel,techDel") : QStringLiteral("infoDel,techDel"));
+        QCOMPARE(value(presentColumns), prepared ? QStringLiteral("2") : QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("SELECT @@GLOBAL.wait_timeout")),
+                 prepared ? QStringLiteral("864000") : QStringLiteral("28800"));
+        if (!prepared) {
+            // The start-up prepares on its own connection then, as this one.
+            PrepareServerSessionOn(SharedQuery());
+            QCOMPARE(value(routines), QStringLiteral("infoDel,injDel,techDel"));
+        }
+        columnKinds();
     }
 };
 

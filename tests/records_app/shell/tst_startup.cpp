@@ -31,6 +31,7 @@
 #include "records_app/shell/Startup.h"
 #include "foundation/ui/Themes.h"
 #include "foundation/core/appdir.h"
+#include "foundation/core/backup.h"
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/processes.h"
 #include "tests/support/recordsprogram.h"
@@ -307,13 +308,21 @@ private slots:
             QStringLiteral("UPDATE `admin` SET `admin_value`='کارگاه O\\'Brien' WHERE `admin_key`='appTitle'"));
 
         QVERIFY(StartProgram(UnusedProgramName()));
-        ModalAnswer answer(LogIn());
+        // The main window comes on the screen after the login, not under it.
+        bool mainWindowUnderTheLogin = true;
+        const ModalAction logIn = LogIn();
+        ModalAnswer answer(Act(QStringLiteral("log in"), [&](QWidget *dialog) {
+            mainWindowUnderTheLogin = MainFrm->isVisible();
+            logIn.act(dialog);
+        }));
         MainFrm->show();
 
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QCOMPARE(WhatWasSeen(answer), QStringList{QStringLiteral("login")});
         QVERIFY(LoggedIn);
         QVERIFY(!ProgramEnded());
+        QVERIFY(!mainWindowUnderTheLogin);
+        QVERIFY(MainFrm->isVisible());
         QCOMPARE(AppDir(), installation.dir());
         QCOMPARE(MainFrm->windowTitle(),
                  title + QStringLiteral(" - ") + QStringLiteral("داروک") + QStringLiteral(" - ") + CompanyLine);
@@ -530,6 +539,30 @@ private slots:
         QCOMPARE(_SourceFrm->infoMainImage->picture().convertToFormat(QImage::Format_RGB32), chassis);
     }
 
+    // A partial dump of a run that was killed goes once the login window is painted: while the user
+    // logs in, not before the login appears.
+    void leftoverOfAKilledRunGoesOnceTheLoginIsPainted()
+    {
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_left"));
+        QVERIFY(MakeBackupFolder());
+        const QString leftover = BackupFolder() + QStringLiteral(".1402-5-3, 9-7-5.sql.2147483646.partial");
+        installation.writeFile(QStringLiteral("backup/.1402-5-3, 9-7-5.sql.2147483646.partial"), "cut off");
+
+        QVERIFY(StartProgram(UnusedProgramName()));
+        QVERIFY(QFile::exists(leftover));
+        bool goneWhileTheLoginWaits = false;
+        const ModalAction logIn = LogIn();
+        ModalAnswer answer(Act(QStringLiteral("wait, then log in"), [&](QWidget *dialog) {
+            goneWhileTheLoginWaits = QTest::qWaitFor([&] { return !QFile::exists(leftover); }, 10000);
+            logIn.act(dialog);
+        }));
+        MainFrm->show();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY(LoggedIn);
+        QVERIFY(goneWhileTheLoginWaits);
+    }
+
     void leavingTheLoginEndsTheProgram()
     {
         REQUIRE_TEST_SERVER(server);
@@ -542,8 +575,9 @@ private slots:
         QCOMPARE(WhatWasSeen(answer), QStringList{QStringLiteral("login")});
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!LoggedIn);
-        // Nothing of the start-up ran after the end: no greeting yet.
+        // Nothing of the start-up ran after the end: no greeting yet, and no main window on the screen.
         QCOMPARE(MainFrm->dateLbl->text(), before);
+        QVERIFY(!MainFrm->isVisible());
     }
 
     void activationWithoutLoginEndsTheProgram()
