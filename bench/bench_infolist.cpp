@@ -31,6 +31,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +43,8 @@
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/core/schema.h"
+#include "records_app/core/CarFile.h"
+#include "records_app/records/CarFileForm.h"
 #include "records_app/records/InfoListForm.h"
 #include "bench/recordsfill.h"
 #include "tests/support/testinstallation.h"
@@ -301,16 +304,13 @@ void printSearches(const char *title, const SetFigures &small, const SetFigures 
     std::printf("\n");
 }
 
-// The client running the count and the page of `kind` in one session, per run (its start-up apart).
-double clientMs(const TestServer &server, const QString &database, const RecordKind &kind,
-                const QString &filter = QString(), int rowLimit = PageRows)
+// The client running `statements` `repeats` times in one session, per run, its start-up (a session
+// running nothing, just before) not counted.
+double clientScriptMs(const TestServer &server, const QString &database, const QString &statements, int repeats)
 {
     MariaDbOptionFile options(server.user, server.password, server.host, server.port);
-    ListView view;
-    view.rowLimit = rowLimit;
-    const QString statements = CountStatement(kind, filter) + u';' + ListStatement(kind, filter, view) + u';';
     QString script;
-    for (int i = 0; i <= Runs; ++i)
+    for (int i = 0; i < repeats; ++i)
         script += statements;
     const auto run = [&](const QString &sql) {
         QElapsedTimer clock;
@@ -322,8 +322,62 @@ double clientMs(const TestServer &server, const QString &database, const RecordK
         return clock.nsecsElapsed() / 1e6;
     };
     const double startUp = run(QStringLiteral("DO 0"));
-    return (run(script) - startUp) / (Runs + 1);
+    return (run(script) - startUp) / repeats;
 }
+
+// The client running the count and the page of `kind` in one session, per run (its start-up apart).
+double clientMs(const TestServer &server, const QString &database, const RecordKind &kind,
+                const QString &filter = QString(), int rowLimit = PageRows)
+{
+    ListView view;
+    view.rowLimit = rowLimit;
+    return clientScriptMs(server, database,
+                          CountStatement(kind, filter) + u';' + ListStatement(kind, filter, view) + u';', Runs + 1);
+}
+
+// The car's file of CarFileChassis: from show() until its timeline is painted, against the client running
+// the file's statements (the three kinds' records and the picture), runs alternated.
+void measureCarFile(const TestServer &server, const QString &database)
+{
+    CarFileFrm = new TCarFileFrm;
+    CarFileFrm->SetChassis(CarFileChassis, false);
+    const auto open = [] {
+        PaintCounter painted(CarFileFrm->timelineGrid->viewport());
+        QElapsedTimer clock;
+        clock.start();
+        CarFileFrm->show();
+        if (!QTest::qWaitForWindowExposed(CarFileFrm))
+            std::fprintf(stderr, "the car's file was not exposed\n");
+        while (painted.paints == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        CarFileFrm->hide();
+        QCoreApplication::processEvents();
+        return ms;
+    };
+    open(); // warm
+    QString statements;
+    for (const RecordKind *kind : {&ColourKind(), &TechnicalKind(), &InjectorKind()})
+        statements += CarRecordsStatement(*kind, CarFileChassis) + u';';
+    for (const CarRecord &record : CarFileFrm->Records())
+        if (record.kind->hasPicture) {
+            statements +=
+                QStringLiteral("SELECT * FROM `info-image` WHERE `info-image_id`=%1 LIMIT 1;").arg(record.pictureId);
+            break;
+        }
+    const qsizetype records = CarFileFrm->Records().size();
+    QList<double> window, client;
+    for (int i = 0; i < Runs; ++i) {
+        window << open();
+        client << clientScriptMs(server, database, statements, 5);
+    }
+    std::printf("\ncar's file of %s (%lld records): window %.1f ms (exposed, painted), client %.1f ms, ratio %.2f\n",
+                qPrintable(CarFileChassis), qlonglong(records), median(window), median(client),
+                median(window) / median(client));
+    delete CarFileFrm;
+    CarFileFrm = nullptr;
+}
+
 // The server's count of SELECT statements begun (its own status read is one of them).
 qint64 selectStatements(const TestServer &server)
 {
@@ -517,6 +571,7 @@ int main(int argc, char **argv)
                     window.count / client, window.block);
     }
 
+    measureCarFile(*server, big.name);
     measureQuickSearch(*server, big.name, bigSet.searches.at(4).criteria.phoneNumber);
 
     InfoListFrm->PageControl1->setCurrentIndex(0);
