@@ -10,12 +10,15 @@
 // - a quick search keystroke of the colour tab against the client running its statements, the time from
 //   the last key to the first row shown, and the reads ten quickly typed characters start;
 // - cursor moves through the colour list, each loading its picture and painting, against bare reads.
-// Each figure is the median of Runs runs, warm (after a first run that reads the data in); the big and
-// small databases are measured one after the other (the lists' connections keep their database).
+// Each figure is the median of Runs runs after a first one; the searches are measured warm and each
+// after full scans of the other two tables (the buffer pool holding their pages). The big and small
+// databases are measured one after the other (the lists' connections keep their database).
 //
 // Run: source the variables of a test server (DARVAK_TEST_DB_*), QT_QPA_PLATFORM=offscreen, then
-// build-dir/bench/bench_infolist [rows]   (rows per table, 100000 by default). Two throwaway databases
-// are made and dropped.
+// build-dir/bench/bench_infolist [rows] [--keep] [--fill-only]   (rows per table, 100000 by default).
+// The tables are filled on the server, set-based (the fill time is printed). --keep leaves the big
+// database on the server under a name of its row count and reuses it at the next run when its tables
+// hold those rows; --fill-only makes that database and ends. The small database is made and dropped.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -28,16 +31,20 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "foundation/core/console.h"
 #include "foundation/core/sqlfunctions.h"
+#include "foundation/core/textnormal.h"
 #include "foundation/ui/PictureBox.h"
 #include "foundation/ui/persianui.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/core/schema.h"
+#include "records_app/core/CarFile.h"
+#include "records_app/records/CarFileForm.h"
 #include "records_app/records/InfoListForm.h"
 #include "bench/recordsfill.h"
 #include "tests/support/testinstallation.h"
@@ -132,17 +139,36 @@ Timing timeRead(TInfoListFrm::ListTab &tab, const std::function<void()> &start)
     return {pageMs, countMs, watch.stop()};
 }
 
-Timing medianRead(TInfoListFrm::ListTab &tab, const std::function<void()> &start)
+// The median figures of Runs runs after a first one; `before` (when given) runs before each, untimed.
+Timing medianRead(TInfoListFrm::ListTab &tab, const std::function<void()> &start,
+                  const std::function<void()> &before = {})
 {
+    if (before)
+        before();
     timeRead(tab, start); // warm
     QList<double> page, count, block;
     for (int i = 0; i < Runs; ++i) {
+        if (before)
+            before();
         const Timing t = timeRead(tab, start);
         page << t.page;
         count << t.count;
         block << t.block;
     }
     return {median(page), median(count), *std::max_element(block.begin(), block.end())};
+}
+
+// Reads the technical and injector tables whole on a connection of the bench's own: the buffer pool
+// then holds their pages rather than the colour table's.
+std::function<void()> fullScan(const TestServer &server, const QString &database)
+{
+    return [server, database] {
+        QSqlDatabase db = server.connect(QStringLiteral("bench-scan"), database);
+        QSqlQuery query(db);
+        for (const char *table : {"technical", "injector"})
+            runFillStatement(query, QStringLiteral("SELECT SUM(LENGTH(`%1_description`) + LENGTH(`%1_name`)) FROM `%1`")
+                                        .arg(QLatin1String(table)));
+    };
 }
 
 // Opens the lists window on `database`, exposed.
@@ -197,32 +223,53 @@ struct Search {
     SearchCriteria criteria;
 };
 
-QList<Search> searches(int rows)
+// `text` with Arabic yeh and kaf.
+QString InArabicLetters(QString text)
 {
-    const int id = rows / 2 + 7;
+    return text.replace(QChar(0x06CC), QChar(0x064A)).replace(QChar(0x06A9), QChar(0x0643));
+}
+
+// The searches of the colour tab, for the values of a record of the middle of `database`: its whole
+// chassis and the chassis' last 6 characters, its owner's name typed in Persian and in Arabic letters
+// (a record whose name has yeh or kaf), its phone and its plate.
+QList<Search> searches(const TestServer &server, const QString &database, int rows)
+{
+    QSqlDatabase db = server.connect(QStringLiteral("bench-values"), database);
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SELECT `information_name`, `information_phonenumber`, `information_plaqueinfo`, "
+                              "`information_chassisnumber` FROM `information` WHERE `information_id` >= %1 "
+                              "AND (`information_name` LIKE '%ی%' OR `information_name` LIKE '%ي%') "
+                              "AND `information_chassisnumber` <> '%2' ORDER BY `information_id` LIMIT 1")
+                   .arg(rows / 2 + 7)
+                   .arg(CarFileChassis));
+    if (!query.next())
+        std::fprintf(stderr, "no record to search for: %s\n", qPrintable(query.lastError().text()));
+    const QString name = NormalizePersianText(query.value(0).toString());
     QList<Search> list;
     SearchCriteria chassis;
-    chassis.chassis = BenchChassis(id);
+    chassis.chassis = query.value(3).toString();
     list << Search{"chassis, 17 characters", chassis};
-    chassis.chassis = BenchChassis(id).right(6);
+    chassis.chassis = chassis.chassis.right(6);
     list << Search{"chassis, last 6", chassis};
-    SearchCriteria name;
-    name.name = QStringLiteral("مشتری %1").arg(id);
-    list << Search{"name (Persian letters)", name};
-    name.name = QStringLiteral("مشتري %1").arg(id);
-    list << Search{"name (Arabic letters)", name};
+    SearchCriteria byName;
+    byName.name = name;
+    list << Search{"name (Persian letters)", byName};
+    byName.name = InArabicLetters(name);
+    list << Search{"name (Arabic letters)", byName};
     SearchCriteria phone;
-    phone.phoneNumber = QStringLiteral("0912%1").arg(id);
+    phone.phoneNumber = query.value(1).toString();
     list << Search{"phone", phone};
     SearchCriteria plate;
-    plate.plaque = QStringLiteral("ایران %1").arg(id);
+    plate.plaque = NormalizePersianText(query.value(2).toString());
     list << Search{"plate", plate};
     return list;
 }
 
 struct SetFigures {
     double opening = 0;
-    QList<Timing> searches;
+    QList<Search> searches;
+    QList<Timing> warm;    // the searches with the colour table's pages in the buffer pool
+    QList<Timing> scanned; // each after full scans of the other two tables
 };
 
 SetFigures measureSet(const TestServer &server, const QString &database, int rows)
@@ -230,22 +277,40 @@ SetFigures measureSet(const TestServer &server, const QString &database, int row
     openList(server, database);
     SetFigures figures;
     figures.opening = openingMs();
-    for (const Search &search : searches(rows))
-        figures.searches << medianRead(InfoListFrm->info, [&search] { InfoListFrm->Search(search.criteria); });
+    figures.searches = searches(server, database, rows);
+    for (const Search &search : figures.searches) {
+        const auto start = [&search] { InfoListFrm->Search(search.criteria); };
+        figures.warm << medianRead(InfoListFrm->info, start);
+        figures.scanned << medianRead(InfoListFrm->info, start, fullScan(server, database));
+    }
     closeList();
     return figures;
 }
 
-// The client running the count and the page of `kind` in one session, per run (its start-up apart).
-double clientMs(const TestServer &server, const QString &database, const RecordKind &kind,
-                const QString &filter = QString(), int rowLimit = PageRows)
+void printSearches(const char *title, const SetFigures &small, const SetFigures &big, QList<Timing> SetFigures::*which)
+{
+    std::printf("\n%-24s %10s %10s %7s %10s %10s %7s %12s\n", title, "page 10k", "page big", "ratio", "count 10k",
+                "count big", "ratio", "block ms big");
+    for (int i = 0; i < big.searches.size(); ++i) {
+        const Timing &s = (small.*which).at(i);
+        const Timing &b = (big.*which).at(i);
+        std::printf("%-24s %10.1f %10.1f %7.2f %10.1f %10.1f %7.2f %12.1f\n", big.searches.at(i).name, s.page, b.page,
+                    b.page / s.page, s.count, b.count, b.count / s.count, b.block);
+    }
+    std::printf("%-24s", "searched for (big):");
+    for (const Search &search : big.searches)
+        std::printf(" [%s]", qPrintable(search.criteria.chassis + search.criteria.name + search.criteria.phoneNumber +
+                                        search.criteria.plaque));
+    std::printf("\n");
+}
+
+// The client running `statements` `repeats` times in one session, per run, its start-up (a session
+// running nothing, just before) not counted.
+double clientScriptMs(const TestServer &server, const QString &database, const QString &statements, int repeats)
 {
     MariaDbOptionFile options(server.user, server.password, server.host, server.port);
-    ListView view;
-    view.rowLimit = rowLimit;
-    const QString statements = CountStatement(kind, filter) + u';' + ListStatement(kind, filter, view) + u';';
     QString script;
-    for (int i = 0; i <= Runs; ++i)
+    for (int i = 0; i < repeats; ++i)
         script += statements;
     const auto run = [&](const QString &sql) {
         QElapsedTimer clock;
@@ -257,17 +322,79 @@ double clientMs(const TestServer &server, const QString &database, const RecordK
         return clock.nsecsElapsed() / 1e6;
     };
     const double startUp = run(QStringLiteral("DO 0"));
-    return (run(script) - startUp) / (Runs + 1);
+    return (run(script) - startUp) / repeats;
 }
+
+// The client running the count and the page of `kind` in one session, per run (its start-up apart).
+double clientMs(const TestServer &server, const QString &database, const RecordKind &kind,
+                const QString &filter = QString(), int rowLimit = PageRows)
+{
+    ListView view;
+    view.rowLimit = rowLimit;
+    return clientScriptMs(server, database,
+                          CountStatement(kind, filter) + u';' + ListStatement(kind, filter, view) + u';', Runs + 1);
+}
+
+// The car's file of CarFileChassis: from show() until its timeline is painted, against the client running
+// the file's statements (the three kinds' records and the picture), runs alternated.
+void measureCarFile(const TestServer &server, const QString &database)
+{
+    CarFileFrm = new TCarFileFrm;
+    CarFileFrm->SetChassis(CarFileChassis, false);
+    const auto open = [] {
+        PaintCounter painted(CarFileFrm->timelineGrid->viewport());
+        QElapsedTimer clock;
+        clock.start();
+        CarFileFrm->show();
+        if (!QTest::qWaitForWindowExposed(CarFileFrm))
+            std::fprintf(stderr, "the car's file was not exposed\n");
+        while (painted.paints == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        CarFileFrm->hide();
+        QCoreApplication::processEvents();
+        return ms;
+    };
+    open(); // warm
+    QString statements;
+    for (const RecordKind *kind : {&ColourKind(), &TechnicalKind(), &InjectorKind()})
+        statements += CarRecordsStatement(*kind, CarFileChassis) + u';';
+    for (const CarRecord &record : CarFileFrm->Records())
+        if (record.kind->hasPicture) {
+            statements +=
+                QStringLiteral("SELECT * FROM `info-image` WHERE `info-image_id`=%1 LIMIT 1;").arg(record.pictureId);
+            break;
+        }
+    const qsizetype records = CarFileFrm->Records().size();
+    QList<double> window, client;
+    for (int i = 0; i < Runs; ++i) {
+        window << open();
+        client << clientScriptMs(server, database, statements, 5);
+    }
+    std::printf("\ncar's file of %s (%lld records): window %.1f ms (exposed, painted), client %.1f ms, ratio %.2f\n",
+                qPrintable(CarFileChassis), qlonglong(records), median(window), median(client),
+                median(window) / median(client));
+    delete CarFileFrm;
+    CarFileFrm = nullptr;
+}
+
+// The server's count of SELECT statements begun (its own status read is one of them).
+qint64 selectStatements(const TestServer &server)
+{
+    QSqlDatabase db = server.connect(QStringLiteral("bench-status"));
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Com_select'"));
+    return query.next() ? query.value(1).toLongLong() : 0;
+}
+
 // The quick search of the colour tab: one keystroke completing `typed` (the pause set to 0) against the
 // client running its count and page; the time from the key to the first row painted with the window's
 // own pause; and how many reads ten quickly typed characters start and complete.
-void measureQuickSearch(const TestServer &server, const QString &database, int rows)
+void measureQuickSearch(const TestServer &server, const QString &database, const QString &typed)
 {
     TInfoListFrm::ListTab &tab = InfoListFrm->info;
     InfoListFrm->PageControl1->setCurrentIndex(0);
     tab.rowLimitBox->setValue(DefaultRowLimit);
-    const QString typed = QStringLiteral("0912%1").arg(rows / 2 + 7);
     const auto typeAll = [&tab](const QString &text) {
         tab.quickSearchBox->clear();
         tab.quickSearchBox->setFocus();
@@ -302,56 +429,131 @@ void measureQuickSearch(const TestServer &server, const QString &database, int r
         QObject::connect(tab.model, &RecordListModel::countStarted, [&started] { ++started; });
     const QMetaObject::Connection shown =
         QObject::connect(tab.model, &RecordListModel::pageShown, [&completed] { ++completed; });
+    const QMetaObject::Connection counted =
+        QObject::connect(tab.model, &RecordListModel::countChanged, [&completed] { ++completed; });
+    const qint64 selectsBefore = selectStatements(server);
     timeRead(tab, [&] {
         typeAll((typed + QStringLiteral("0000000000")).left(10));
         waitForSearch();
     });
+    const qint64 selects = selectStatements(server) - selectsBefore - 1;
     QObject::disconnect(reads);
     QObject::disconnect(shown);
-    std::printf("ten characters typed quickly: %d reads started, %d completed\n", started, completed);
+    QObject::disconnect(counted);
+    std::printf("ten characters typed quickly: %d reads started, %d statements completed (page and count); the "
+                "server began %lld SELECT statements meanwhile (with the current row's picture and counts)\n",
+                started, completed, selects);
 }
+
+// The big database. Kept (`keep`): one named by its row count, reused when its tables hold the rows
+// of a fill (else made again) and left on the server; otherwise a throwaway one, dropped at the end.
+class BigDatabase
+{
+public:
+    BigDatabase(const TestServer &server, int rows, bool keep) : m_server(server), m_keep(keep)
+    {
+        if (!keep) {
+            name = server.createDatabase(QStringLiteral("bench_infolist_big"));
+            ok = prepare(rows);
+            return;
+        }
+        name = QStringLiteral("bench_infolist_keep_%1").arg(rows);
+        if (holdsFill(rows)) {
+            std::printf("kept database %s reused\n", qPrintable(name));
+            ok = true;
+            return;
+        }
+        server.dropDatabase(name);
+        QSqlDatabase db = server.connect(QStringLiteral("bench-admin"));
+        QSqlQuery query(db);
+        ok = runFillStatement(query, QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET utf8mb4 COLLATE "
+                                                    "utf8mb4_unicode_ci")
+                                         .arg(name)) &&
+             prepare(rows);
+    }
+    ~BigDatabase()
+    {
+        if (!m_keep)
+            m_server.dropDatabase(name);
+    }
+
+    QString name;
+    bool ok = false;
+
+private:
+    bool prepare(int rows)
+    {
+        const QString error = LoadSqlScript(m_server, name, TableScriptPath());
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "table script: %s\n", qPrintable(error));
+            return false;
+        }
+        QElapsedTimer filling;
+        filling.start();
+        if (!fill(m_server, name, rows))
+            return false;
+        std::printf("filled %d rows per table in %.1f s\n", rows, filling.elapsed() / 1000.0);
+        return true;
+    }
+
+    bool holdsFill(int rows)
+    {
+        QSqlDatabase db = m_server.connect(QStringLiteral("bench-admin"));
+        QSqlQuery query(db);
+        const QString count = QStringLiteral("(SELECT COUNT(*) FROM `%1`.`%2`)");
+        return query.exec(QStringLiteral("SELECT %1 = %5 AND %2 = %6 AND %3 = %6 AND %4 = %6")
+                              .arg(count.arg(name, QStringLiteral("info-image")),
+                                   count.arg(name, QStringLiteral("information")),
+                                   count.arg(name, QStringLiteral("technical")),
+                                   count.arg(name, QStringLiteral("injector")))
+                              .arg(Pictures)
+                              .arg(rows)) &&
+               query.next() && query.value(0).toInt() == 1;
+    }
+
+    TestServer m_server;
+    bool m_keep;
+};
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     PreparePersianApplication(app);
-    const int rows = argc > 1 ? std::max(SmallRows, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
+    const QStringList arguments = app.arguments().mid(1);
+    const bool keep = arguments.contains(QStringLiteral("--keep"));
+    const bool fillOnly = arguments.contains(QStringLiteral("--fill-only")); // makes the kept database only
+    int rows = 100000;
+    for (const QString &argument : arguments)
+        if (!argument.startsWith(QLatin1Char('-')))
+            rows = std::max(SmallRows, argument.toInt());
     const std::optional<TestServer> server = TestServer::fromEnvironment();
     if (!server) {
         std::fprintf(stderr, "set the DARVAK_TEST_DB_* variables of a test server first\n");
         return 1;
     }
-    TestInstallation big(*server, QStringLiteral("bench_infolist_big"));
     TestInstallation small(*server, QStringLiteral("bench_infolist_small"));
-    if (!big.loadError.isEmpty() || !small.loadError.isEmpty()) {
-        std::fprintf(stderr, "table script: %s%s\n", qPrintable(big.loadError), qPrintable(small.loadError));
+    if (!small.loadError.isEmpty()) {
+        std::fprintf(stderr, "table script: %s\n", qPrintable(small.loadError));
         return 1;
     }
-    QElapsedTimer filling;
-    filling.start();
-    if (!fill(*server, big.database, rows) || !fill(*server, small.database, SmallRows))
+    if (!fill(*server, small.database, SmallRows))
         return 1;
-    std::printf("filled %d rows per table (and %d for the small set) in %.1f s\n", rows, SmallRows,
-                filling.elapsed() / 1000.0);
-
+    const BigDatabase big(*server, rows, keep || fillOnly);
+    if (!big.ok)
+        return 1;
+    if (fillOnly)
+        return 0;
     const SetFigures smallSet = measureSet(*server, small.database, SmallRows);
-    const SetFigures bigSet = measureSet(*server, big.database, rows);
+    const SetFigures bigSet = measureSet(*server, big.name, rows);
     std::printf("\n%-24s %10s %10s %7s   (window exposed, painting counted, median of %d)\n", "", "10000 ms", "big ms",
                 "ratio", Runs);
     std::printf("%-24s %10.1f %10.1f %7.2f\n", "opening (3 tabs + counts)", smallSet.opening, bigSet.opening,
                 bigSet.opening / smallSet.opening);
-    const QList<Search> names = searches(rows);
-    std::printf("\n%-24s %10s %10s %7s %10s %10s %7s %12s\n", "colour search", "page 10k", "page big", "ratio",
-                "count 10k", "count big", "ratio", "block ms big");
-    for (int i = 0; i < names.size(); ++i) {
-        const Timing &s = smallSet.searches.at(i);
-        const Timing &b = bigSet.searches.at(i);
-        std::printf("%-24s %10.1f %10.1f %7.2f %10.1f %10.1f %7.2f %12.1f\n", names.at(i).name, s.page, b.page,
-                    b.page / s.page, s.count, b.count, b.count / s.count, b.block);
-    }
+    printSearches("colour search, warm", smallSet, bigSet, &SetFigures::warm);
+    printSearches("after a full scan", smallSet, bigSet, &SetFigures::scanned);
 
-    openList(*server, big.database);
+    openList(*server, big.name);
     InfoListFrm->show();
     if (!QTest::qWaitForWindowExposed(InfoListFrm))
         std::fprintf(stderr, "the window was not exposed\n");
@@ -364,12 +566,13 @@ int main(int argc, char **argv)
     for (TInfoListFrm::ListTab *tab : {&InfoListFrm->info, &InfoListFrm->tech, &InfoListFrm->inj}) {
         InfoListFrm->PageControl1->setCurrentWidget(tab->grid->parentWidget());
         const Timing window = medianRead(*tab, [tab] { tab->model->Refresh(true); });
-        const double client = clientMs(*server, big.database, tab->model->Kind());
+        const double client = clientMs(*server, big.name, tab->model->Kind());
         std::printf("%-10s %12.1f %12.1f %8.2f %10.1f\n", qPrintable(tab->model->Kind().table), window.count, client,
                     window.count / client, window.block);
     }
 
-    measureQuickSearch(*server, big.database, rows);
+    measureCarFile(*server, big.name);
+    measureQuickSearch(*server, big.name, bigSet.searches.at(4).criteria.phoneNumber);
 
     InfoListFrm->PageControl1->setCurrentIndex(0);
     QElapsedTimer moving;
@@ -381,7 +584,7 @@ int main(int argc, char **argv)
         InfoListFrm->Image1->repaint();
     }
     const double movesPerSecond = CursorMoves / (moving.nsecsElapsed() / 1e9);
-    QSqlDatabase db = server->connect(QStringLiteral("bench-pictures"), big.database);
+    QSqlDatabase db = server->connect(QStringLiteral("bench-pictures"), big.name);
     QSqlQuery query(db);
     moving.restart();
     for (int i = 0; i < CursorMoves; ++i) {

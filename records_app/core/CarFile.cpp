@@ -58,15 +58,6 @@ QString NewestFirst(const RecordKind &kind)
            QStringLiteral(" DESC");
 }
 
-QString CarRecordsStatement(const RecordKind &kind, const QString &chassis, int limit = 0)
-{
-    QString statement = QStringLiteral("SELECT * FROM ") + QuoteName(kind.table) + QStringLiteral(" WHERE ") +
-                        SameCarCondition(kind, chassis) + NewestFirst(kind);
-    if (limit > 0)
-        statement += QStringLiteral(" LIMIT ") + QString::number(limit);
-    return statement;
-}
-
 QList<qint64> StatusCodesOf(const RecordKind &kind, const DbRow &row)
 {
     QList<qint64> codes;
@@ -163,6 +154,15 @@ QString SameCarCondition(const RecordKind &kind, const QString &chassis)
     const QString list = QuotedList(spellings);
     return QLatin1Char('(') + column + QStringLiteral(" IN ") + list + QStringLiteral(" OR (") + column +
            QStringLiteral(" LIKE ' %' AND TRIM(") + column + QStringLiteral(") IN ") + list + QStringLiteral("))");
+}
+
+QString CarRecordsStatement(const RecordKind &kind, const QString &chassis, int limit)
+{
+    QString statement = QStringLiteral("SELECT * FROM ") + QuoteName(kind.table) + QStringLiteral(" WHERE ") +
+                        SameCarCondition(kind, chassis) + NewestFirst(kind);
+    if (limit > 0)
+        statement += QStringLiteral(" LIMIT ") + QString::number(limit);
+    return statement;
 }
 
 QList<CarRecord> CarRecords(const QString &chassis)

@@ -23,6 +23,9 @@ struct RecordKind;
 // empty number.
 [[nodiscard]] QString SameCarCondition(const RecordKind &kind, const QString &chassis);
 
+// The statement that reads a kind's records of the car, newest first; `limit` above 0 keeps that many.
+[[nodiscard]] QString CarRecordsStatement(const RecordKind &kind, const QString &chassis, int limit = 0);
+
 // One record of a car as its file shows it.
 struct CarRecord {
     const RecordKind *kind = nullptr;
