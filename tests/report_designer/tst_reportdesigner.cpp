@@ -25,12 +25,15 @@
 #include "report/layout.h"
 #include "report/pagepainter.h"
 #include "report_designer/DesignerCanvas.h"
+#include "report_designer/DesignerRuler.h"
+#include "report_designer/GuidesDialog.h"
 #include "report_designer/MmSpinBox.h"
 #include "report_designer/PropertyPanel.h"
 #include "report_designer/ReportPreviewDialog.h"
 #include "report_designer/ReportDesignerWindow.h"
 #include "report_designer/model/designerdocument.h"
 #include "report_designer/model/designergeometry.h"
+#include "report_designer/model/designerguides.h"
 #include "report_preview/ReportPrinter.h"
 #include "tests/report/pdftext.h"
 #include "tests/support/modalanswer.h"
@@ -99,6 +102,31 @@ class TestReportDesigner : public QObject
             QApplication::sendEvent(viewport(), &move);
         }
         QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, to);
+    }
+
+    DesignerRuler *ruler(const char *name) const
+    {
+        return m_window->canvas->findChild<DesignerRuler *>(QString::fromLatin1(name));
+    }
+    QPoint middleOf(const QWidget *widget) const { return widget->rect().center(); }
+    QString pageAttribute(const char *name) const
+    {
+        return document()->page().node()->attribute(QString::fromLatin1(name));
+    }
+
+    // A drag that starts on `from` (a ruler or the viewport) and ends at a viewport point; every event goes
+    // to `from`, as to the widget the press grabbed the mouse for.
+    void dragFrom(QWidget *from, const QPoint &start, const QPoint &toView, Qt::KeyboardModifiers modifiers = {})
+    {
+        const auto local = [&](const QPointF &view) { return from->mapFromGlobal(viewport()->mapToGlobal(view)); };
+        const QPointF startView = viewport()->mapFromGlobal(from->mapToGlobal(QPointF(start)));
+        QTest::mousePress(from, Qt::LeftButton, modifiers, start);
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF at = local(startView + (QPointF(toView) - startView) * (step / 4.0));
+            QMouseEvent move(QEvent::MouseMove, at, from->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, modifiers);
+            QApplication::sendEvent(from, &move);
+        }
+        QTest::mouseRelease(from, Qt::LeftButton, modifiers, local(QPointF(toView)).toPoint());
     }
 
     void typeInto(QAbstractSpinBox *box, const QString &text)
@@ -619,8 +647,8 @@ private slots:
 
     void alignAndSameSizeAreOneStep()
     {
-        click(centreOf("memDesc"));
-        click(centreOf("memName"), Qt::ShiftModifier);
+        click(centreOf("memName"));
+        click(centreOf("memDesc"), Qt::ShiftModifier); // the anchor
         m_window->alignLeftAct->trigger();
         QCOMPARE(attributeNumber(node("memName"), "Left"), 0.0);
         m_window->sameWidthAct->trigger();
@@ -628,7 +656,8 @@ private slots:
         QCOMPARE(document()->undoStack()->count(), 2);
     }
 
-    // Alignment takes the edge of the selection's bounding box, whichever object was clicked first.
+    // Without an anchor (objects taken with the rubber band) alignment takes the edge of the selection's
+    // bounding box.
     void alignToTheSelectionsBounds_data()
     {
         QTest::addColumn<QString>("action");
@@ -646,12 +675,169 @@ private slots:
         QFETCH(QString, action);
         QFETCH(double, memLeft);
         QFETCH(double, lblLeft);
-        click(centreOf("memName"));
-        click(centreOf("lblName"), Qt::ShiftModifier);
+        // Band coordinates 200..730 × 50..80 hold the two fields only.
+        const QPointF band = bandRectOf(document()->page(), node("ReportTitle1")).topLeft();
+        drag(viewPointOf(band + QPointF(200, 50)), viewPointOf(band + QPointF(730, 80)));
+        QCOMPARE(document()->selection().size(), size_t(2));
+        QCOMPARE(document()->anchor(), 0);
         m_window->findChild<QAction *>(action)->trigger();
         QVERIFY(qAbs(attributeNumber(node("memName"), "Left") - memLeft) < 0.001);
         QVERIFY(qAbs(attributeNumber(node("lblName"), "Left") - lblLeft) < 0.001);
         QCOMPARE(document()->undoStack()->count(), 1);
+    }
+
+    // The last-clicked object is the anchor, its handles filled in a colour of their own; alignment and
+    // same size take it as their reference. Clicking it away leaves none.
+    void theLastClickedObjectIsTheAnchor()
+    {
+        click(centreOf("memName"));
+        click(centreOf("memDesc"), Qt::ShiftModifier);
+        QCOMPARE(document()->anchor(), node("memDesc")->id());
+        click(centreOf("memName")); // already selected: the selection stays, the anchor moves
+        QCOMPARE(document()->selection().size(), size_t(2));
+        QCOMPARE(document()->anchor(), node("memName")->id());
+        click(centreOf("memDesc"));
+        QCOMPARE(document()->anchor(), node("memDesc")->id());
+        const QImage shown = viewport()->grab().toImage();
+        const QRectF desc = pageRectOf(document()->page(), node("memDesc"));
+        const QRectF name = pageRectOf(document()->page(), node("memName"));
+        QCOMPARE(shown.pixelColor(viewPointOf(desc.bottomRight())), DesignerCanvas::AnchorColor);
+        QCOMPARE(shown.pixelColor(viewPointOf(desc.topLeft())), DesignerCanvas::AnchorColor);
+        QVERIFY(shown.pixelColor(viewPointOf(name.bottomLeft())) != DesignerCanvas::AnchorColor);
+
+        // The bounding box's top would be memName's (56.69); the anchor's is 94.49.
+        m_window->alignTopAct->trigger();
+        QCOMPARE(attributeNumber(node("memName"), "Top"), 94.48825);
+        QCOMPARE(attributeNumber(node("memDesc"), "Top"), 94.48825);
+        m_window->sameHeightAct->trigger();
+        QCOMPARE(attributeNumber(node("memName"), "Height"), 113.3859);
+        QCOMPARE(attributeNumber(node("memDesc"), "Height"), 113.3859);
+        QCOMPARE(document()->undoStack()->count(), 2);
+
+        click(viewPointOf(desc.bottomRight() - QPointF(5, 5)), Qt::ShiftModifier);
+        QCOMPARE(document()->selection(), std::vector<int>{node("memName")->id()});
+        QCOMPARE(document()->anchor(), 0);
+    }
+
+    // A guide drawn out of the top ruler lands on the grid and is stored as the page's HGuides; a dragged
+    // object and a dragged handle join it where the grid alone would put them elsewhere; the saved file
+    // keeps it and opens again byte for byte; each is one step, undone back to the file's bytes.
+    void guideFromTheRulerIsSnappedToAndSaved()
+    {
+        const QByteArray original = fileBytes(m_path);
+        const double guide = mmToPx(45); // on the paper: 35 mm under the printable area's top
+        dragFrom(ruler("topRuler"), middleOf(ruler("topRuler")), viewPointOf(QPointF(mmToPx(5), guide + 1)));
+        QCOMPARE(pageAttribute("HGuides.Text"), formatReportNumber(mmToPx(35)));
+        QCOMPARE(guidesOf(document()->page()).horizontal, std::vector<double>{guide});
+        QCOMPARE(document()->undoStack()->count(), 1);
+
+        // memDesc's bottom (264.6) taken up to 3 px under the guide: the grid would give 173.9.
+        click(centreOf("memDesc"));
+        const QRectF desc = pageRectOf(document()->page(), node("memDesc"));
+        drag(viewPointOf(QPointF(desc.center().x(), desc.bottom())),
+             viewPointOf(QPointF(desc.center().x(), guide + 3)));
+        QVERIFY(qAbs(pageRectOf(document()->page(), node("memDesc")).bottom() - guide) < 0.001);
+
+        // memName's top (113.4) dragged to 4 px above the guide: the grid would give 166.3.
+        const QPoint from = centreOf("memName");
+        const double top = pageRectOf(document()->page(), node("memName")).top();
+        drag(from, from + QPoint(0, qRound(guide - top - 4)));
+        QVERIFY(qAbs(pageRectOf(document()->page(), node("memName")).top() - guide) < 0.001);
+        QCOMPARE(attributeNumber(node("memName"), "Left"), 219.21274);
+        QCOMPARE(document()->undoStack()->count(), 3);
+
+        m_window->saveAct->trigger();
+        TemplateError error;
+        const std::unique_ptr<TemplateDocument> reopened = TemplateDocument::readFile(m_path, &error);
+        QVERIFY2(reopened, qPrintable(error.describe()));
+        QCOMPARE(guidesOf(PageRef(reopened->reportPages().front())).horizontal, std::vector<double>{guide});
+        QCOMPARE(reopened->write(), fileBytes(m_path));
+        for (int i = 0; i < 3; ++i)
+            m_window->undoAct->trigger();
+        QCOMPARE(document()->document().write(), original);
+    }
+
+    // A guide is moved by dragging it on the paper and removed by dragging it back onto a ruler; Esc
+    // drops one being drawn out. Each change is one step.
+    void guideIsMovedAndDraggedBackOntoTheRuler()
+    {
+        const QByteArray original = fileBytes(m_path);
+        QWidget *side = ruler("sideRuler");
+        // Drawn out and dropped with Esc: nothing.
+        QTest::mousePress(side, Qt::LeftButton, {}, middleOf(side));
+        QTest::keyClick(m_window->canvas, Qt::Key_Escape);
+        QTest::mouseRelease(side, Qt::LeftButton, {}, side->mapFromGlobal(viewport()->mapToGlobal(QPoint(200, 30))));
+        QCOMPARE(document()->undoStack()->count(), 0);
+
+        // From the side ruler: a vertical guide 100 mm from the paper's left edge (90 in the file).
+        dragFrom(side, middleOf(side), viewPointOf(QPointF(mmToPx(100), mmToPx(5))));
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(90)));
+        // Taken in the top margin, where no object is, and moved to 120 mm.
+        drag(viewPointOf(QPointF(mmToPx(100), mmToPx(5))), viewPointOf(QPointF(mmToPx(120), mmToPx(5))));
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(110)));
+        QCOMPARE(document()->undoStack()->undoText(), QStringLiteral("جابجایی خط راهنما"));
+        // Back onto the side ruler: gone.
+        const QPoint onGuide = viewPointOf(QPointF(mmToPx(120), mmToPx(5)));
+        drag(onGuide, QPoint(-side->width() / 2, onGuide.y()));
+        QVERIFY(!document()->page().node()->hasAttribute(u"VGuides.Text"));
+        QCOMPARE(document()->undoStack()->count(), 3);
+        m_window->undoAct->trigger();
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(110)));
+        m_window->undoAct->trigger();
+        m_window->undoAct->trigger();
+        QCOMPARE(document()->document().write(), original);
+    }
+
+    // From the keyboard: the guides dialog adds a guide at a typed place (Persian digits too) and removes
+    // the chosen one, one step for the dialog; "انصراف" changes nothing.
+    void guidesDialogAddsAndRemovesGuides()
+    {
+        const auto addAt = [](GuidesDialog *dialog, QRadioButton *direction, const QString &mm) {
+            direction->setChecked(true);
+            dialog->positionBox->setFocus();
+            dialog->positionBox->selectAll();
+            TypeText(dialog->positionBox, mm);
+            ClickButtonOf(dialog, QStringLiteral("افزودن"));
+        };
+        {
+            ModalAnswer answer(ActOn<GuidesDialog>(QStringLiteral("two guides"), [&](GuidesDialog *dialog) {
+                addAt(dialog, dialog->verticalBtn, QStringLiteral("۵۰"));
+                addAt(dialog, dialog->horizontalBtn, QStringLiteral("20"));
+                ClickButtonOf(dialog, QStringLiteral("تأیید"));
+            }));
+            m_window->guidesAct->trigger();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(40)));
+        QCOMPARE(pageAttribute("HGuides.Text"), formatReportNumber(mmToPx(10)));
+        QCOMPARE(document()->undoStack()->count(), 1);
+        QStringList listed;
+        {
+            ModalAnswer answer(
+                ActOn<GuidesDialog>(QStringLiteral("remove the horizontal one"), [&](GuidesDialog *dialog) {
+                    for (int row = 0; row < dialog->guideList->count(); ++row)
+                        listed << dialog->guideList->item(row)->text();
+                    dialog->guideList->setCurrentRow(0);
+                    ClickButtonOf(dialog, QStringLiteral("حذف خط انتخاب شده"));
+                    ClickButtonOf(dialog, QStringLiteral("تأیید"));
+                }));
+            m_window->guidesAct->trigger();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(listed, (QStringList{QStringLiteral("افقی، 20.0 میلی‌متر از لبه بالا"),
+                                      QStringLiteral("عمودی، 50.0 میلی‌متر از لبه چپ")}));
+        QVERIFY(!document()->page().node()->hasAttribute(u"HGuides.Text"));
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(40)));
+        {
+            ModalAnswer answer(ActOn<GuidesDialog>(QStringLiteral("add, then cancel"), [&](GuidesDialog *dialog) {
+                addAt(dialog, dialog->horizontalBtn, QStringLiteral("30"));
+                ClickButtonOf(dialog, QStringLiteral("انصراف"));
+            }));
+            m_window->guidesAct->trigger();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QVERIFY(!document()->page().node()->hasAttribute(u"HGuides.Text"));
+        QCOMPARE(document()->undoStack()->count(), 2);
     }
 
     // An arrangement that would put an object off the paper asks first; "خیر" (the default) leaves all as
@@ -668,8 +854,8 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(bool, done);
-        click(centreOf("memTitle"));
-        click(centreOf("lblName"), Qt::ShiftModifier);
+        click(centreOf("lblName"));
+        click(centreOf("memTitle"), Qt::ShiftModifier); // the anchor, as wide as the band
         {
             ModalAnswer asked(ClickButton(answer));
             m_window->sameWidthAct->trigger();
