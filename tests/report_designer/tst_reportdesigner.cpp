@@ -1,3 +1,5 @@
+#include <map>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -32,6 +35,7 @@
 #include "report_designer/ReportPreviewDialog.h"
 #include "report_designer/ReportDesignerWindow.h"
 #include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designeredits.h"
 #include "report_designer/model/designergeometry.h"
 #include "report_designer/model/designerguides.h"
 #include "report_preview/ReportPrinter.h"
@@ -62,6 +66,44 @@ QList<QByteArray> linesOf(const QByteArray &bytes)
 double attributeNumber(const TemplateNode *node, const char *name)
 {
     return parseReportNumber(node->attribute(QString::fromLatin1(name))).value_or(-1);
+}
+
+// The words of a PDF with their boxes in points, and the sheet's size, from pdftotext -bbox. The sheets
+// are stacked: a word on the second sheet stands one sheet's height lower than on the first.
+struct PdfWords {
+    QSizeF page;
+    int pages = 0;
+    std::map<QString, QRectF> words;
+};
+
+PdfWords pdfWords(const QString &pdf)
+{
+    PdfWords read;
+    const QString xml = runForOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression pageTag(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
+    const QRegularExpression wordTag(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QStringList sheets = xml.split(QStringLiteral("<page "));
+    for (qsizetype i = 1; i < sheets.size(); ++i) {
+        const QString sheet = QStringLiteral("<page ") + sheets[i];
+        if (const QRegularExpressionMatch page = pageTag.match(sheet); page.hasMatch())
+            read.page = QSizeF(page.captured(1).toDouble(), page.captured(2).toDouble());
+        const double below = read.pages * read.page.height();
+        ++read.pages;
+        for (auto it = wordTag.globalMatch(sheet); it.hasNext();) {
+            const QRegularExpressionMatch word = it.next();
+            read.words.emplace(word.captured(5),
+                               QRectF(QPointF(word.captured(1).toDouble(), word.captured(2).toDouble() + below),
+                                      QPointF(word.captured(3).toDouble(), word.captured(4).toDouble() + below)));
+        }
+    }
+    return read;
+}
+
+// Report units (pixels at 96 dpi) in PDF points.
+double pt(double px)
+{
+    return px * 72 / 96;
 }
 
 const std::vector<DesignerField> Fields = {
@@ -838,6 +880,115 @@ private slots:
         }
         QVERIFY(!document()->page().node()->hasAttribute(u"HGuides.Text"));
         QCOMPARE(document()->undoStack()->count(), 2);
+    }
+
+    // The owner's redesign of the injector sheet: A5 → A4 with the layout scaled, a summary band added, the
+    // customer's two value fields moved together until they join a guide drawn from the side ruler, one
+    // field locked, saved; the sheet printed from the saved file shows the A4 paper, the fields at the
+    // guide, the new band's text under the signatures, and the locked field where it was.
+    void redesignOfTheInjectorSheetPrintsAsDesigned()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("report2.fr3"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QStringLiteral(DARVAK_SOURCE_DIR "/resources/reports/report2.fr3"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QString error;
+        QVERIFY2(m_window->openFile(path, &error), qPrintable(error));
+        m_window->canvas->setZoom(1);
+        QCOMPARE(document()->page().paperSizeCode(), 11);
+
+        // 1. A5 → A4, the layout scaled to the new printable area (margins of 8 mm kept).
+        ModalAnswers answers({ActOn<QDialog>(QStringLiteral("A4"),
+                                             [](QDialog *dialog) {
+                                                 auto *paper =
+                                                     dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
+                                                 paper->setCurrentIndex(paper->findText(QStringLiteral("A4")));
+                                                 emit paper->activated(paper->currentIndex());
+                                                 ClickButtonOf(dialog, QStringLiteral("تأیید"));
+                                             }),
+                              ClickButton(QStringLiteral("بله"))});
+        m_window->pageSetupAct->trigger();
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(document()->page().paperSizeMm(), QSizeF(210, 297));
+        const double sx = (210.0 - 16) / (148 - 16);
+        QVERIFY(qAbs(attributeNumber(node("memName"), "Left") - 249.44898 * sx) < 0.01);
+
+        // 2. A summary band under the signatures, with a text. (Added through the document: the window's
+        // band commands come with the band work.)
+        const PageRef page = document()->page();
+        const QRectF sign = bandRectOf(page, node("bandSign"));
+        const double printableWidth = printableSize(page).width();
+        auto summary = std::make_unique<TemplateNode>(QStringLiteral("TfrxReportSummary"));
+        summary->setAttribute(QStringLiteral("Name"), QStringLiteral("bandSummary"));
+        summary->setAttribute(QStringLiteral("Height"), formatReportNumber(mmToPx(12)));
+        summary->setAttribute(QStringLiteral("Left"), QStringLiteral("0"));
+        summary->setAttribute(QStringLiteral("Top"), formatReportNumber(sign.bottom() - mmToPx(8) + mmToPx(10)));
+        summary->setAttribute(QStringLiteral("Width"), formatReportNumber(printableWidth));
+        summary->insertChild(-1, newMemo(QStringLiteral("memSummary"), QRectF(0, 0, printableWidth, mmToPx(8)),
+                                         QStringLiteral("SUMMARYWORD")));
+        std::vector<std::pair<int, std::unique_ptr<TemplateNode>>> band;
+        band.emplace_back(page.node()->id(), std::move(summary));
+        document()->insertNodes(QStringLiteral("افزودن نوار"), std::move(band));
+        QVERIFY(node("memSummary"));
+
+        // 3. A vertical guide from the side ruler at 120 mm; memName and memColor dragged together (by
+        // memName) to 3 px short of it: both left edges join it.
+        QWidget *side = ruler("sideRuler");
+        dragFrom(side, middleOf(side), viewPointOf(QPointF(mmToPx(120), mmToPx(4))));
+        QCOMPARE(guidesOf(document()->page()).vertical.size(), size_t(1));
+        const double guide = guidesOf(document()->page()).vertical.front();
+        QVERIFY(qAbs(guide - mmToPx(120)) < 0.001);
+        const QRectF name = pageRectOf(page, node("memName"));
+        const QRectF colour = pageRectOf(page, node("memColor"));
+        m_window->canvas->verticalScrollBar()->setValue(qRound(name.top()) - 100);
+        click(centreOf("memColor"));
+        click(centreOf("memName"), Qt::ShiftModifier);
+        const QPoint from = centreOf("memName");
+        drag(from, from + QPoint(qRound(guide - name.left() - 3), 0));
+        QVERIFY(qAbs(pageRectOf(page, node("memName")).left() - guide) < 0.001);
+        QVERIFY(qAbs(pageRectOf(page, node("memColor")).left() - guide) < 0.001);
+        QCOMPARE(pageRectOf(page, node("memColor")).top(), colour.top());
+
+        // 4. memChassis locked against moving, sizing and deleting.
+        const QRectF chassis = pageRectOf(page, node("memChassis"));
+        document()->editAttributes(QStringLiteral("قفل"), {node("memChassis")->id()}, [&] {
+            node("memChassis")->setAttribute(QStringLiteral("Restrictions"), QStringLiteral("14"));
+        });
+
+        // 5. Saved; printed to PDF from the file as saved.
+        m_window->saveAct->trigger();
+        QVERIFY(!document()->isModified());
+        TemplateError problem;
+        const std::unique_ptr<TemplateDocument> saved = TemplateDocument::readFile(path, &problem);
+        QVERIFY2(saved, qPrintable(problem.describe()));
+        QCOMPARE(saved->findByName(u"memChassis")->attribute(u"Restrictions"), QStringLiteral("14"));
+        QVERIFY(saved->findByName(u"bandSummary"));
+        ReportLayouter layouter(*saved);
+        layouter.values().setLiteral(QStringLiteral("name"), QStringLiteral("Alpha1"));
+        layouter.values().setLiteral(QStringLiteral("color"), QStringLiteral("Beta2"));
+        layouter.values().setLiteral(QStringLiteral("chassis"), QStringLiteral("Gamma3"));
+        const QString pdf = m_dir.filePath(QStringLiteral("redesigned.pdf"));
+        QString pdfError;
+        QVERIFY2(exportPdf(layouter.layout(), pdf, &pdfError), qPrintable(pdfError));
+
+        const PdfWords printed = pdfWords(pdf);
+        QVERIFY2(qAbs(printed.page.width() - 595.28) < 0.5 && qAbs(printed.page.height() - 841.89) < 0.5,
+                 qPrintable(QStringLiteral("%1 x %2").arg(printed.page.width()).arg(printed.page.height())));
+        for (const char *word : {"Alpha1", "Beta2", "Gamma3", "SUMMARYWORD"})
+            QVERIFY2(printed.words.count(QString::fromLatin1(word)), word);
+        const QRectF alpha = printed.words.at(QStringLiteral("Alpha1"));
+        const QRectF beta = printed.words.at(QStringLiteral("Beta2"));
+        const QRectF gamma = printed.words.at(QStringLiteral("Gamma3"));
+        const QRectF summaryWord = printed.words.at(QStringLiteral("SUMMARYWORD"));
+        // Right-aligned in boxes whose left edge is the guide: the text ends a gap (6 px) short of the
+        // box's right edge.
+        const double nameRight = guide + name.width() - 6;
+        QVERIFY2(qAbs(alpha.right() - pt(nameRight)) < 2, qPrintable(QString::number(alpha.right())));
+        QVERIFY2(qAbs(beta.right() - pt(nameRight)) < 2, qPrintable(QString::number(beta.right())));
+        // The rows keep their scaled distance; the locked field prints where it stood.
+        QVERIFY(qAbs((beta.top() - alpha.top()) - pt(colour.top() - name.top())) < 1);
+        QVERIFY2(qAbs(gamma.right() - pt(chassis.right() - 6)) < 2, qPrintable(QString::number(gamma.right())));
+        QVERIFY(summaryWord.top() > gamma.bottom());
     }
 
     // An arrangement that would put an object off the paper asks first; "خیر" (the default) leaves all as
