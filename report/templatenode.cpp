@@ -1,5 +1,6 @@
 #include "report/templatenode.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -112,6 +113,18 @@ bool TemplateNode::removeAttribute(QStringView name)
         }
     }
     return false;
+}
+
+void TemplateNode::moveAttribute(QStringView name, int index)
+{
+    const auto it = std::find_if(m_attributes.begin(), m_attributes.end(),
+                                 [&](const TemplateAttribute &attribute) { return sameName(attribute.name, name); });
+    if (it == m_attributes.end())
+        return;
+    TemplateAttribute moved = std::move(*it);
+    m_attributes.erase(it);
+    const auto place = std::min<size_t>(size_t(std::max(index, 0)), m_attributes.size());
+    m_attributes.insert(m_attributes.begin() + qsizetype(place), std::move(moved));
 }
 
 TemplateNode *TemplateNode::insertChild(int index, std::unique_ptr<TemplateNode> node)

@@ -38,6 +38,9 @@ public:
     // (page paper attributes in order, Font.* before ParentFont, the memo text last, else at the end).
     void setAttribute(const QString &name, const QString &value);
     bool removeAttribute(QStringView name);
+    // Puts a present attribute at the index in the order (clamped to the last place): an attribute taken
+    // out and put back goes where it stood.
+    void moveAttribute(QStringView name, int index);
     QString name() const { return attribute(u"Name"); }
 
     TemplateNode *parent() const { return m_parent; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -15,8 +16,10 @@
 #include "report/pagepainter.h"
 #include "report_designer/model/designerbands.h"
 #include "report_designer/model/designerdocument.h"
+#include "report_designer/DesignerRuler.h"
 #include "report_designer/model/designergeometry.h"
 #include "report_designer/model/designerobjects.h"
+#include "report_designer/model/designerguides.h"
 
 namespace
 {
@@ -25,7 +28,6 @@ constexpr int RulerSize = 22;        // screen pixels
 constexpr double HandleSize = 7;     // screen pixels
 constexpr double CaptionHeight = 15; // report units: the strip above a band with its name
 const QColor SelectionColor(0, 120, 215);
-const QColor GuideColor(220, 0, 160);
 
 bool contains(const std::vector<int> &ids, int id)
 {
@@ -33,77 +35,6 @@ bool contains(const std::vector<int> &ids, int id)
 }
 
 } // namespace
-
-// A ruler in millimetres beside the canvas: the paper's millimetres, margins shaded, the cursor marked.
-class RulerWidget : public QWidget
-{
-public:
-    RulerWidget(DesignerCanvas *canvas, Qt::Orientation orientation)
-        : QWidget(canvas), m_canvas(canvas), m_orientation(orientation)
-    {
-        setLayoutDirection(Qt::LeftToRight);
-        setAutoFillBackground(false);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().window());
-        const bool horizontal = m_orientation == Qt::Horizontal;
-        const PageRef page = m_canvas->m_document->page();
-        if (page.isNull())
-            return;
-        const QSizeF paper = page.paperSizeMm();
-        const QMarginsF margins = page.marginsMm();
-        const double length = horizontal ? paper.width() : paper.height();
-        const auto at = [&](double mm) {
-            const QPointF view = m_canvas->toView(QPointF(mmToPx(mm), mmToPx(mm)));
-            return horizontal ? view.x() : view.y();
-        };
-        const double thick = horizontal ? height() : width();
-        const auto band = [&](double from, double to, const QColor &color) {
-            const double a = at(from), b = at(to);
-            painter.fillRect(horizontal ? QRectF(a, 0, b - a, thick) : QRectF(0, a, thick, b - a), color);
-        };
-        band(0, length, palette().base().color());
-        const QColor marginShade = palette().mid().color();
-        band(0, horizontal ? margins.left() : margins.top(), marginShade);
-        band(length - (horizontal ? margins.right() : margins.bottom()), length, marginShade);
-        painter.setPen(palette().text().color());
-        QFont small = font();
-        small.setPixelSize(9);
-        painter.setFont(small);
-        const double pxPerMm = mmToPx(1) * m_canvas->zoom();
-        const int step = pxPerMm >= 4 ? 1 : (pxPerMm >= 1 ? 5 : 10);
-        for (int mm = 0; mm <= int(length); mm += step) {
-            const double p = at(mm);
-            const double tick = mm % 10 == 0 ? thick * 0.6 : (mm % 5 == 0 ? thick * 0.4 : thick * 0.2);
-            if (horizontal)
-                painter.drawLine(QLineF(p, thick, p, thick - tick));
-            else
-                painter.drawLine(QLineF(thick, p, thick - tick, p));
-            if (mm % (pxPerMm >= 2 ? 10 : 50) == 0 && mm > 0) {
-                const QString label = QString::number(mm);
-                if (horizontal)
-                    painter.drawText(QPointF(p + 2, 9), label);
-                else
-                    painter.drawText(QRectF(0, p + 1, thick - 2, 10), Qt::AlignLeft, label);
-            }
-        }
-        painter.setPen(GuideColor);
-        const double cursor =
-            horizontal ? m_canvas->toView(m_canvas->m_cursorPage).x() : m_canvas->toView(m_canvas->m_cursorPage).y();
-        if (horizontal)
-            painter.drawLine(QLineF(cursor, 0, cursor, thick));
-        else
-            painter.drawLine(QLineF(0, cursor, thick, cursor));
-    }
-
-private:
-    DesignerCanvas *m_canvas;
-    Qt::Orientation m_orientation;
-};
 
 DesignerCanvas::DesignerCanvas(DesignerDocument *document, QWidget *parent)
     : QAbstractScrollArea(parent), m_document(document)
@@ -117,9 +48,9 @@ DesignerCanvas::DesignerCanvas(DesignerDocument *document, QWidget *parent)
     viewport()->setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     setViewportMargins(RulerSize, RulerSize, 0, 0);
-    m_topRuler = new RulerWidget(this, Qt::Horizontal);
+    m_topRuler = new DesignerRuler(this, Qt::Horizontal);
     m_topRuler->setObjectName(QStringLiteral("topRuler"));
-    m_sideRuler = new RulerWidget(this, Qt::Vertical);
+    m_sideRuler = new DesignerRuler(this, Qt::Vertical);
     m_sideRuler->setObjectName(QStringLiteral("sideRuler"));
     connect(m_document, &DesignerDocument::changed, this, [this] {
         updateScrollBars();
@@ -222,7 +153,95 @@ void DesignerCanvas::paintEvent(QPaintEvent *)
     paintBands(painter);
     paintObjects(painter);
     painter.restore();
+    paintGuides(painter);
     paintSelection(painter);
+}
+
+void DesignerCanvas::paintGuides(QPainter &painter) const
+{
+    const QRectF paper(toView(QPointF(0, 0)), toView(paperRect().bottomRight()));
+    const auto draw = [&](Qt::Orientation orientation, double position) {
+        const QPointF at = toView(QPointF(position, position));
+        if (orientation == Qt::Horizontal)
+            painter.drawLine(QLineF(paper.left(), at.y(), paper.right(), at.y()));
+        else
+            painter.drawLine(QLineF(at.x(), paper.top(), at.x(), paper.bottom()));
+    };
+    painter.setPen(QPen(UserGuideColor, 1));
+    const PageGuides guides = guidesOf(m_document->page());
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        const std::vector<double> &list = guides.along(orientation);
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (m_drag != Drag::Guide || orientation != m_guideOrientation || int(i) != m_guideIndex)
+                draw(orientation, list[i]);
+        }
+    }
+    if (m_drag == Drag::Guide && m_guidePosition) {
+        painter.setPen(QPen(UserGuideColor, 1, Qt::DashLine));
+        draw(m_guideOrientation, *m_guidePosition);
+    }
+}
+
+std::optional<DesignerCanvas::GuideHit> DesignerCanvas::guideAt(const QPointF &view) const
+{
+    const PageGuides guides = guidesOf(m_document->page());
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        const std::vector<double> &list = guides.along(orientation);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const QPointF at = toView(QPointF(list[i], list[i]));
+            const double distance = orientation == Qt::Horizontal ? at.y() - view.y() : at.x() - view.x();
+            if (std::fabs(distance) <= 3)
+                return GuideHit{orientation, int(i)};
+        }
+    }
+    return std::nullopt;
+}
+
+void DesignerCanvas::beginGuideDrag(Qt::Orientation orientation, int index)
+{
+    m_drag = Drag::Guide;
+    m_guideOrientation = orientation;
+    m_guideIndex = index;
+    m_guidePosition.reset();
+}
+
+void DesignerCanvas::updateGuideDrag(const QPointF &view, Qt::KeyboardModifiers modifiers)
+{
+    if (m_drag != Drag::Guide)
+        return;
+    m_guidePosition.reset();
+    if (viewport()->rect().contains(view.toPoint())) {
+        const bool horizontal = m_guideOrientation == Qt::Horizontal;
+        const QPointF page = toPage(view);
+        double position = horizontal ? page.y() : page.x();
+        if (m_gridVisible && m_snap && m_gridMm > 0 && !(modifiers & Qt::AltModifier)) {
+            // Whole grid steps from the printable area's corner, as the objects' places are.
+            const QMarginsF margins = m_document->page().marginsMm();
+            const double origin = mmToPx(horizontal ? margins.top() : margins.left());
+            const double step = mmToPx(m_gridMm);
+            position = origin + std::round((position - origin) / step) * step;
+        }
+        m_guidePosition = position;
+    }
+    viewport()->update();
+    m_topRuler->update();
+    m_sideRuler->update();
+}
+
+void DesignerCanvas::finishGuideDrag(const QPointF &view, Qt::KeyboardModifiers modifiers)
+{
+    if (m_drag != Drag::Guide)
+        return;
+    updateGuideDrag(view, modifiers);
+    m_drag = Drag::None;
+    const std::optional<double> position = std::exchange(m_guidePosition, std::nullopt);
+    if (position && m_guideIndex < 0)
+        addGuide(*m_document, m_guideOrientation, *position);
+    else if (position)
+        moveGuide(*m_document, m_guideOrientation, m_guideIndex, *position);
+    else if (m_guideIndex >= 0)
+        removeGuide(*m_document, m_guideOrientation, m_guideIndex);
+    viewport()->update();
 }
 
 void DesignerCanvas::paintPaper(QPainter &painter) const
@@ -342,15 +361,22 @@ void DesignerCanvas::paintSelection(QPainter &painter) const
         painter.setPen(QPen(SelectionColor, 1, Qt::DashLine));
         painter.drawRect(QRectF(toView(r.topLeft()), toView(r.bottomRight())));
     }
-    if (selected.size() == 1 && canSize(selected.front())) {
+    const auto drawHandles = [&](const TemplateNode *node, const QColor &fill) {
         painter.setPen(QPen(SelectionColor, 1));
-        painter.setBrush(Qt::white);
-        for (const QPointF &point : handlePoints(rectDuringDrag(selected.front()))) {
+        painter.setBrush(fill);
+        for (const QPointF &point : handlePoints(rectDuringDrag(node))) {
             const QPointF v = toView(point);
             painter.drawRect(QRectF(v.x() - HandleSize / 2, v.y() - HandleSize / 2, HandleSize, HandleSize));
         }
+    };
+    if (selected.size() == 1 && canSize(selected.front()))
+        drawHandles(selected.front(), Qt::white);
+    // Among several, the anchor (what alignment takes as its reference) shows filled handles.
+    for (const TemplateNode *node : selected) {
+        if (selected.size() > 1 && node->id() == m_document->anchor())
+            drawHandles(node, AnchorColor);
     }
-    painter.setPen(QPen(GuideColor, 1));
+    painter.setPen(QPen(SnapGuideColor, 1));
     for (const QLineF &guide : m_guides)
         painter.drawLine(QLineF(toView(guide.p1()), toView(guide.p2())));
     if (m_drag == Drag::Rubber) {
@@ -423,6 +449,7 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
         } else if (!contains(selection, hit->id())) {
             m_document->setSelection({hit->id()});
         }
+        m_document->setAnchor(hit->id());
         // A locked object stays where it is; of several, the others move.
         m_drag = canMove(hit) ? Drag::Move : Drag::None;
         m_dragged = canMove(hit) ? movableOf(m_document->selectedNodes()) : std::vector<TemplateNode *>();
@@ -430,6 +457,10 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
         auto grabbed = std::find(m_dragged.begin(), m_dragged.end(), hit);
         if (grabbed != m_dragged.end())
             std::rotate(m_dragged.begin(), grabbed, grabbed + 1);
+    } else if (const std::optional<GuideHit> guide = toggle ? std::nullopt : guideAt(event->position())) {
+        beginGuideDrag(guide->orientation, guide->index);
+        updateGuideDrag(event->position(), event->modifiers());
+        return;
     } else {
         if (!toggle)
             m_document->setSelection({});
@@ -460,11 +491,16 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
             viewport()->setCursor(Qt::SplitVCursor);
         else if (TemplateNode *under = objectAt(m_cursorPage))
             viewport()->setCursor(canMove(under) ? Qt::SizeAllCursor : Qt::ForbiddenCursor);
+        else if (const std::optional<GuideHit> guide = guideAt(event->position()))
+            viewport()->setCursor(guide->orientation == Qt::Horizontal ? Qt::SplitVCursor : Qt::SplitHCursor);
         else
             viewport()->setCursor(Qt::ArrowCursor);
         return;
     }
-    updateDrag(event->position(), event->modifiers());
+    if (m_drag == Drag::Guide)
+        updateGuideDrag(event->position(), event->modifiers());
+    else
+        updateDrag(event->position(), event->modifiers());
 }
 
 void DesignerCanvas::updateDrag(const QPointF &view, Qt::KeyboardModifiers modifiers)
@@ -498,7 +534,10 @@ void DesignerCanvas::updateDrag(const QPointF &view, Qt::KeyboardModifiers modif
     }
     for (TemplateNode *band : page.bands())
         others.push_back(bandRectOf(page, band));
-    const SnapTargets targets = targetsFrom(others);
+    SnapTargets targets = targetsFrom(others);
+    const PageGuides guides = guidesOf(page);
+    targets.xs.insert(targets.xs.end(), guides.vertical.begin(), guides.vertical.end());
+    targets.ys.insert(targets.ys.end(), guides.horizontal.begin(), guides.horizontal.end());
     SnapSettings settings;
     settings.enabled = m_snap && !(modifiers & Qt::AltModifier);
     settings.gridPx = m_gridVisible ? mmToPx(m_gridMm) : 0;
@@ -538,6 +577,10 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || m_drag == Drag::None)
         return;
+    if (m_drag == Drag::Guide) {
+        finishGuideDrag(event->position(), event->modifiers());
+        return;
+    }
     updateDrag(event->position(), event->modifiers());
     finishDrag();
 }
@@ -572,6 +615,7 @@ void DesignerCanvas::finishDrag()
 void DesignerCanvas::cancelDrag()
 {
     m_drag = Drag::None;
+    m_guidePosition.reset();
     m_dragged.clear();
     m_guides.clear();
     m_moved = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QLineF>
 #include <QRectF>
 
@@ -12,9 +13,10 @@ class TemplateNode;
 class QWidget;
 
 // The design surface: the paper with its margins, bands and objects drawn as they print, the grid, the
-// selection with its handles, guide lines and the rubber band; rulers in millimetres along the top and
-// the side. The mouse selects, moves and resizes; arrow keys nudge (Shift: a coarse step), Delete
-// removes. Every change goes to the document as one undo step when the gesture ends.
+// selection with its handles, the page's guide lines, snapping lines and the rubber band; rulers in
+// millimetres along the top and the side. The mouse selects, moves and resizes; guides are drawn out of
+// the rulers, moved by dragging and removed by dragging them back onto a ruler; arrow keys nudge (Shift: a
+// coarse step), Delete removes. Every change goes to the document as one undo step when the gesture ends.
 class DesignerCanvas : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -42,6 +44,27 @@ public:
     // The band under a paper point, or null.
     TemplateNode *bandAt(const QPointF &page) const;
 
+    DesignerDocument *document() const { return m_document; }
+    // The paper point the mouse last stood over.
+    QPointF cursorPage() const { return m_cursorPage; }
+
+    // The page guide (orientation and index) under a viewport point, if any.
+    struct GuideHit {
+        Qt::Orientation orientation;
+        int index;
+    };
+    std::optional<GuideHit> guideAt(const QPointF &view) const;
+    // A guide drag: an existing guide (index) or a new one (-1) follows the mouse (viewport points); let go
+    // on the paper it is placed there (one step), let go off the paper (on a ruler) an existing guide is
+    // removed and a new one is dropped. With the grid on it lands on a grid step (Alt: anywhere).
+    void beginGuideDrag(Qt::Orientation orientation, int index);
+    void updateGuideDrag(const QPointF &view, Qt::KeyboardModifiers modifiers);
+    void finishGuideDrag(const QPointF &view, Qt::KeyboardModifiers modifiers);
+
+    static inline const QColor SnapGuideColor{220, 0, 160};
+    static inline const QColor UserGuideColor{0, 150, 200};
+    static inline const QColor AnchorColor{230, 120, 0};
+
     // Nudge step in millimetres of an arrow key, and with Shift.
     static constexpr double NudgeMm = 0.5;
     static constexpr double CoarseNudgeMm = 5;
@@ -68,7 +91,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    enum class Drag { None, Move, Resize, Rubber, BandHeight };
+    enum class Drag { None, Move, Resize, Rubber, BandHeight, Guide };
 
     void updateScrollBars();
     QRectF paperRect() const;
@@ -76,6 +99,7 @@ private:
     void paintBands(QPainter &painter) const;
     void paintObjects(QPainter &painter) const;
     void paintSelection(QPainter &painter) const;
+    void paintGuides(QPainter &painter) const;
     // Handle index 0..7 (corners and sides, clockwise from the top-left) under a viewport point, or -1.
     int handleAt(const QPointF &view) const;
     // The band whose bottom edge is under a viewport point (its height is dragged there), or null.
@@ -111,6 +135,8 @@ private:
     std::vector<QLineF> m_guides;
     bool m_moved = false;
     QPointF m_cursorPage;
-
-    friend class RulerWidget;
+    // The guide being dragged: its direction, its index (-1: new), and where it stands (none: off the paper).
+    Qt::Orientation m_guideOrientation = Qt::Horizontal;
+    int m_guideIndex = -1;
+    std::optional<double> m_guidePosition;
 };

@@ -34,6 +34,7 @@
 #include "report_designer/DesignerCanvas.h"
 #include "report_designer/DesignerObjectActions.h"
 #include "report_designer/DesignerObjectTree.h"
+#include "report_designer/GuidesDialog.h"
 #include "report_designer/MmSpinBox.h"
 #include "report_designer/PageSetupDialog.h"
 #include "report_designer/PropertyPanel.h"
@@ -44,6 +45,7 @@
 #include "report_designer/model/designeredits.h"
 #include "report_designer/model/designergeometry.h"
 #include "report_designer/model/designerobjects.h"
+#include "report_designer/model/designerguides.h"
 
 namespace
 {
@@ -175,6 +177,8 @@ void ReportDesignerWindow::createActions()
     gridAct->setCheckable(true);
     gridAct->setChecked(true);
     gridAct->setToolTip(QStringLiteral("شبکه و چسبیدن به آن (با نگه داشتن Alt هنگام کشیدن، بدون چسبیدن)"));
+    guidesAct = newAction(this, QStringLiteral("guidesAct"), QStringLiteral("خطوط راهنما..."));
+    connect(guidesAct, &QAction::triggered, this, &ReportDesignerWindow::editGuides);
 
     connect(saveAct, &QAction::triggered, this, [this] { save(); });
     connect(saveAsAct, &QAction::triggered, this, [this] { saveAs(); });
@@ -213,20 +217,23 @@ void ReportDesignerWindow::createActions()
     for (const auto &[action, edge] : aligns) {
         const AlignEdge e = edge;
         connect(action, &QAction::triggered, this, [this, action = action, e] {
-            arrange(action->text(), [e](const std::vector<QRectF> &rects) { return alignRects(rects, e); });
+            arrange(action->text(),
+                    [e](const std::vector<QRectF> &rects, int anchor) { return alignRects(rects, e, anchor); });
         });
     }
     connect(sameWidthAct, &QAction::triggered, this, [this] {
-        arrange(sameWidthAct->text(), [](const auto &rects) { return sameSizeRects(rects, true, false); });
+        arrange(sameWidthAct->text(),
+                [](const auto &rects, int anchor) { return sameSizeRects(rects, true, false, anchor); });
     });
     connect(sameHeightAct, &QAction::triggered, this, [this] {
-        arrange(sameHeightAct->text(), [](const auto &rects) { return sameSizeRects(rects, false, true); });
+        arrange(sameHeightAct->text(),
+                [](const auto &rects, int anchor) { return sameSizeRects(rects, false, true, anchor); });
     });
     connect(distributeHAct, &QAction::triggered, this, [this] {
-        arrange(distributeHAct->text(), [](const auto &rects) { return distributeRects(rects, true); });
+        arrange(distributeHAct->text(), [](const auto &rects, int) { return distributeRects(rects, true); });
     });
     connect(distributeVAct, &QAction::triggered, this, [this] {
-        arrange(distributeVAct->text(), [](const auto &rects) { return distributeRects(rects, false); });
+        arrange(distributeVAct->text(), [](const auto &rects, int) { return distributeRects(rects, false); });
     });
     connect(bringToFrontAct, &QAction::triggered, this,
             [this] { m_document->reorderNodes(bringToFrontAct->text(), m_document->selection(), true); });
@@ -270,7 +277,7 @@ void ReportDesignerWindow::createMenus()
     arrangeMenu->addActions({bringToFrontAct, sendToBackAct});
     menuBar->addMenu(objectActions->bandMenu);
     QMenu *view = menuBar->addMenu(QStringLiteral("نما"));
-    view->addActions({zoomInAct, zoomOutAct, gridAct});
+    view->addActions({zoomInAct, zoomOutAct, gridAct, guidesAct});
     QMenu *gridStep = view->addMenu(QStringLiteral("گام شبکه"));
     auto *steps = new QActionGroup(gridStep);
     for (const double mm : {0.5, 1.0, 2.5, 5.0}) {
@@ -364,9 +371,11 @@ void ReportDesignerWindow::showStatus()
     if (nodes.empty()) {
         // What a first-time user needs to know, while nothing is selected.
         statusLbl->setText(QStringLiteral("برای انتخاب روی شیء کلیک کنید یا دور چند شیء کادر بکشید؛ با کشیدن "
-                                          "جابجا کنید (Alt: بدون چسبیدن به شبکه)، با دستگیره‌ها اندازه دهید، "
+                                          "جابجا کنید (Alt: بدون چسبیدن به شبکه)، با دستگیره‌ها اندازه "
+                                          "دهید، "
                                           "با "
-                                          "جهت‌نماها کمی جابجا کنید (Shift: گام درشت)؛ دوبار کلیک روی متن "
+                                          "جهت‌نماها کمی جابجا کنید (Shift: گام درشت)؛ دوبار کلیک روی "
+                                          "متن "
                                           "برای "
                                           "ویرایش آن.") +
                            (m_cursorText.isEmpty() ? QString() : QStringLiteral("   ") + m_cursorText));
@@ -473,11 +482,14 @@ void ReportDesignerWindow::offerForPrinting(const QString &savedPath)
         return;
     const QString kept = datedCopyPath(m_printingPath, copyDateText());
     constexpr quint8 NoIsDefault = 2;
-    const QString question =
-        QStringLiteral("قالب در «%1» ذخیره شد، اما برنامه برگه‌های %2 را با «%3» چاپ می‌کند، نه با این فایل. از "
-                       "این پس برگه‌های %2 با همین طرح چاپ شوند؟ (قالب کنونی چاپ با نام «%4» نگه داشته می‌شود.)")
-            .arg(QFileInfo(savedPath).fileName(), m_printingSheet, QFileInfo(m_printingPath).fileName(),
-                 QFileInfo(kept).fileName());
+    const QString question = QStringLiteral("قالب در «%1» ذخیره شد، اما برنامه برگه‌های %2 را با «%3» چاپ "
+                                            "می‌کند، "
+                                            "نه با این فایل. از "
+                                            "این پس برگه‌های %2 با همین طرح چاپ شوند؟ (قالب کنونی چاپ با نام "
+                                            "«%4» "
+                                            "نگه داشته می‌شود.)")
+                                 .arg(QFileInfo(savedPath).fileName(), m_printingSheet,
+                                      QFileInfo(m_printingPath).fileName(), QFileInfo(kept).fileName());
     if (ShowAdMessage(question, amQuestion, AdYesNo, NoIsDefault) != abYes + 1)
         return;
     QString error;
@@ -496,9 +508,13 @@ void ReportDesignerWindow::restoreShipped()
         return;
     const QString kept = datedCopyPath(path, copyDateText());
     constexpr quint8 NoIsDefault = 2;
-    if (ShowAdMessage(QStringLiteral("قالب اصلی برنامه جای این قالب را می‌گیرد و برگه‌ها از این پس با آن "
+    if (ShowAdMessage(QStringLiteral("قالب اصلی برنامه جای این قالب را می‌گیرد و برگه‌ها از این پس "
+                                     "با "
+                                     "آن "
                                      "چاپ "
-                                     "می‌شوند. طرح کنونی (با تغییرات ذخیره نشده) با نام «%1» کنار آن نگه "
+                                     "می‌شوند. طرح کنونی (با تغییرات ذخیره نشده) با نام «%1» کنار "
+                                     "آن "
+                                     "نگه "
                                      "داشته "
                                      "می‌شود. ادامه می‌دهید؟")
                           .arg(QFileInfo(kept).fileName()),
@@ -616,12 +632,14 @@ void ReportDesignerWindow::pageSetup()
     const QSizeF after(mmToPx(paper.width() - chosen.marginsMm.left() - chosen.marginsMm.right()),
                        mmToPx(paper.height() - chosen.marginsMm.top() - chosen.marginsMm.bottom()));
     bool scale = false;
-    if (!pageObjects(page).empty() && (std::abs(after.width() - before.width()) > 0.5 ||
-                                       std::abs(after.height() - before.height()) > 0.5)) {
-        const int answer = ShowAdMessage(
-            QStringLiteral("جای چاپ برگه تغییر می‌کند. نوارها و شیءها به اندازه جای تازه بزرگ یا کوچک و جابجا "
-                           "شوند؟ (اندازه قلم‌ها تغییر نمی‌کند.)"),
-            amQuestion, AdYesNo | AdBtn(abCancel), 1);
+    if (!pageObjects(page).empty() &&
+        (std::abs(after.width() - before.width()) > 0.5 || std::abs(after.height() - before.height()) > 0.5)) {
+        const int answer =
+            ShowAdMessage(QStringLiteral("جای چاپ برگه تغییر می‌کند. نوارها و شیءها به اندازه جای تازه بزرگ یا "
+                                         "کوچک "
+                                         "و جابجا "
+                                         "شوند؟ (اندازه قلم‌ها تغییر نمی‌کند.)"),
+                          amQuestion, AdYesNo | AdBtn(abCancel), 1);
         if (answer != abYes + 1 && answer != abNo + 1)
             return;
         scale = answer == abYes + 1;
@@ -755,18 +773,30 @@ void ReportDesignerWindow::editText(TemplateNode *memo)
     m_document->editAttributes(QStringLiteral("تغییر متن"), {memo->id()}, [&] { MemoRef(memo).setText(text); });
 }
 
-void ReportDesignerWindow::arrange(const QString &text,
-                                   const std::function<std::vector<QRectF>(const std::vector<QRectF> &)> &how)
+void ReportDesignerWindow::editGuides()
+{
+    GuidesDialog dialog(guidesOf(m_document->page()), this);
+    if (dialog.exec() == QDialog::Accepted)
+        replaceGuides(*m_document, dialog.guides());
+}
+
+void ReportDesignerWindow::arrange(const QString &text, const ArrangeFunction &how)
 {
     const PageRef page = m_document->page();
     const std::vector<TemplateNode *> nodes = m_document->selectedNodes();
     std::vector<QRectF> rects;
-    for (TemplateNode *node : nodes)
+    int anchor = -1;
+    for (TemplateNode *node : nodes) {
+        if (node->id() == m_document->anchor())
+            anchor = int(rects.size());
         rects.push_back(pageRectOf(page, node));
-    const std::vector<QRectF> arranged = how(rects);
+    }
+    const std::vector<QRectF> arranged = how(rects, anchor);
     constexpr quint8 NoIsDefault = 2;
     if (onPaper(page, rects) && !onPaper(page, arranged) &&
-        ShowAdMessage(QStringLiteral("با این کار بخشی از شیءها بیرون از کاغذ می‌رود و چاپ نمی‌شود. ادامه می‌دهید؟"),
+        ShowAdMessage(QStringLiteral("با این کار بخشی از شیءها بیرون از کاغذ می‌رود و چاپ نمی‌شود. "
+                                     "ادامه "
+                                     "می‌دهید؟"),
                       amWarning, AdYesNo, NoIsDefault) != abYes + 1)
         return;
     m_document->editAttributes(text, m_document->selection(), [&] {
@@ -830,8 +860,9 @@ void ReportDesignerWindow::removeSelection(const QString &text)
 {
     const std::vector<int> ids = deletableOf(*m_document, m_document->selection());
     if (ids.size() < m_document->selection().size())
-        ShowAdInfo(QStringLiteral("شیءهای قفل شده حذف نمی‌شوند؛ نخست قفل آن‌ها را باز کنید "
-                                  "(Ctrl+L)."));
+        ShowAdInfo(QStringLiteral(
+            "شیءهای قفل شده حذف نمی‌شوند؛ نخست قفل آن‌ها را باز کنید "
+            "(Ctrl+L)."));
     m_document->removeNodes(text, ids);
 }
 

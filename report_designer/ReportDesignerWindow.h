@@ -103,6 +103,7 @@ public:
     QAction *zoomInAct = nullptr;
     QAction *zoomOutAct = nullptr;
     QAction *gridAct = nullptr;
+    QAction *guidesAct = nullptr;
 
     // The handlers of the actions.
     bool save();
@@ -128,6 +129,8 @@ public:
     void addRectangle();
     void addEllipse();
     void editText(TemplateNode *memo);
+    // The guides dialog: guides added at typed places or removed, one step.
+    void editGuides();
 
 protected:
     void reject() override;
@@ -160,7 +163,9 @@ private:
     TemplateNode *insertionParent() const;
     QRectF insertionRect(const QSizeF &sizeMm);
     void insertObject(const QString &text, std::unique_ptr<TemplateNode> node);
-    void arrange(const QString &text, const std::function<std::vector<QRectF>(const std::vector<QRectF> &)> &how);
+    // Places of the selected objects from their places and the anchor's index among them (-1: none).
+    using ArrangeFunction = std::function<std::vector<QRectF>(const std::vector<QRectF> &, int)>;
+    void arrange(const QString &text, const ArrangeFunction &how);
     // The selected objects in the clipboard's form, with their places on the paper.
     QByteArray selectionData() const;
     // Copies of nodes (with new names) put under parents and selected, one step; offset in report units.

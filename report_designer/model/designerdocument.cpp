@@ -32,20 +32,34 @@ std::optional<QString> valueIn(const AttributeValues &values, const QString &nam
     return std::nullopt;
 }
 
-// One attribute of one node before and after a change (nothing: absent).
+// One attribute of one node before and after a change (nothing: absent), and its place in the order
+// before, so that one taken out comes back where it stood.
 struct AttributeChange {
     int id;
     QString name;
     std::optional<QString> before;
     std::optional<QString> after;
+    int indexBefore = -1;
 };
 
-void applyValue(TemplateNode *node, const QString &name, const std::optional<QString> &value)
+void applyValue(TemplateNode *node, const QString &name, const std::optional<QString> &value, int index = -1)
 {
+    const bool present = node->hasAttribute(name);
     if (value)
         node->setAttribute(name, *value);
     else
         node->removeAttribute(name);
+    if (value && !present && index >= 0)
+        node->moveAttribute(name, index);
+}
+
+int indexIn(const AttributeValues &values, const QString &name)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i].first.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
 }
 
 class AttributeCommand : public QUndoCommand
@@ -89,7 +103,7 @@ private:
     {
         const auto run = [&](const AttributeChange &change) {
             if (TemplateNode *node = m_document->node(change.id))
-                applyValue(node, change.name, back ? change.before : change.after);
+                applyValue(node, change.name, back ? change.before : change.after, back ? change.indexBefore : -1);
         };
         if (back)
             std::for_each(m_changes.rbegin(), m_changes.rend(), run);
@@ -248,6 +262,7 @@ std::vector<AttributeChange> runEdit(const DesignerDocument &document, const std
     std::vector<AttributeChange> changes;
     for (const auto &[id, old] : before) {
         const AttributeValues now = attributesOf(document.node(id));
+        const auto first = std::ptrdiff_t(changes.size());
         std::set<QString> names;
         for (const auto &[name, value] : old)
             names.insert(name);
@@ -257,8 +272,13 @@ std::vector<AttributeChange> runEdit(const DesignerDocument &document, const std
             const std::optional<QString> was = valueIn(old, name);
             const std::optional<QString> is = valueIn(now, name);
             if (was != is)
-                changes.push_back({id, name, was, is});
+                changes.push_back({id, name, was, is, indexIn(old, name)});
         }
+        // Undo runs the changes from the last: attributes taken out then come back from the first place
+        // on, each at the index it had.
+        std::stable_sort(
+            changes.begin() + first, changes.end(),
+            [](const AttributeChange &a, const AttributeChange &b) { return a.indexBefore > b.indexBefore; });
     }
     return changes;
 }
@@ -331,6 +351,18 @@ void DesignerDocument::setSelection(std::vector<int> ids)
     if (ids == m_selection)
         return;
     m_selection = std::move(ids);
+    if (std::find(m_selection.begin(), m_selection.end(), m_anchor) == m_selection.end())
+        m_anchor = 0;
+    emit selectionChanged();
+}
+
+void DesignerDocument::setAnchor(int id)
+{
+    if (id != 0 && std::find(m_selection.begin(), m_selection.end(), id) == m_selection.end())
+        id = 0;
+    if (id == m_anchor)
+        return;
+    m_anchor = id;
     emit selectionChanged();
 }
 
@@ -370,7 +402,7 @@ void DesignerDocument::placeObjects(const QString &text, const std::vector<int> 
         return;
     // The values go back as they were; the step below sets them again, after the moves.
     for (auto change = changes.rbegin(); change != changes.rend(); ++change)
-        applyValue(node(change->id), change->name, change->before);
+        applyValue(node(change->id), change->name, change->before, change->indexBefore);
     auto *command = new StructureCommand(this, text, ids);
     for (const auto &[id, band] : moves)
         new MoveNodeCommand(this, id, band, -1, command);

@@ -56,6 +56,10 @@ public:
     const std::vector<int> &selection() const { return m_selection; }
     std::vector<TemplateNode *> selectedNodes() const;
     void setSelection(std::vector<int> ids);
+    // The object last clicked among several selected: alignment and same size take it as their reference
+    // (0: none, the selection's bounding box then). Leaving the selection clears it.
+    int anchor() const { return m_anchor; }
+    void setAnchor(int id);
 
     // Changes attributes of the given nodes through `edit` as one undoable step named `text`; nothing is
     // pushed when no attribute changed. A merge id other than None joins consecutive steps with the same
@@ -104,4 +108,5 @@ private:
     QString m_path;
     QUndoStack m_undo;
     std::vector<int> m_selection;
+    int m_anchor = 0;
 };

@@ -146,15 +146,18 @@ double snapEdge(double value, bool horizontal, const SnapTargets &targets, const
     return value;
 }
 
-std::vector<QRectF> alignRects(const std::vector<QRectF> &rects, AlignEdge edge)
+std::vector<QRectF> alignRects(const std::vector<QRectF> &rects, AlignEdge edge, int anchor)
 {
     std::vector<QRectF> result = rects;
     if (rects.empty())
         return result;
-    // The selection's bounding box is the reference: nothing goes beyond what the objects already cover.
+    // Without an anchor the selection's bounding box is the reference: nothing goes beyond what the objects
+    // already cover.
     QRectF first = rects.front();
     for (const QRectF &r : rects)
         first = first.united(r);
+    if (anchor >= 0 && anchor < int(rects.size()))
+        first = rects[size_t(anchor)];
     for (QRectF &r : result) {
         switch (edge) {
         case AlignEdge::Left:
@@ -180,16 +183,17 @@ std::vector<QRectF> alignRects(const std::vector<QRectF> &rects, AlignEdge edge)
     return result;
 }
 
-std::vector<QRectF> sameSizeRects(const std::vector<QRectF> &rects, bool width, bool height)
+std::vector<QRectF> sameSizeRects(const std::vector<QRectF> &rects, bool width, bool height, int anchor)
 {
     std::vector<QRectF> result = rects;
     if (rects.empty())
         return result;
+    const QRectF &reference = anchor >= 0 && anchor < int(rects.size()) ? rects[size_t(anchor)] : rects.front();
     for (QRectF &r : result) {
         if (width)
-            r.setWidth(rects.front().width());
+            r.setWidth(reference.width());
         if (height)
-            r.setHeight(rects.front().height());
+            r.setHeight(reference.height());
     }
     return result;
 }

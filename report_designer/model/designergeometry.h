@@ -54,10 +54,11 @@ double snapEdge(double value, bool horizontal, const SnapTargets &targets, const
                 const QRectF &span, std::vector<QLineF> *guides);
 
 enum class AlignEdge { Left, Right, Top, Bottom, HCenter, VCenter };
-// The rectangles aligned to an edge or a centre line of their bounding box.
-std::vector<QRectF> alignRects(const std::vector<QRectF> &rects, AlignEdge edge);
-// The rectangles given the first one's width and/or height.
-std::vector<QRectF> sameSizeRects(const std::vector<QRectF> &rects, bool width, bool height);
+// The rectangles aligned to an edge or a centre line of the anchor's rectangle (an index into rects), or
+// of their bounding box when there is no anchor (-1).
+std::vector<QRectF> alignRects(const std::vector<QRectF> &rects, AlignEdge edge, int anchor = -1);
+// The rectangles given the anchor's width and/or height (no anchor: the first one's).
+std::vector<QRectF> sameSizeRects(const std::vector<QRectF> &rects, bool width, bool height, int anchor = -1);
 // True when every rectangle lies on the paper.
 bool onPaper(const PageRef &page, const std::vector<QRectF> &rects);
 // The rectangles spread evenly along an axis (horizontal: by x), in the order of their centres, the first

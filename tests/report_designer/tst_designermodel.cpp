@@ -15,6 +15,7 @@
 #include "report_designer/model/designerfiles.h"
 #include "report_designer/model/designergeometry.h"
 #include "report_designer/model/designerobjects.h"
+#include "report_designer/model/designerguides.h"
 
 using Rects = std::vector<QRectF>;
 Q_DECLARE_METATYPE(Rects)
@@ -101,31 +102,44 @@ class TestDesignerModel : public QObject
     Q_OBJECT
 
 private slots:
-    // The rectangles take an edge or a centre line of their bounding box (0..380 × 10..240).
+    // Without an anchor the rectangles take an edge or a centre line of their bounding box (0..380 ×
+    // 10..240); with one (the index), that of the anchor, which stays where it is.
     void align_data()
     {
         QTest::addColumn<AlignEdge>("edge");
+        QTest::addColumn<int>("anchor");
         QTest::addColumn<Rects>("expected");
-        QTest::newRow("left") << AlignEdge::Left
+        QTest::newRow("left") << AlignEdge::Left << -1
                               << Rects{QRectF(0, 100, 50, 20), QRectF(0, 200, 80, 40), QRectF(0, 10, 10, 10)};
-        QTest::newRow("right") << AlignEdge::Right
+        QTest::newRow("right") << AlignEdge::Right << -1
                                << Rects{QRectF(330, 100, 50, 20), QRectF(300, 200, 80, 40), QRectF(370, 10, 10, 10)};
-        QTest::newRow("top") << AlignEdge::Top
+        QTest::newRow("top") << AlignEdge::Top << -1
                              << Rects{QRectF(100, 10, 50, 20), QRectF(300, 10, 80, 40), QRectF(0, 10, 10, 10)};
-        QTest::newRow("bottom") << AlignEdge::Bottom
+        QTest::newRow("bottom") << AlignEdge::Bottom << -1
                                 << Rects{QRectF(100, 220, 50, 20), QRectF(300, 200, 80, 40), QRectF(0, 230, 10, 10)};
-        QTest::newRow("centre") << AlignEdge::HCenter
+        QTest::newRow("centre") << AlignEdge::HCenter << -1
                                 << Rects{QRectF(165, 100, 50, 20), QRectF(150, 200, 80, 40), QRectF(185, 10, 10, 10)};
-        QTest::newRow("middle") << AlignEdge::VCenter
+        QTest::newRow("middle") << AlignEdge::VCenter << -1
                                 << Rects{QRectF(100, 115, 50, 20), QRectF(300, 105, 80, 40), QRectF(0, 120, 10, 10)};
+        QTest::newRow("left of the first")
+            << AlignEdge::Left << 0
+            << Rects{QRectF(100, 100, 50, 20), QRectF(100, 200, 80, 40), QRectF(100, 10, 10, 10)};
+        QTest::newRow("bottom of the small one")
+            << AlignEdge::Bottom << 2 << Rects{QRectF(100, 0, 50, 20), QRectF(300, -20, 80, 40), QRectF(0, 10, 10, 10)};
+        QTest::newRow("middle of the tall one")
+            << AlignEdge::VCenter << 1
+            << Rects{QRectF(100, 210, 50, 20), QRectF(300, 200, 80, 40), QRectF(0, 215, 10, 10)};
+        QTest::newRow("anchor out of range")
+            << AlignEdge::Left << 3 << Rects{QRectF(0, 100, 50, 20), QRectF(0, 200, 80, 40), QRectF(0, 10, 10, 10)};
     }
 
     void align()
     {
         QFETCH(AlignEdge, edge);
+        QFETCH(int, anchor);
         QFETCH(Rects, expected);
         const Rects rects{QRectF(100, 100, 50, 20), QRectF(300, 200, 80, 40), QRectF(0, 10, 10, 10)};
-        QCOMPARE(alignRects(rects, edge), expected);
+        QCOMPARE(alignRects(rects, edge, anchor), expected);
     }
 
     void sameSize_data()
@@ -144,6 +158,44 @@ private slots:
         QFETCH(bool, height);
         QFETCH(Rects, expected);
         QCOMPARE(sameSizeRects({QRectF(0, 0, 50, 20), QRectF(100, 100, 80, 40)}, width, height), expected);
+        // The anchor's size, when there is one.
+        QCOMPARE(sameSizeRects({QRectF(100, 100, 80, 40), QRectF(0, 0, 50, 20)}, width, height, 1),
+                 (Rects{expected[1], expected[0]}));
+    }
+
+    // The page's guides as the file keeps them (from the printable corner, either decimal point, CR LF
+    // between lines) and on the paper; a list not edited keeps its text, an emptied one leaves the file.
+    void guidesReadWriteAndUndo()
+    {
+        DesignerDocument designed(DesignerDocument::newTemplate());
+        const PageRef page = designed.page();
+        TemplateNode *pageNode = page.node();
+        pageNode->setAttribute(QStringLiteral("HGuides.Text"), QStringLiteral("37,7953\r\n75.5906 "));
+        pageNode->setAttribute(QStringLiteral("VGuides.Text"), QStringLiteral("18.89765\r\nnot a number"));
+        const QByteArray original = designed.document().write();
+        const double margin = mmToPx(10);
+        PageGuides guides = guidesOf(page);
+        QCOMPARE(guides.horizontal, (std::vector<double>{margin + 37.7953, margin + 75.5906}));
+        QCOMPARE(guides.vertical, (std::vector<double>{margin + 18.89765}));
+
+        setGuides(page, guides);
+        QCOMPARE(designed.document().write(), original); // nothing changed, nothing rewritten
+
+        addGuide(designed, Qt::Vertical, margin + mmToPx(50));
+        QCOMPARE(pageNode->attribute(u"VGuides.Text"), QStringLiteral("18.89765\r\n188.9765"));
+        QCOMPARE(pageNode->attribute(u"HGuides.Text"), QStringLiteral("37,7953\r\n75.5906 "));
+        moveGuide(designed, Qt::Horizontal, 1, margin + mmToPx(30));
+        QCOMPARE(pageNode->attribute(u"HGuides.Text"), QStringLiteral("37.7953\r\n113.3859"));
+        removeGuide(designed, Qt::Horizontal, 0);
+        removeGuide(designed, Qt::Horizontal, 0);
+        QVERIFY(!pageNode->hasAttribute(u"HGuides.Text"));
+        removeGuide(designed, Qt::Horizontal, 0); // none left: no step
+        QCOMPARE(designed.undoStack()->count(), 4);
+        QCOMPARE(designed.undoStack()->undoText(), QStringLiteral("حذف خط راهنما"));
+        while (designed.undoStack()->canUndo())
+            designed.undoStack()->undo();
+        QCOMPARE(designed.document().write(), original);
+        QVERIFY(designed.selection().empty()); // guide steps select nothing
     }
 
     // The outermost stay; the gaps (or, when the objects do not fit, the centre steps) come out equal; no

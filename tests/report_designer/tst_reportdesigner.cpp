@@ -1,3 +1,5 @@
+#include <map>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -30,13 +33,17 @@
 #include "report_designer/DesignerCanvas.h"
 #include "report_designer/DesignerObjectActions.h"
 #include "report_designer/DesignerObjectTree.h"
+#include "report_designer/DesignerRuler.h"
+#include "report_designer/GuidesDialog.h"
 #include "report_designer/MmSpinBox.h"
 #include "report_designer/PropertyPanel.h"
 #include "report_designer/ReportPreviewDialog.h"
 #include "report_designer/ReportDesignerWindow.h"
 #include "report_designer/model/designerdocument.h"
+#include "report_designer/model/designeredits.h"
 #include "report_designer/model/designergeometry.h"
 #include "report_designer/model/designerobjects.h"
+#include "report_designer/model/designerguides.h"
 #include "report_preview/ReportPrinter.h"
 #include "tests/report/pdftext.h"
 #include "tests/support/modalanswer.h"
@@ -65,6 +72,44 @@ QList<QByteArray> linesOf(const QByteArray &bytes)
 double attributeNumber(const TemplateNode *node, const char *name)
 {
     return parseReportNumber(node->attribute(QString::fromLatin1(name))).value_or(-1);
+}
+
+// The words of a PDF with their boxes in points, and the sheet's size, from pdftotext -bbox. The sheets
+// are stacked: a word on the second sheet stands one sheet's height lower than on the first.
+struct PdfWords {
+    QSizeF page;
+    int pages = 0;
+    std::map<QString, QRectF> words;
+};
+
+PdfWords pdfWords(const QString &pdf)
+{
+    PdfWords read;
+    const QString xml = runForOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression pageTag(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
+    const QRegularExpression wordTag(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QStringList sheets = xml.split(QStringLiteral("<page "));
+    for (qsizetype i = 1; i < sheets.size(); ++i) {
+        const QString sheet = QStringLiteral("<page ") + sheets[i];
+        if (const QRegularExpressionMatch page = pageTag.match(sheet); page.hasMatch())
+            read.page = QSizeF(page.captured(1).toDouble(), page.captured(2).toDouble());
+        const double below = read.pages * read.page.height();
+        ++read.pages;
+        for (auto it = wordTag.globalMatch(sheet); it.hasNext();) {
+            const QRegularExpressionMatch word = it.next();
+            read.words.emplace(word.captured(5),
+                               QRectF(QPointF(word.captured(1).toDouble(), word.captured(2).toDouble() + below),
+                                      QPointF(word.captured(3).toDouble(), word.captured(4).toDouble() + below)));
+        }
+    }
+    return read;
+}
+
+// Report units (pixels at 96 dpi) in PDF points.
+double pt(double px)
+{
+    return px * 72 / 96;
 }
 
 const std::vector<DesignerField> Fields = {
@@ -123,6 +168,31 @@ class TestReportDesigner : public QObject
             QApplication::sendEvent(viewport(), &move);
         }
         QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, to);
+    }
+
+    DesignerRuler *ruler(const char *name) const
+    {
+        return m_window->canvas->findChild<DesignerRuler *>(QString::fromLatin1(name));
+    }
+    QPoint middleOf(const QWidget *widget) const { return widget->rect().center(); }
+    QString pageAttribute(const char *name) const
+    {
+        return document()->page().node()->attribute(QString::fromLatin1(name));
+    }
+
+    // A drag that starts on `from` (a ruler or the viewport) and ends at a viewport point; every event goes
+    // to `from`, as to the widget the press grabbed the mouse for.
+    void dragFrom(QWidget *from, const QPoint &start, const QPoint &toView, Qt::KeyboardModifiers modifiers = {})
+    {
+        const auto local = [&](const QPointF &view) { return from->mapFromGlobal(viewport()->mapToGlobal(view)); };
+        const QPointF startView = viewport()->mapFromGlobal(from->mapToGlobal(QPointF(start)));
+        QTest::mousePress(from, Qt::LeftButton, modifiers, start);
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF at = local(startView + (QPointF(toView) - startView) * (step / 4.0));
+            QMouseEvent move(QEvent::MouseMove, at, from->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, modifiers);
+            QApplication::sendEvent(from, &move);
+        }
+        QTest::mouseRelease(from, Qt::LeftButton, modifiers, local(QPointF(toView)).toPoint());
     }
 
     void typeInto(QAbstractSpinBox *box, const QString &text)
@@ -671,8 +741,8 @@ private slots:
 
     void alignAndSameSizeAreOneStep()
     {
-        click(centreOf("memDesc"));
-        click(centreOf("memName"), Qt::ShiftModifier);
+        click(centreOf("memName"));
+        click(centreOf("memDesc"), Qt::ShiftModifier); // the anchor
         m_window->alignLeftAct->trigger();
         QCOMPARE(attributeNumber(node("memName"), "Left"), 0.0);
         m_window->sameWidthAct->trigger();
@@ -680,7 +750,8 @@ private slots:
         QCOMPARE(document()->undoStack()->count(), 2);
     }
 
-    // Alignment takes the edge of the selection's bounding box, whichever object was clicked first.
+    // Without an anchor (objects taken with the rubber band) alignment takes the edge of the selection's
+    // bounding box.
     void alignToTheSelectionsBounds_data()
     {
         QTest::addColumn<QString>("action");
@@ -698,12 +769,278 @@ private slots:
         QFETCH(QString, action);
         QFETCH(double, memLeft);
         QFETCH(double, lblLeft);
-        click(centreOf("memName"));
-        click(centreOf("lblName"), Qt::ShiftModifier);
+        // Band coordinates 200..730 × 50..80 hold the two fields only.
+        const QPointF band = bandRectOf(document()->page(), node("ReportTitle1")).topLeft();
+        drag(viewPointOf(band + QPointF(200, 50)), viewPointOf(band + QPointF(730, 80)));
+        QCOMPARE(document()->selection().size(), size_t(2));
+        QCOMPARE(document()->anchor(), 0);
         m_window->findChild<QAction *>(action)->trigger();
         QVERIFY(qAbs(attributeNumber(node("memName"), "Left") - memLeft) < 0.001);
         QVERIFY(qAbs(attributeNumber(node("lblName"), "Left") - lblLeft) < 0.001);
         QCOMPARE(document()->undoStack()->count(), 1);
+    }
+
+    // The last-clicked object is the anchor, its handles filled in a colour of their own; alignment and
+    // same size take it as their reference. Clicking it away leaves none.
+    void theLastClickedObjectIsTheAnchor()
+    {
+        click(centreOf("memName"));
+        click(centreOf("memDesc"), Qt::ShiftModifier);
+        QCOMPARE(document()->anchor(), node("memDesc")->id());
+        click(centreOf("memName")); // already selected: the selection stays, the anchor moves
+        QCOMPARE(document()->selection().size(), size_t(2));
+        QCOMPARE(document()->anchor(), node("memName")->id());
+        click(centreOf("memDesc"));
+        QCOMPARE(document()->anchor(), node("memDesc")->id());
+        const QImage shown = viewport()->grab().toImage();
+        const QRectF desc = pageRectOf(document()->page(), node("memDesc"));
+        const QRectF name = pageRectOf(document()->page(), node("memName"));
+        QCOMPARE(shown.pixelColor(viewPointOf(desc.bottomRight())), DesignerCanvas::AnchorColor);
+        QCOMPARE(shown.pixelColor(viewPointOf(desc.topLeft())), DesignerCanvas::AnchorColor);
+        QVERIFY(shown.pixelColor(viewPointOf(name.bottomLeft())) != DesignerCanvas::AnchorColor);
+
+        // The bounding box's top would be memName's (56.69); the anchor's is 94.49.
+        m_window->alignTopAct->trigger();
+        QCOMPARE(attributeNumber(node("memName"), "Top"), 94.48825);
+        QCOMPARE(attributeNumber(node("memDesc"), "Top"), 94.48825);
+        m_window->sameHeightAct->trigger();
+        QCOMPARE(attributeNumber(node("memName"), "Height"), 113.3859);
+        QCOMPARE(attributeNumber(node("memDesc"), "Height"), 113.3859);
+        QCOMPARE(document()->undoStack()->count(), 2);
+
+        click(viewPointOf(desc.bottomRight() - QPointF(5, 5)), Qt::ShiftModifier);
+        QCOMPARE(document()->selection(), std::vector<int>{node("memName")->id()});
+        QCOMPARE(document()->anchor(), 0);
+    }
+
+    // A guide drawn out of the top ruler lands on the grid and is stored as the page's HGuides; a dragged
+    // object and a dragged handle join it where the grid alone would put them elsewhere; the saved file
+    // keeps it and opens again byte for byte; each is one step, undone back to the file's bytes.
+    void guideFromTheRulerIsSnappedToAndSaved()
+    {
+        const QByteArray original = fileBytes(m_path);
+        const double guide = mmToPx(45); // on the paper: 35 mm under the printable area's top
+        dragFrom(ruler("topRuler"), middleOf(ruler("topRuler")), viewPointOf(QPointF(mmToPx(5), guide + 1)));
+        QCOMPARE(pageAttribute("HGuides.Text"), formatReportNumber(mmToPx(35)));
+        QCOMPARE(guidesOf(document()->page()).horizontal, std::vector<double>{guide});
+        QCOMPARE(document()->undoStack()->count(), 1);
+
+        // memDesc's bottom (264.6) taken up to 3 px under the guide: the grid would give 173.9.
+        click(centreOf("memDesc"));
+        const QRectF desc = pageRectOf(document()->page(), node("memDesc"));
+        drag(viewPointOf(QPointF(desc.center().x(), desc.bottom())),
+             viewPointOf(QPointF(desc.center().x(), guide + 3)));
+        QVERIFY(qAbs(pageRectOf(document()->page(), node("memDesc")).bottom() - guide) < 0.001);
+
+        // memName's top (113.4) dragged to 4 px above the guide: the grid would give 166.3.
+        const QPoint from = centreOf("memName");
+        const double top = pageRectOf(document()->page(), node("memName")).top();
+        drag(from, from + QPoint(0, qRound(guide - top - 4)));
+        QVERIFY(qAbs(pageRectOf(document()->page(), node("memName")).top() - guide) < 0.001);
+        QCOMPARE(attributeNumber(node("memName"), "Left"), 219.21274);
+        QCOMPARE(document()->undoStack()->count(), 3);
+
+        m_window->saveAct->trigger();
+        TemplateError error;
+        const std::unique_ptr<TemplateDocument> reopened = TemplateDocument::readFile(m_path, &error);
+        QVERIFY2(reopened, qPrintable(error.describe()));
+        QCOMPARE(guidesOf(PageRef(reopened->reportPages().front())).horizontal, std::vector<double>{guide});
+        QCOMPARE(reopened->write(), fileBytes(m_path));
+        for (int i = 0; i < 3; ++i)
+            m_window->undoAct->trigger();
+        QCOMPARE(document()->document().write(), original);
+    }
+
+    // A guide is moved by dragging it on the paper and removed by dragging it back onto a ruler; Esc
+    // drops one being drawn out. Each change is one step.
+    void guideIsMovedAndDraggedBackOntoTheRuler()
+    {
+        const QByteArray original = fileBytes(m_path);
+        QWidget *side = ruler("sideRuler");
+        // Drawn out and dropped with Esc: nothing.
+        QTest::mousePress(side, Qt::LeftButton, {}, middleOf(side));
+        QTest::keyClick(m_window->canvas, Qt::Key_Escape);
+        QTest::mouseRelease(side, Qt::LeftButton, {}, side->mapFromGlobal(viewport()->mapToGlobal(QPoint(200, 30))));
+        QCOMPARE(document()->undoStack()->count(), 0);
+
+        // From the side ruler: a vertical guide 100 mm from the paper's left edge (90 in the file).
+        dragFrom(side, middleOf(side), viewPointOf(QPointF(mmToPx(100), mmToPx(5))));
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(90)));
+        // Taken in the top margin, where no object is, and moved to 120 mm.
+        drag(viewPointOf(QPointF(mmToPx(100), mmToPx(5))), viewPointOf(QPointF(mmToPx(120), mmToPx(5))));
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(110)));
+        QCOMPARE(document()->undoStack()->undoText(), QStringLiteral("جابجایی خط راهنما"));
+        // Back onto the side ruler: gone.
+        const QPoint onGuide = viewPointOf(QPointF(mmToPx(120), mmToPx(5)));
+        drag(onGuide, QPoint(-side->width() / 2, onGuide.y()));
+        QVERIFY(!document()->page().node()->hasAttribute(u"VGuides.Text"));
+        QCOMPARE(document()->undoStack()->count(), 3);
+        m_window->undoAct->trigger();
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(110)));
+        m_window->undoAct->trigger();
+        m_window->undoAct->trigger();
+        QCOMPARE(document()->document().write(), original);
+    }
+
+    // From the keyboard: the guides dialog adds a guide at a typed place (Persian digits too) and removes
+    // the chosen one, one step for the dialog; "انصراف" changes nothing.
+    void guidesDialogAddsAndRemovesGuides()
+    {
+        const auto addAt = [](GuidesDialog *dialog, QRadioButton *direction, const QString &mm) {
+            direction->setChecked(true);
+            dialog->positionBox->setFocus();
+            dialog->positionBox->selectAll();
+            TypeText(dialog->positionBox, mm);
+            ClickButtonOf(dialog, QStringLiteral("افزودن"));
+        };
+        {
+            ModalAnswer answer(ActOn<GuidesDialog>(QStringLiteral("two guides"), [&](GuidesDialog *dialog) {
+                addAt(dialog, dialog->verticalBtn, QStringLiteral("۵۰"));
+                addAt(dialog, dialog->horizontalBtn, QStringLiteral("20"));
+                ClickButtonOf(dialog, QStringLiteral("تأیید"));
+            }));
+            m_window->guidesAct->trigger();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(40)));
+        QCOMPARE(pageAttribute("HGuides.Text"), formatReportNumber(mmToPx(10)));
+        QCOMPARE(document()->undoStack()->count(), 1);
+        QStringList listed;
+        {
+            ModalAnswer answer(
+                ActOn<GuidesDialog>(QStringLiteral("remove the horizontal one"), [&](GuidesDialog *dialog) {
+                    for (int row = 0; row < dialog->guideList->count(); ++row)
+                        listed << dialog->guideList->item(row)->text();
+                    dialog->guideList->setCurrentRow(0);
+                    ClickButtonOf(dialog, QStringLiteral("حذف خط انتخاب شده"));
+                    ClickButtonOf(dialog, QStringLiteral("تأیید"));
+                }));
+            m_window->guidesAct->trigger();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(listed, (QStringList{QStringLiteral("افقی، 20.0 میلی‌متر از لبه بالا"),
+                                      QStringLiteral("عمودی، 50.0 میلی‌متر از لبه چپ")}));
+        QVERIFY(!document()->page().node()->hasAttribute(u"HGuides.Text"));
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(40)));
+        {
+            ModalAnswer answer(ActOn<GuidesDialog>(QStringLiteral("add, then cancel"), [&](GuidesDialog *dialog) {
+                addAt(dialog, dialog->horizontalBtn, QStringLiteral("30"));
+                ClickButtonOf(dialog, QStringLiteral("انصراف"));
+            }));
+            m_window->guidesAct->trigger();
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QVERIFY(!document()->page().node()->hasAttribute(u"HGuides.Text"));
+        QCOMPARE(document()->undoStack()->count(), 2);
+    }
+
+    // The owner's redesign of the injector sheet: A5 → A4 with the layout scaled, a summary band added, the
+    // customer's two value fields moved together until they join a guide drawn from the side ruler, one
+    // field locked, saved; the sheet printed from the saved file shows the A4 paper, the fields at the
+    // guide, the new band's text under the signatures, and the locked field where it was.
+    void redesignOfTheInjectorSheetPrintsAsDesigned()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("report2.fr3"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QStringLiteral(DARVAK_SOURCE_DIR "/resources/reports/report2.fr3"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QString error;
+        QVERIFY2(m_window->openFile(path, &error), qPrintable(error));
+        m_window->canvas->setZoom(1);
+        QCOMPARE(document()->page().paperSizeCode(), 11);
+
+        // 1. A5 → A4, the layout scaled to the new printable area (margins of 8 mm kept).
+        ModalAnswers answers({ActOn<QDialog>(QStringLiteral("A4"),
+                                             [](QDialog *dialog) {
+                                                 auto *paper =
+                                                     dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
+                                                 paper->setCurrentIndex(paper->findText(QStringLiteral("A4")));
+                                                 emit paper->activated(paper->currentIndex());
+                                                 ClickButtonOf(dialog, QStringLiteral("تأیید"));
+                                             }),
+                              ClickButton(QStringLiteral("بله"))});
+        m_window->pageSetupAct->trigger();
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(document()->page().paperSizeMm(), QSizeF(210, 297));
+        const double sx = (210.0 - 16) / (148 - 16);
+        QVERIFY(qAbs(attributeNumber(node("memName"), "Left") - 249.44898 * sx) < 0.01);
+
+        // 2. A summary band under the signatures, with a text. (Added through the document: the window's
+        // band commands come with the band work.)
+        const PageRef page = document()->page();
+        const QRectF sign = bandRectOf(page, node("bandSign"));
+        const double printableWidth = printableSize(page).width();
+        auto summary = std::make_unique<TemplateNode>(QStringLiteral("TfrxReportSummary"));
+        summary->setAttribute(QStringLiteral("Name"), QStringLiteral("bandSummary"));
+        summary->setAttribute(QStringLiteral("Height"), formatReportNumber(mmToPx(12)));
+        summary->setAttribute(QStringLiteral("Left"), QStringLiteral("0"));
+        summary->setAttribute(QStringLiteral("Top"), formatReportNumber(sign.bottom() - mmToPx(8) + mmToPx(10)));
+        summary->setAttribute(QStringLiteral("Width"), formatReportNumber(printableWidth));
+        summary->insertChild(-1, newMemo(QStringLiteral("memSummary"), QRectF(0, 0, printableWidth, mmToPx(8)),
+                                         QStringLiteral("SUMMARYWORD")));
+        std::vector<std::pair<int, std::unique_ptr<TemplateNode>>> band;
+        band.emplace_back(page.node()->id(), std::move(summary));
+        document()->insertNodes(QStringLiteral("افزودن نوار"), std::move(band));
+        QVERIFY(node("memSummary"));
+
+        // 3. A vertical guide from the side ruler at 120 mm; memName and memColor dragged together (by
+        // memName) to 3 px short of it: both left edges join it.
+        QWidget *side = ruler("sideRuler");
+        dragFrom(side, middleOf(side), viewPointOf(QPointF(mmToPx(120), mmToPx(4))));
+        QCOMPARE(guidesOf(document()->page()).vertical.size(), size_t(1));
+        const double guide = guidesOf(document()->page()).vertical.front();
+        QVERIFY(qAbs(guide - mmToPx(120)) < 0.001);
+        const QRectF name = pageRectOf(page, node("memName"));
+        const QRectF colour = pageRectOf(page, node("memColor"));
+        m_window->canvas->verticalScrollBar()->setValue(qRound(name.top()) - 100);
+        click(centreOf("memColor"));
+        click(centreOf("memName"), Qt::ShiftModifier);
+        const QPoint from = centreOf("memName");
+        drag(from, from + QPoint(qRound(guide - name.left() - 3), 0));
+        QVERIFY(qAbs(pageRectOf(page, node("memName")).left() - guide) < 0.001);
+        QVERIFY(qAbs(pageRectOf(page, node("memColor")).left() - guide) < 0.001);
+        QCOMPARE(pageRectOf(page, node("memColor")).top(), colour.top());
+
+        // 4. memChassis locked against moving, sizing and deleting.
+        const QRectF chassis = pageRectOf(page, node("memChassis"));
+        document()->editAttributes(QStringLiteral("قفل"), {node("memChassis")->id()}, [&] {
+            node("memChassis")->setAttribute(QStringLiteral("Restrictions"), QStringLiteral("14"));
+        });
+
+        // 5. Saved; printed to PDF from the file as saved.
+        m_window->saveAct->trigger();
+        QVERIFY(!document()->isModified());
+        TemplateError problem;
+        const std::unique_ptr<TemplateDocument> saved = TemplateDocument::readFile(path, &problem);
+        QVERIFY2(saved, qPrintable(problem.describe()));
+        QCOMPARE(saved->findByName(u"memChassis")->attribute(u"Restrictions"), QStringLiteral("14"));
+        QVERIFY(saved->findByName(u"bandSummary"));
+        ReportLayouter layouter(*saved);
+        layouter.values().setLiteral(QStringLiteral("name"), QStringLiteral("Alpha1"));
+        layouter.values().setLiteral(QStringLiteral("color"), QStringLiteral("Beta2"));
+        layouter.values().setLiteral(QStringLiteral("chassis"), QStringLiteral("Gamma3"));
+        const QString pdf = m_dir.filePath(QStringLiteral("redesigned.pdf"));
+        QString pdfError;
+        QVERIFY2(exportPdf(layouter.layout(), pdf, &pdfError), qPrintable(pdfError));
+
+        const PdfWords printed = pdfWords(pdf);
+        QVERIFY2(qAbs(printed.page.width() - 595.28) < 0.5 && qAbs(printed.page.height() - 841.89) < 0.5,
+                 qPrintable(QStringLiteral("%1 x %2").arg(printed.page.width()).arg(printed.page.height())));
+        for (const char *word : {"Alpha1", "Beta2", "Gamma3", "SUMMARYWORD"})
+            QVERIFY2(printed.words.count(QString::fromLatin1(word)), word);
+        const QRectF alpha = printed.words.at(QStringLiteral("Alpha1"));
+        const QRectF beta = printed.words.at(QStringLiteral("Beta2"));
+        const QRectF gamma = printed.words.at(QStringLiteral("Gamma3"));
+        const QRectF summaryWord = printed.words.at(QStringLiteral("SUMMARYWORD"));
+        // Right-aligned in boxes whose left edge is the guide: the text ends a gap (6 px) short of the
+        // box's right edge.
+        const double nameRight = guide + name.width() - 6;
+        QVERIFY2(qAbs(alpha.right() - pt(nameRight)) < 2, qPrintable(QString::number(alpha.right())));
+        QVERIFY2(qAbs(beta.right() - pt(nameRight)) < 2, qPrintable(QString::number(beta.right())));
+        // The rows keep their scaled distance; the locked field prints where it stood.
+        QVERIFY(qAbs((beta.top() - alpha.top()) - pt(colour.top() - name.top())) < 1);
+        QVERIFY2(qAbs(gamma.right() - pt(chassis.right() - 6)) < 2, qPrintable(QString::number(gamma.right())));
+        QVERIFY(summaryWord.top() > gamma.bottom());
     }
 
     // An arrangement that would put an object off the paper asks first; "خیر" (the default) leaves all as
@@ -720,8 +1057,8 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(bool, done);
-        click(centreOf("memTitle"));
-        click(centreOf("lblName"), Qt::ShiftModifier);
+        click(centreOf("lblName"));
+        click(centreOf("memTitle"), Qt::ShiftModifier); // the anchor, as wide as the band
         {
             ModalAnswer asked(ClickButton(answer));
             m_window->sameWidthAct->trigger();
@@ -1271,7 +1608,8 @@ private slots:
             ModalAnswer answer(ClickButton(QStringLiteral("قبول")));
             QTest::keyClick(m_window->canvas, Qt::Key_Delete);
             QVERIFY2(answer.answered(), qPrintable(answer.problem()));
-            QCOMPARE(answer.message(), QStringLiteral("شیءهای قفل شده حذف نمی‌شوند؛ نخست قفل آن‌ها را باز کنید "
+            QCOMPARE(answer.message(), QStringLiteral("شیءهای قفل شده حذف نمی‌شوند؛ نخست قفل آن‌ها را باز "
+                                                      "کنید "
                                                       "(Ctrl+L)."));
         }
         QVERIFY(node("memName"));
