@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -112,10 +113,12 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent)
     sideLayout->setContentsMargins(4, 4, 4, 4);
     sideLayout->addWidget(new QLabel(QStringLiteral("ویژگی‌های شیء انتخاب شده"), side));
     sideLayout->addWidget(properties);
-    sideLayout->addWidget(new QLabel(QStringLiteral("فیلدها (برای افزودن دوبار کلیک کنید):"), side));
-    sideLayout->addWidget(fieldList, 1);
-    sideLayout->addWidget(new QLabel(QStringLiteral("فهرست نوارها و شیءها (F6):"), side));
-    sideLayout->addWidget(objectTree, 2);
+    // The field list and the object list share the room below the panel, so the window fits a small screen.
+    auto *lists = new QTabWidget(side);
+    lists->setObjectName(QStringLiteral("sideTabs"));
+    lists->addTab(fieldList, QStringLiteral("فیلدها (دوبار کلیک: افزودن)"));
+    lists->addTab(objectTree, QStringLiteral("نوارها و شیءها (F6)"));
+    sideLayout->addWidget(lists, 1);
     splitter->addWidget(side);
     splitter->addWidget(canvas);
     splitter->setStretchFactor(1, 1);

@@ -141,6 +141,8 @@ class TestReportDesigner : public QObject
     {
         QTreeWidgetItem *item = tree()->itemOf(node(name)->id());
         QVERIFY2(item, name);
+        if (!tree()->isVisible())
+            actions()->objectListAct->trigger(); // its tab
         tree()->scrollToItem(item);
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, tree()->visualItemRect(item).center());
     }
@@ -1313,7 +1315,7 @@ private slots:
     {
         const QPoint at = centreOf("Shape1");
         QTreeWidgetItem *line = tree()->itemOf(node("Shape1")->id());
-        tree()->setFocus();
+        actions()->objectListAct->trigger();
         tree()->setCurrentItem(line, DesignerObjectTree::HiddenColumn);
         QTest::keyClick(tree(), Qt::Key_Space);
         QVERIFY(isHiddenInDesign(node("Shape1")));
@@ -1340,6 +1342,16 @@ private slots:
         QCOMPARE(document()->selection(), std::vector<int>{node("Shape1")->id()});
     }
 
+    // The object list shares its room with the field list: the window still fits a 1366×768 screen.
+    void windowFitsASmallScreen()
+    {
+        // With its title bar, above a 40-pixel task bar.
+        const QSize least = m_window->minimumSizeHint();
+        QVERIFY2(least.width() <= 1366 && least.height() + 30 <= 768 - 40,
+                 qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+        QVERIFY(m_window->fieldList->isVisible());
+    }
+
     // The object list follows the canvas's selection and selects in it; F6 reaches it from the keyboard.
     void objectListAndCanvasSelectTogether()
     {
@@ -1361,7 +1373,7 @@ private slots:
                  QStringLiteral("مستطیل گردگوشه"));
         m_window->canvas->setFocus();
         QTest::keyClick(m_window->canvas, Qt::Key_F6);
-        QVERIFY(tree()->hasFocus());
+        QVERIFY(tree()->hasFocus() && tree()->isVisible());
         // Arrow keys in the list move its selection, and with it the canvas's.
         tree()->setCurrentItem(tree()->itemOf(node("memTitle")->id()));
         QTest::keyClick(tree(), Qt::Key_Down);
