@@ -114,6 +114,7 @@ void DesignerObjectActions::updateActions()
         action->setEnabled(!selected.empty());
     renameAct->setEnabled(selected.size() == 1 || (selected.empty() && bandInHand()));
     TemplateNode *band = bandInHand();
+    m_window->canvas->setMarkedBand(band ? band->id() : 0);
     for (QAction *action : {deleteBandAct, bandUpAct, bandDownAct})
         action->setEnabled(band != nullptr);
     deleteBandAct->setText(band ? QStringLiteral("حذف نوار «%1» با شیءهایش").arg(band->name())

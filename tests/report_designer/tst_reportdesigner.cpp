@@ -1208,6 +1208,13 @@ private slots:
         // The band menu's command deletes the band in hand the same way.
         clickLine("Memo1");
         QCOMPARE(actions()->deleteBandAct->text(), QStringLiteral("حذف نوار «PageHeader1» با شیءهایش"));
+        // Its object deleted, the band stays in hand (and new objects go into it).
+        m_window->deleteAct->trigger();
+        QVERIFY(!node("Memo1"));
+        QCOMPARE(actions()->bandInHand(), node("PageHeader1"));
+        QCOMPARE(m_window->canvas->markedBand(), node("PageHeader1")->id());
+        m_window->addLineAct->trigger();
+        QCOMPARE(node("Line1")->parent(), node("PageHeader1"));
         actions()->deleteBandAct->trigger();
         QVERIFY(!node("PageHeader1"));
     }
@@ -1483,6 +1490,7 @@ private slots:
         QApplication::sendEvent(viewport(), &event);
         QTRY_VERIFY(actions()->contextMenu && actions()->contextMenu->isVisible());
         actions()->contextMenu->close();
+        QCOMPARE(m_window->canvas->markedBand(), node("ReportTitle1")->id());
         m_window->findChild<QAction *>(QStringLiteral("addBandChildAct"))->trigger();
         QCOMPARE(node("ReportTitle1")->attribute(u"Child"), QStringLiteral("Child1"));
         QCOMPARE(attributeNumber(node("Child1"), "Top"), title.bottom() - mmToPx(10) + mmToPx(5));
