@@ -116,8 +116,10 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent)
     // The field list and the object list share the room below the panel, so the window fits a small screen.
     auto *lists = new QTabWidget(side);
     lists->setObjectName(QStringLiteral("sideTabs"));
-    lists->addTab(fieldList, QStringLiteral("فیلدها (دوبار کلیک: افزودن)"));
-    lists->addTab(objectTree, QStringLiteral("نوارها و شیءها (F6)"));
+    lists->addTab(fieldList, QStringLiteral("فیلدها"));
+    lists->setTabToolTip(0, QStringLiteral("برای افزودن یک فیلد روی آن دوبار کلیک کنید."));
+    lists->addTab(objectTree, QStringLiteral("نوارها و شیءها"));
+    lists->setTabToolTip(1, QStringLiteral("فهرست نوارها و شیءها (F6)"));
     sideLayout->addWidget(lists, 1);
     splitter->addWidget(side);
     splitter->addWidget(canvas);
@@ -773,8 +775,11 @@ void ReportDesignerWindow::arrange(const QString &text,
                       amWarning, AdYesNo, NoIsDefault) != abYes + 1)
         return;
     m_document->editAttributes(text, m_document->selection(), [&] {
-        for (size_t i = 0; i < nodes.size(); ++i)
-            ObjectRef(nodes[i]).setRect(arranged[i].translated(-originOf(page, nodes[i])));
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            // A locked object keeps its place and size; the others align to it as well.
+            if (!isLocked(nodes[i]))
+                ObjectRef(nodes[i]).setRect(arranged[i].translated(-originOf(page, nodes[i])));
+        }
     });
 }
 

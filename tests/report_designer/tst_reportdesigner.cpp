@@ -682,6 +682,21 @@ private slots:
         QCOMPARE(document()->undoStack()->count(), 2);
     }
 
+    // A locked object of the selection keeps its place and size; the others are aligned to the bounds.
+    void alignLeavesALockedObject()
+    {
+        click(centreOf("memDesc"));
+        QTest::keyClick(m_window->canvas, Qt::Key_L, Qt::ControlModifier);
+        click(centreOf("memName"), Qt::ShiftModifier);
+        m_window->alignTopAct->trigger(); // the bounds' top is memName's
+        QCOMPARE(attributeNumber(node("memDesc"), "Top"), 94.48825);
+        m_window->alignBottomAct->trigger(); // the bounds' bottom is memDesc's
+        QCOMPARE(attributeNumber(node("memName"), "Top"), 94.48825 + 113.3859 - 30.23624);
+        QCOMPARE(attributeNumber(node("memDesc"), "Top"), 94.48825);
+        m_window->sameHeightAct->trigger(); // memDesc, selected first, gives its height
+        QCOMPARE(attributeNumber(node("memName"), "Height"), 113.3859);
+    }
+
     // Alignment takes the edge of the selection's bounding box, whichever object was clicked first.
     void alignToTheSelectionsBounds_data()
     {
