@@ -30,10 +30,16 @@ DesignerObjectTree::DesignerObjectTree(QWidget *parent) : QTreeWidget(parent)
     setObjectName(QStringLiteral("objectTree"));
     setColumnCount(4);
     setHeaderLabels({QStringLiteral("نام"), QStringLiteral("نوع"), QStringLiteral("قفل"), QStringLiteral("پنهان")});
+    // The names take the room; the marks' columns are as narrow as their captions.
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(20);
     header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    for (int column : {KindColumn, LockedColumn, HiddenColumn})
-        header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(KindColumn, QHeaderView::ResizeToContents);
+    for (int column : {LockedColumn, HiddenColumn}) {
+        header()->setSectionResizeMode(column, QHeaderView::Fixed);
+        header()->resizeSection(column, fontMetrics().horizontalAdvance(headerItem()->text(column)) + 16);
+    }
+    setIndentation(12);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
