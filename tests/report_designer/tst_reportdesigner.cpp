@@ -1437,7 +1437,9 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::newRow("cut") << QStringLiteral("برش");
         QTest::newRow("copy") << QStringLiteral("رونوشت");
+        QTest::newRow("paste") << QStringLiteral("چسباندن");
         QTest::newRow("delete") << QStringLiteral("حذف");
+        QTest::newRow("to the front") << QStringLiteral("آوردن به جلو");
         QTest::newRow("to the back") << QStringLiteral("بردن به پشت");
         QTest::newRow("lock") << QStringLiteral("قفل کردن");
         QTest::newRow("hide") << QStringLiteral("پنهان کردن در طراحی");
@@ -1450,6 +1452,8 @@ private slots:
         QFETCH(QString, entry);
         QApplication::clipboard()->clear();
         click(centreOf("lblName"));
+        if (entry == QStringLiteral("چسباندن"))
+            m_window->copyAct->trigger();
         const int id = node("memName")->id();
         QString offered;
         {
@@ -1468,8 +1472,12 @@ private slots:
         const std::vector<int> alone{id};
         if (entry == QStringLiteral("برش") || entry == QStringLiteral("حذف"))
             QVERIFY(!memo);
+        else if (entry == QStringLiteral("چسباندن"))
+            QCOMPARE(MemoRef(document()->selectedNodes().at(0)).text(), QStringLiteral("نام مالک:"));
         else
             QCOMPARE(document()->selection(), alone);
+        if (entry == QStringLiteral("آوردن به جلو"))
+            QCOMPARE(node("ReportTitle1")->indexOf(memo), node("ReportTitle1")->childCount() - 1);
         if (entry == QStringLiteral("برش") || entry == QStringLiteral("رونوشت"))
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("[name]"));
         if (entry == QStringLiteral("بردن به پشت"))
