@@ -82,6 +82,12 @@ void DesignerCanvas::fitWidth()
         setZoom((viewport()->width() - 2.0 * Pad) / paper.width());
 }
 
+void DesignerCanvas::setMarkedBand(int id)
+{
+    m_markedBand = id;
+    viewport()->update();
+}
+
 void DesignerCanvas::setGridVisible(bool visible)
 {
     m_gridVisible = visible;
@@ -277,7 +283,8 @@ void DesignerCanvas::paintBands(QPainter &painter) const
     painter.setFont(captionFont);
     for (TemplateNode *band : page.bands()) {
         const QRectF r = bandRectOf(page, band);
-        painter.setPen(QPen(QColor(120, 140, 190), 1 / m_zoom));
+        const bool marked = band->id() == m_markedBand;
+        painter.setPen(marked ? QPen(SelectionColor, 2 / m_zoom) : QPen(QColor(120, 140, 190), 1 / m_zoom));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r);
         const QRectF strip(r.left(), r.top() - CaptionHeight, r.width(), CaptionHeight);

@@ -34,6 +34,9 @@ public:
     double gridMm() const { return m_gridMm; }
     void setGridMm(double mm);
     bool snapEnabled() const { return m_snap; }
+    // The band in hand, drawn with a stronger outline (0: none).
+    void setMarkedBand(int id);
+    int markedBand() const { return m_markedBand; }
     void setSnapEnabled(bool snap) { m_snap = snap; }
 
     // Screen position (viewport) of a point of the paper in report units, and back.
@@ -123,6 +126,7 @@ private:
     bool m_gridVisible = true;
     double m_gridMm = 1;
     bool m_snap = true;
+    int m_markedBand = 0;
 
     Drag m_drag = Drag::None;
     QPointF m_pressPage;

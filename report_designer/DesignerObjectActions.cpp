@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTabWidget>
 
 #include "foundation/ui/admsgdlg.h"
 #include "report_designer/DesignerCanvas.h"
@@ -68,7 +69,16 @@ DesignerObjectActions::DesignerObjectActions(ReportDesignerWindow *window) : QOb
     connect(hideAct, &QAction::triggered, this, &DesignerObjectActions::toggleHidden);
     connect(renameAct, &QAction::triggered, this, &DesignerObjectActions::rename);
     connect(propertiesAct, &QAction::triggered, this, &DesignerObjectActions::showProperties);
-    connect(objectListAct, &QAction::triggered, tree, [this] { tree->setFocus(Qt::ShortcutFocusReason); });
+    connect(objectListAct, &QAction::triggered, tree, [this] {
+        // The list may stand in a tab of its own.
+        for (QWidget *above = tree->parentWidget(); above; above = above->parentWidget()) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(above)) {
+                tabs->setCurrentWidget(tree);
+                break;
+            }
+        }
+        tree->setFocus(Qt::ShortcutFocusReason);
+    });
     connect(tree, &DesignerObjectTree::currentBandChanged, this, &DesignerObjectActions::updateActions);
     connect(tree, &DesignerObjectTree::menuRequested, this, &DesignerObjectActions::showTreeMenu);
     connect(tree, &DesignerObjectTree::deleteRequested, this, &DesignerObjectActions::deleteFromList);
@@ -104,6 +114,7 @@ void DesignerObjectActions::updateActions()
         action->setEnabled(!selected.empty());
     renameAct->setEnabled(selected.size() == 1 || (selected.empty() && bandInHand()));
     TemplateNode *band = bandInHand();
+    m_window->canvas->setMarkedBand(band ? band->id() : 0);
     for (QAction *action : {deleteBandAct, bandUpAct, bandDownAct})
         action->setEnabled(band != nullptr);
     deleteBandAct->setText(band ? QStringLiteral("حذف نوار «%1» با شیءهایش").arg(band->name())

@@ -30,17 +30,27 @@ DesignerObjectTree::DesignerObjectTree(QWidget *parent) : QTreeWidget(parent)
     setObjectName(QStringLiteral("objectTree"));
     setColumnCount(4);
     setHeaderLabels({QStringLiteral("نام"), QStringLiteral("نوع"), QStringLiteral("قفل"), QStringLiteral("پنهان")});
+    // The names take the room; the marks' columns are as narrow as their captions.
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(20);
     header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    for (int column : {KindColumn, LockedColumn, HiddenColumn})
-        header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(KindColumn, QHeaderView::ResizeToContents);
+    for (int column : {LockedColumn, HiddenColumn}) {
+        header()->setSectionResizeMode(column, QHeaderView::Fixed);
+        header()->resizeSection(column, fontMetrics().horizontalAdvance(headerItem()->text(column)) + 16);
+    }
+    setIndentation(12);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
     setToolTip(QStringLiteral("F2: تغییر نام، Delete: حذف، Ctrl+L: قفل، Ctrl+H: پنهان در طراحی"));
     connect(this, &QTreeWidget::itemSelectionChanged, this, &DesignerObjectTree::takeSelection);
     connect(this, &QTreeWidget::itemChanged, this, &DesignerObjectTree::lineChanged);
-    connect(this, &QTreeWidget::currentItemChanged, this, &DesignerObjectTree::currentBandChanged);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this] {
+        if (const TemplateNode *band = currentBand())
+            m_bandInHand = band->id();
+        emit currentBandChanged();
+    });
 }
 
 void DesignerObjectTree::setDocument(DesignerDocument *document)
@@ -134,6 +144,9 @@ std::vector<std::pair<int, int>> DesignerObjectTree::wantedShape() const
 
 void DesignerObjectTree::rebuild()
 {
+    // The current line stays current when its node is still there, else its band's line (the band in hand
+    // stays in hand when its object goes).
+    const int currentId = currentItem() ? currentItem()->data(NameColumn, IdRole).toInt() : 0;
     m_updating = true;
     clear();
     m_shape = m_document ? wantedShape() : std::vector<std::pair<int, int>>();
@@ -147,6 +160,8 @@ void DesignerObjectTree::rebuild()
         showNode(item, node);
     }
     expandAll();
+    if (QTreeWidgetItem *item = currentId ? itemOf(currentId) : nullptr; item || (item = itemOf(m_bandInHand)))
+        selectionModel()->setCurrentIndex(indexFromItem(item, NameColumn), QItemSelectionModel::NoUpdate);
     m_updating = false;
     followSelection();
 }

@@ -56,4 +56,5 @@ private:
     DesignerDocument *m_document = nullptr;
     std::vector<std::pair<int, int>> m_shape;
     bool m_updating = false;
+    int m_bandInHand = 0; // the band of the last current line
 };

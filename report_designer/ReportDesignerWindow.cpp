@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -114,10 +115,14 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget *parent) : QDialog(parent)
     sideLayout->setContentsMargins(4, 4, 4, 4);
     sideLayout->addWidget(new QLabel(QStringLiteral("ویژگی‌های شیء انتخاب شده"), side));
     sideLayout->addWidget(properties);
-    sideLayout->addWidget(new QLabel(QStringLiteral("فیلدها (برای افزودن دوبار کلیک کنید):"), side));
-    sideLayout->addWidget(fieldList, 1);
-    sideLayout->addWidget(new QLabel(QStringLiteral("فهرست نوارها و شیءها (F6):"), side));
-    sideLayout->addWidget(objectTree, 2);
+    // The field list and the object list share the room below the panel, so the window fits a small screen.
+    auto *lists = new QTabWidget(side);
+    lists->setObjectName(QStringLiteral("sideTabs"));
+    lists->addTab(fieldList, QStringLiteral("فیلدها"));
+    lists->setTabToolTip(0, QStringLiteral("برای افزودن یک فیلد روی آن دوبار کلیک کنید."));
+    lists->addTab(objectTree, QStringLiteral("نوارها و شیءها"));
+    lists->setTabToolTip(1, QStringLiteral("فهرست نوارها و شیءها (F6)"));
+    sideLayout->addWidget(lists, 1);
     splitter->addWidget(side);
     splitter->addWidget(canvas);
     splitter->setStretchFactor(1, 1);
@@ -800,8 +805,11 @@ void ReportDesignerWindow::arrange(const QString &text, const ArrangeFunction &h
                       amWarning, AdYesNo, NoIsDefault) != abYes + 1)
         return;
     m_document->editAttributes(text, m_document->selection(), [&] {
-        for (size_t i = 0; i < nodes.size(); ++i)
-            ObjectRef(nodes[i]).setRect(arranged[i].translated(-originOf(page, nodes[i])));
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            // A locked object keeps its place and size; the others align to it as well.
+            if (!isLocked(nodes[i]))
+                ObjectRef(nodes[i]).setRect(arranged[i].translated(-originOf(page, nodes[i])));
+        }
     });
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/ui/Themes.h"
 #include "report/reportviews.h"
 #include "report_designer/DesignerCanvas.h"
+#include "report_designer/DesignerObjectActions.h"
 #include "report_designer/ReportDesignerWindow.h"
 #include "report_designer/model/designerdocument.h"
 #include "report_designer/model/designergeometry.h"
@@ -107,6 +108,11 @@ int main(int argc, char *argv[])
         designer.document()->setSelection({objects.front()->id()});
         ok &= save(&designer, out.filePath(QStringLiteral("designer-selected.png")));
         problems += reportCutOff(&designer, QStringLiteral("designer-selected.png"));
+        // The object list's tab, as F6 shows it.
+        designer.objectActions->objectListAct->trigger();
+        QApplication::processEvents();
+        ok &= save(&designer, out.filePath(QStringLiteral("designer-objects.png")));
+        problems += reportCutOff(&designer, QStringLiteral("designer-objects.png"));
     }
     designer.document()->undoStack()->setClean();
     std::printf("%d cut-off text(s)\n", problems);

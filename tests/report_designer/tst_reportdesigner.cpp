@@ -211,6 +211,8 @@ class TestReportDesigner : public QObject
     {
         QTreeWidgetItem *item = tree()->itemOf(node(name)->id());
         QVERIFY2(item, name);
+        if (!tree()->isVisible())
+            actions()->objectListAct->trigger(); // its tab
         tree()->scrollToItem(item);
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, tree()->visualItemRect(item).center());
     }
@@ -748,6 +750,24 @@ private slots:
         m_window->sameWidthAct->trigger();
         QCOMPARE(attributeNumber(node("memName"), "Width"), 559.37044);
         QCOMPARE(document()->undoStack()->count(), 2);
+    }
+
+    // A locked object of the selection keeps its place and size; the others are aligned to it (the anchor,
+    // clicked last).
+    void alignLeavesALockedObject()
+    {
+        click(centreOf("memDesc"));
+        QTest::keyClick(m_window->canvas, Qt::Key_L, Qt::ControlModifier);
+        click(centreOf("memName"), Qt::ShiftModifier);
+        click(centreOf("memDesc"));
+        QCOMPARE(m_window->canvas->document()->selection().size(), size_t(2));
+        m_window->alignTopAct->trigger(); // the anchor's top is memDesc's
+        QCOMPARE(attributeNumber(node("memDesc"), "Top"), 94.48825);
+        m_window->alignBottomAct->trigger(); // the anchor's bottom
+        QCOMPARE(attributeNumber(node("memName"), "Top"), 94.48825 + 113.3859 - 30.23624);
+        QCOMPARE(attributeNumber(node("memDesc"), "Top"), 94.48825);
+        m_window->sameHeightAct->trigger(); // memDesc, selected first, gives its height
+        QCOMPARE(attributeNumber(node("memName"), "Height"), 113.3859);
     }
 
     // Without an anchor (objects taken with the rubber band) alignment takes the edge of the selection's
@@ -1543,6 +1563,13 @@ private slots:
         // The band menu's command deletes the band in hand the same way.
         clickLine("Memo1");
         QCOMPARE(actions()->deleteBandAct->text(), QStringLiteral("حذف نوار «PageHeader1» با شیءهایش"));
+        // Its object deleted, the band stays in hand (and new objects go into it).
+        m_window->deleteAct->trigger();
+        QVERIFY(!node("Memo1"));
+        QCOMPARE(actions()->bandInHand(), node("PageHeader1"));
+        QCOMPARE(m_window->canvas->markedBand(), node("PageHeader1")->id());
+        m_window->addLineAct->trigger();
+        QCOMPARE(node("Line1")->parent(), node("PageHeader1"));
         actions()->deleteBandAct->trigger();
         QVERIFY(!node("PageHeader1"));
     }
@@ -1651,7 +1678,7 @@ private slots:
     {
         const QPoint at = centreOf("Shape1");
         QTreeWidgetItem *line = tree()->itemOf(node("Shape1")->id());
-        tree()->setFocus();
+        actions()->objectListAct->trigger();
         tree()->setCurrentItem(line, DesignerObjectTree::HiddenColumn);
         QTest::keyClick(tree(), Qt::Key_Space);
         QVERIFY(isHiddenInDesign(node("Shape1")));
@@ -1678,6 +1705,16 @@ private slots:
         QCOMPARE(document()->selection(), std::vector<int>{node("Shape1")->id()});
     }
 
+    // The object list shares its room with the field list: the window still fits a 1366×768 screen.
+    void windowFitsASmallScreen()
+    {
+        // With its title bar, above a 40-pixel task bar.
+        const QSize least = m_window->minimumSizeHint();
+        QVERIFY2(least.width() <= 1366 && least.height() + 30 <= 768 - 40,
+                 qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+        QVERIFY(m_window->fieldList->isVisible());
+    }
+
     // The object list follows the canvas's selection and selects in it; F6 reaches it from the keyboard.
     void objectListAndCanvasSelectTogether()
     {
@@ -1699,7 +1736,7 @@ private slots:
                  QStringLiteral("مستطیل گردگوشه"));
         m_window->canvas->setFocus();
         QTest::keyClick(m_window->canvas, Qt::Key_F6);
-        QVERIFY(tree()->hasFocus());
+        QVERIFY(tree()->hasFocus() && tree()->isVisible());
         // Arrow keys in the list move its selection, and with it the canvas's.
         tree()->setCurrentItem(tree()->itemOf(node("memTitle")->id()));
         QTest::keyClick(tree(), Qt::Key_Down);
@@ -1741,7 +1778,9 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::newRow("cut") << QStringLiteral("برش");
         QTest::newRow("copy") << QStringLiteral("رونوشت");
+        QTest::newRow("paste") << QStringLiteral("چسباندن");
         QTest::newRow("delete") << QStringLiteral("حذف");
+        QTest::newRow("to the front") << QStringLiteral("آوردن به جلو");
         QTest::newRow("to the back") << QStringLiteral("بردن به پشت");
         QTest::newRow("lock") << QStringLiteral("قفل کردن");
         QTest::newRow("hide") << QStringLiteral("پنهان کردن در طراحی");
@@ -1754,6 +1793,8 @@ private slots:
         QFETCH(QString, entry);
         QApplication::clipboard()->clear();
         click(centreOf("lblName"));
+        if (entry == QStringLiteral("چسباندن"))
+            m_window->copyAct->trigger();
         const int id = node("memName")->id();
         QString offered;
         {
@@ -1772,8 +1813,12 @@ private slots:
         const std::vector<int> alone{id};
         if (entry == QStringLiteral("برش") || entry == QStringLiteral("حذف"))
             QVERIFY(!memo);
+        else if (entry == QStringLiteral("چسباندن"))
+            QCOMPARE(MemoRef(document()->selectedNodes().at(0)).text(), QStringLiteral("نام مالک:"));
         else
             QCOMPARE(document()->selection(), alone);
+        if (entry == QStringLiteral("آوردن به جلو"))
+            QCOMPARE(node("ReportTitle1")->indexOf(memo), node("ReportTitle1")->childCount() - 1);
         if (entry == QStringLiteral("برش") || entry == QStringLiteral("رونوشت"))
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("[name]"));
         if (entry == QStringLiteral("بردن به پشت"))
@@ -1809,6 +1854,7 @@ private slots:
         QApplication::sendEvent(viewport(), &event);
         QTRY_VERIFY(actions()->contextMenu && actions()->contextMenu->isVisible());
         actions()->contextMenu->close();
+        QCOMPARE(m_window->canvas->markedBand(), node("ReportTitle1")->id());
         m_window->findChild<QAction *>(QStringLiteral("addBandChildAct"))->trigger();
         QCOMPARE(node("ReportTitle1")->attribute(u"Child"), QStringLiteral("Child1"));
         QCOMPARE(attributeNumber(node("Child1"), "Top"), title.bottom() - mmToPx(10) + mmToPx(5));
