@@ -1134,6 +1134,42 @@ private slots:
         QVERIFY2(dump.contains(printed), qPrintable(dump));
     }
 
+    // Zoom in and out, the grid switched off and "ذخیره با نام..." reach what is saved and printed: at 156 %
+    // a drag of 10.3 mm lands on a whole millimetre, without the grid 4.3 mm stays 4.3 mm; the file saved
+    // under the new name prints the moved field, the one opened is left as it was.
+    void zoomGridAndSaveAsReachTheSheet()
+    {
+        const QByteArray original = fileBytes(m_path);
+        m_window->zoomInAct->trigger();
+        m_window->zoomInAct->trigger();
+        QCOMPARE(m_window->canvas->zoom(), 1.5625);
+        const double zoom = m_window->canvas->zoom();
+        QPoint from = centreOf("memName");
+        drag(from, from + QPoint(qRound(mmToPx(10.3) * zoom), 0));
+        QVERIFY(qAbs(attributeNumber(node("memName"), "Left") - mmToPx(68)) < 0.001);
+
+        m_window->gridAct->trigger();
+        QVERIFY(!m_window->gridAct->isChecked());
+        from = centreOf("memName");
+        drag(from, from + QPoint(0, qRound(mmToPx(4.3) * zoom)));
+        const double topMm = pxToMm(attributeNumber(node("memName"), "Top"));
+        QVERIFY2(qAbs(topMm - 19.3) < 0.2, qPrintable(QString::number(topMm)));
+        m_window->zoomOutAct->trigger();
+        QCOMPARE(m_window->canvas->zoom(), 1.25);
+
+        const QString other = m_dir.filePath(QStringLiteral("redesigned.fr3"));
+        QFile::remove(other);
+        ModalAnswer answer(ChooseFile(other));
+        m_window->saveAsAct->trigger();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY(!document()->isModified());
+        QCOMPARE(document()->path(), other);
+        QCOMPARE(fileBytes(m_path), original);
+        const QString dump = linesOfObject(printedDump(other), QStringLiteral("memName"));
+        const QString top = QString::number(10 + pxToMm(attributeNumber(node("memName"), "Top")), 'f', 2);
+        QVERIFY2(dump.contains(QStringLiteral("text memName rect=78.00,%1,90.00,8.00").arg(top)), qPrintable(dump));
+    }
+
     // Every field of the property panel, edited as a user does on memName (or memDesc for the word wrap),
     // reaches the saved file (the attribute's value) and the printed sheet (the page dump shows the
     // fragment, and not the absent one).
