@@ -831,8 +831,9 @@ private slots:
         QCOMPARE(document()->document().write(), original);
     }
 
-    // A guide is moved by dragging it on the paper and removed by dragging it back onto a ruler; Esc
-    // drops one being drawn out. Each change is one step.
+    // A guide is moved by dragging it on the paper and removed by dragging it back onto a ruler; Esc, or
+    // letting go beside the paper, drops one being drawn out; a click leaves one as it is. Each change is
+    // one step.
     void guideIsMovedAndDraggedBackOntoTheRuler()
     {
         const QByteArray original = fileBytes(m_path);
@@ -842,6 +843,10 @@ private slots:
         QTest::keyClick(m_window->canvas, Qt::Key_Escape);
         QTest::mouseRelease(side, Qt::LeftButton, {}, side->mapFromGlobal(viewport()->mapToGlobal(QPoint(200, 30))));
         QCOMPARE(document()->undoStack()->count(), 0);
+        // Drawn out of the top ruler and let go above the paper: nothing either.
+        dragFrom(ruler("topRuler"), middleOf(ruler("topRuler")), viewPointOf(QPointF(mmToPx(100), -mmToPx(3))));
+        QVERIFY(viewport()->rect().contains(viewPointOf(QPointF(mmToPx(100), -mmToPx(3)))));
+        QCOMPARE(document()->undoStack()->count(), 0);
 
         // From the side ruler: a vertical guide 100 mm from the paper's left edge (90 in the file).
         dragFrom(side, middleOf(side), viewPointOf(QPointF(mmToPx(100), mmToPx(5))));
@@ -850,6 +855,9 @@ private slots:
         drag(viewPointOf(QPointF(mmToPx(100), mmToPx(5))), viewPointOf(QPointF(mmToPx(120), mmToPx(5))));
         QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(110)));
         QCOMPARE(document()->undoStack()->undoText(), QStringLiteral("جابجایی خط راهنما"));
+        click(viewPointOf(QPointF(mmToPx(120), mmToPx(5)))); // only clicked: it stays, no step
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(110)));
+        QCOMPARE(document()->undoStack()->count(), 2);
         // Back onto the side ruler: gone.
         const QPoint onGuide = viewPointOf(QPointF(mmToPx(120), mmToPx(5)));
         drag(onGuide, QPoint(-side->width() / 2, onGuide.y()));
