@@ -227,7 +227,10 @@ void DesignerCanvas::updateGuideDrag(const QPointF &view, Qt::KeyboardModifiers 
             const double step = mmToPx(m_gridMm);
             position = origin + std::round((position - origin) / step) * step;
         }
-        m_guidePosition = position;
+        // Beside the paper a guide has nothing to guide: let go there, it goes.
+        const QRectF paper = paperRect();
+        if (position >= 0 && position <= (horizontal ? paper.height() : paper.width()))
+            m_guidePosition = position;
     }
     viewport()->update();
     m_topRuler->update();
@@ -241,6 +244,14 @@ void DesignerCanvas::finishGuideDrag(const QPointF &view, Qt::KeyboardModifiers 
     updateGuideDrag(view, modifiers);
     m_drag = Drag::None;
     const std::optional<double> position = std::exchange(m_guidePosition, std::nullopt);
+    // A guide only clicked stays where it is (the grid would otherwise pull one read from a file).
+    const QPointF moved = (toPage(view) - m_pressPage) * m_zoom;
+    const bool clicked =
+        m_guideIndex >= 0 && std::fabs(m_guideOrientation == Qt::Horizontal ? moved.y() : moved.x()) < 2;
+    if (clicked) {
+        viewport()->update();
+        return;
+    }
     if (position && m_guideIndex < 0)
         addGuide(*m_document, m_guideOrientation, *position);
     else if (position)

@@ -167,6 +167,10 @@ PropertyPanel::PropertyPanel(DesignerDocument *document, QWidget *parent) : QWid
     frameRightBox = new QCheckBox(QStringLiteral("راست"), this);
     frameTopBox = new QCheckBox(QStringLiteral("بالا"), this);
     frameBottomBox = new QCheckBox(QStringLiteral("پایین"), this);
+    frameLeftBox->setObjectName(QStringLiteral("frameLeftBox"));
+    frameRightBox->setObjectName(QStringLiteral("frameRightBox"));
+    frameTopBox->setObjectName(QStringLiteral("frameTopBox"));
+    frameBottomBox->setObjectName(QStringLiteral("frameBottomBox"));
     frameWidthBox = new QDoubleSpinBox(this);
     frameWidthBox->setObjectName(QStringLiteral("frameWidthBox"));
     frameWidthBox->setLocale(QLocale::c());

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QComboBox>
+#include <QColorDialog>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
 
@@ -193,6 +195,35 @@ class TestReportDesigner : public QObject
             QApplication::sendEvent(from, &move);
         }
         QTest::mouseRelease(from, Qt::LeftButton, modifiers, local(QPointF(toView)).toPoint());
+    }
+
+    // The saved file read back, laid out with sample values, as the page dump shows it.
+    QString printedDump(const QString &path, const QString &descValue = QStringLiteral("بدون توضیح"))
+    {
+        TemplateError error;
+        const std::unique_ptr<TemplateDocument> saved = TemplateDocument::readFile(path, &error);
+        if (!saved)
+            return error.describe();
+        ReportLayouter layouter(*saved);
+        layouter.values().setLiteral(QStringLiteral("name"), QStringLiteral("علی رضایی"));
+        layouter.values().setLiteral(QStringLiteral("desc"), descValue);
+        return dumpReport(layouter.layout());
+    }
+
+    // The dump's lines of one object: its drawing records and the text lines under them.
+    static QString linesOfObject(const QString &dump, const QString &name)
+    {
+        QStringList own;
+        bool inside = false;
+        for (const QString &line : dump.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("  ")) && inside)
+                own << line;
+            else
+                inside = line.section(QLatin1Char(' '), 1, 1) == name;
+            if (inside && !line.startsWith(QLatin1String("  ")))
+                own << line;
+        }
+        return own.join(QLatin1Char('\n'));
     }
 
     void typeInto(QAbstractSpinBox *box, const QString &text)
@@ -871,8 +902,9 @@ private slots:
         QCOMPARE(document()->document().write(), original);
     }
 
-    // A guide is moved by dragging it on the paper and removed by dragging it back onto a ruler; Esc
-    // drops one being drawn out. Each change is one step.
+    // A guide is moved by dragging it on the paper and removed by dragging it back onto a ruler; Esc, or
+    // letting go beside the paper, drops one being drawn out; a click leaves one as it is. Each change is
+    // one step.
     void guideIsMovedAndDraggedBackOntoTheRuler()
     {
         const QByteArray original = fileBytes(m_path);
@@ -882,6 +914,10 @@ private slots:
         QTest::keyClick(m_window->canvas, Qt::Key_Escape);
         QTest::mouseRelease(side, Qt::LeftButton, {}, side->mapFromGlobal(viewport()->mapToGlobal(QPoint(200, 30))));
         QCOMPARE(document()->undoStack()->count(), 0);
+        // Drawn out of the top ruler and let go above the paper: nothing either.
+        dragFrom(ruler("topRuler"), middleOf(ruler("topRuler")), viewPointOf(QPointF(mmToPx(100), -mmToPx(3))));
+        QVERIFY(viewport()->rect().contains(viewPointOf(QPointF(mmToPx(100), -mmToPx(3)))));
+        QCOMPARE(document()->undoStack()->count(), 0);
 
         // From the side ruler: a vertical guide 100 mm from the paper's left edge (90 in the file).
         dragFrom(side, middleOf(side), viewPointOf(QPointF(mmToPx(100), mmToPx(5))));
@@ -890,6 +926,9 @@ private slots:
         drag(viewPointOf(QPointF(mmToPx(100), mmToPx(5))), viewPointOf(QPointF(mmToPx(120), mmToPx(5))));
         QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(110)));
         QCOMPARE(document()->undoStack()->undoText(), QStringLiteral("جابجایی خط راهنما"));
+        click(viewPointOf(QPointF(mmToPx(120), mmToPx(5)))); // only clicked: it stays, no step
+        QCOMPARE(pageAttribute("VGuides.Text"), formatReportNumber(mmToPx(110)));
+        QCOMPARE(document()->undoStack()->count(), 2);
         // Back onto the side ruler: gone.
         const QPoint onGuide = viewPointOf(QPointF(mmToPx(120), mmToPx(5)));
         drag(onGuide, QPoint(-side->width() / 2, onGuide.y()));
@@ -1061,6 +1100,351 @@ private slots:
         QVERIFY(qAbs((beta.top() - alpha.top()) - pt(colour.top() - name.top())) < 1);
         QVERIFY2(qAbs(gamma.right() - pt(chassis.right() - 6)) < 2, qPrintable(QString::number(gamma.right())));
         QVERIFY(summaryWord.top() > gamma.bottom());
+    }
+
+    // Every arranging, cutting and adding action through the window reaches the saved file and the printed
+    // sheet. The objects are clicked in order (the last is the anchor); the value is the attribute in the
+    // saved file (nothing: the object is gone), the fragment what the page dump shows of the object.
+    void everyActionReachesTheFileAndTheSheet_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("clicked");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("printed");
+        // memName 58,15 90×8 mm; lblName 150,15 40×8; memDesc 0,25 148×30; chassisPicture 0,57 50×50;
+        // Shape1 140,57 50×25 (band millimetres; the band prints at the 10 mm margin).
+        QTest::newRow("align left") << "alignLeftAct" << QStringList{"memName", "memDesc"} << "memName"
+                                    << "Left"
+                                    << "0"
+                                    << "rect=10.00,25.00,90.00,8.00";
+        QTest::newRow("align right") << "alignRightAct" << QStringList{"chassisPicture", "Shape1"} << "chassisPicture"
+                                     << "Left"
+                                     << "529.1342"
+                                     << "rect=150.00,67.00,50.00,50.00";
+        QTest::newRow("align top") << "alignTopAct" << QStringList{"memDesc", "memName"} << "memDesc"
+                                   << "Top"
+                                   << "56.69295"
+                                   << "rect=10.00,25.00,148.00,30.00";
+        QTest::newRow("align bottom") << "alignBottomAct" << QStringList{"chassisPicture", "Shape1"} << "chassisPicture"
+                                      << "Top"
+                                      << "120.94496"
+                                      << "rect=10.00,42.00,50.00,50.00";
+        QTest::newRow("align centre") << "alignHCenterAct" << QStringList{"memName", "memDesc"} << "memName"
+                                      << "Left"
+                                      << "109.60637"
+                                      << "rect=39.00,25.00,90.00,8.00";
+        QTest::newRow("align middle") << "alignVCenterAct" << QStringList{"Shape1", "chassisPicture"} << "Shape1"
+                                      << "Top"
+                                      << "262.67734"
+                                      << "rect=150.00,79.50,50.00,25.00";
+        QTest::newRow("same width") << "sameWidthAct" << QStringList{"memName", "lblName"} << "memName"
+                                    << "Width"
+                                    << "151.1812"
+                                    << "rect=68.00,25.00,40.00,8.00";
+        QTest::newRow("same height") << "sameHeightAct" << QStringList{"chassisPicture", "Shape1"} << "chassisPicture"
+                                     << "Height"
+                                     << "94.48825"
+                                     << "rect=10.00,67.00,50.00,25.00";
+        // Centres of memName and lblName stay; Shape1's comes half way between them.
+        QTest::newRow("distribute across")
+            << "distributeHAct" << QStringList{"memName", "lblName", "Shape1"} << "Shape1"
+            << "Left"
+            << "421.4176"
+            << "rect=121.50,67.00,50.00,25.00";
+        // memTitle on top and Shape1 at the bottom stay; memName gets equal gaps above and below.
+        QTest::newRow("distribute down") << "distributeVAct" << QStringList{"memTitle", "memName", "Shape1"}
+                                         << "memName"
+                                         << "Top"
+                                         << "111.49614"
+                                         << "rect=68.00,39.50,90.00,8.00";
+        QTest::newRow("cut") << "cutAct" << QStringList{"memName"} << "memName"
+                             << "Left" << QString() << QString();
+        QTest::newRow("line") << "addLineAct" << QStringList{} << "Line2"
+                              << "Frame.Typ"
+                              << "4"
+                              << "line Line2 from=";
+        QTest::newRow("rectangle") << "addRectangleAct" << QStringList{} << "Shape2"
+                                   << "Height"
+                                   << "75.5906"
+                                   << "kind=rectangle";
+        QTest::newRow("ellipse") << "addEllipseAct" << QStringList{} << "Shape2"
+                                 << "Shape"
+                                 << "skEllipse"
+                                 << "kind=ellipse";
+    }
+
+    void everyActionReachesTheFileAndTheSheet()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, clicked);
+        QFETCH(QString, object);
+        QFETCH(QString, attribute);
+        QFETCH(QString, value);
+        QFETCH(QString, printed);
+        for (int i = 0; i < clicked.size(); ++i)
+            click(centreOf(clicked[i].toLatin1().constData()), i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+        QCOMPARE(document()->selection().size(), size_t(clicked.size()));
+        QAction *act = m_window->findChild<QAction *>(action);
+        QVERIFY(act && act->isEnabled());
+        act->trigger();
+        QCOMPARE(document()->undoStack()->count(), 1);
+        m_window->saveAct->trigger();
+        QVERIFY(!document()->isModified());
+
+        TemplateError error;
+        const std::unique_ptr<TemplateDocument> saved = TemplateDocument::readFile(m_path, &error);
+        QVERIFY2(saved, qPrintable(error.describe()));
+        const TemplateNode *stored = saved->findByName(object);
+        const QString dump = linesOfObject(printedDump(m_path), object);
+        if (value.isNull()) {
+            QVERIFY(!stored);
+            QVERIFY2(dump.isEmpty(), qPrintable(dump));
+            return;
+        }
+        QVERIFY(stored);
+        const std::optional<double> number = parseReportNumber(value);
+        if (number && attribute != QLatin1String("Frame.Typ"))
+            QVERIFY2(qAbs(attributeNumber(stored, attribute.toLatin1().constData()) - *number) < 0.001,
+                     qPrintable(stored->attribute(attribute)));
+        else
+            QCOMPARE(stored->attribute(attribute), value);
+        QVERIFY2(dump.contains(printed), qPrintable(dump));
+    }
+
+    // Zoom in and out, the grid switched off and "ذخیره با نام..." reach what is saved and printed: at 156 %
+    // a drag of 10.3 mm lands on a whole millimetre, without the grid 4.3 mm stays 4.3 mm; the file saved
+    // under the new name prints the moved field, the one opened is left as it was.
+    void zoomGridAndSaveAsReachTheSheet()
+    {
+        const QByteArray original = fileBytes(m_path);
+        m_window->zoomInAct->trigger();
+        m_window->zoomInAct->trigger();
+        QCOMPARE(m_window->canvas->zoom(), 1.5625);
+        const double zoom = m_window->canvas->zoom();
+        QPoint from = centreOf("memName");
+        drag(from, from + QPoint(qRound(mmToPx(10.3) * zoom), 0));
+        QVERIFY(qAbs(attributeNumber(node("memName"), "Left") - mmToPx(68)) < 0.001);
+
+        m_window->gridAct->trigger();
+        QVERIFY(!m_window->gridAct->isChecked());
+        from = centreOf("memName");
+        drag(from, from + QPoint(0, qRound(mmToPx(4.3) * zoom)));
+        const double topMm = pxToMm(attributeNumber(node("memName"), "Top"));
+        QVERIFY2(qAbs(topMm - 19.3) < 0.2, qPrintable(QString::number(topMm)));
+        m_window->zoomOutAct->trigger();
+        QCOMPARE(m_window->canvas->zoom(), 1.25);
+
+        const QString other = m_dir.filePath(QStringLiteral("redesigned.fr3"));
+        QFile::remove(other);
+        ModalAnswer answer(ChooseFile(other));
+        m_window->saveAsAct->trigger();
+        QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        QVERIFY(!document()->isModified());
+        QCOMPARE(document()->path(), other);
+        QCOMPARE(fileBytes(m_path), original);
+        const QString dump = linesOfObject(printedDump(other), QStringLiteral("memName"));
+        const QString top = QString::number(10 + pxToMm(attributeNumber(node("memName"), "Top")), 'f', 2);
+        QVERIFY2(dump.contains(QStringLiteral("text memName rect=78.00,%1,90.00,8.00").arg(top)), qPrintable(dump));
+    }
+
+    // Every field of the property panel, edited as a user does on memName (or memDesc for the word wrap),
+    // reaches the saved file (the attribute's value) and the printed sheet (the page dump shows the
+    // fragment, and not the absent one).
+    void everyPanelFieldReachesTheFileAndTheSheet_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QString>("absent");
+        // memName prints at 68,25 mm, 90×8, bottom line only, right-aligned, middle, right to left.
+        QTest::newRow("left") << "leftBox"
+                              << "70"
+                              << "memName"
+                              << "Left"
+                              << "264.5671"
+                              << "rect=80.00,25.00,90.00,8.00" << QString();
+        QTest::newRow("top") << "topBox"
+                             << "20"
+                             << "memName"
+                             << "Top"
+                             << "75.5906"
+                             << "rect=68.00,30.00,90.00,8.00" << QString();
+        QTest::newRow("width") << "widthBox"
+                               << "100"
+                               << "memName"
+                               << "Width"
+                               << "377.953"
+                               << "rect=68.00,25.00,100.00,8.00" << QString();
+        QTest::newRow("height") << "heightBox"
+                                << "12"
+                                << "memName"
+                                << "Height"
+                                << "45.35436"
+                                << "rect=68.00,25.00,90.00,12.00" << QString();
+        QTest::newRow("text") << "textEdit"
+                              << "نام: [name]"
+                              << "memName"
+                              << "Text"
+                              << "نام: [name]"
+                              << "text=\"نام: علی رضایی\"" << QString();
+        QTest::newRow("text of two lines") << "textMoreBtn"
+                                           << "یک\nدو"
+                                           << "memName"
+                                           << "Text"
+                                           << "یک\r\nدو"
+                                           << "text=\"یک\\r\\nدو\"" << QString();
+        QTest::newRow("font") << "fontFamilyBox"
+                              << "Noto Naskh Arabic UI"
+                              << "memName"
+                              << "Font.Name"
+                              << "Noto Naskh Arabic UI"
+                              << "font=\"Noto Naskh Arabic UI\"" << QString();
+        QTest::newRow("font size") << "fontSizeBox"
+                                   << "14"
+                                   << "memName"
+                                   << "Font.Height"
+                                   << "-19"
+                                   << " 19px" << QString();
+        QTest::newRow("bold") << "boldBox" << QString() << "memName"
+                              << "Font.Style"
+                              << "1"
+                              << "px bold" << QString();
+        QTest::newRow("italic") << "italicBox" << QString() << "memName"
+                                << "Font.Style"
+                                << "2"
+                                << "px italic" << QString();
+        QTest::newRow("underline") << "underlineBox" << QString() << "memName"
+                                   << "Font.Style"
+                                   << "4"
+                                   << "px underline" << QString();
+        QTest::newRow("font colour") << "fontColorBtn"
+                                     << "#ff0000"
+                                     << "memName"
+                                     << "Font.Color"
+                                     << "255"
+                                     << "color=#ff0000 text=" << QString();
+        QTest::newRow("fill colour") << "fillColorBtn"
+                                     << "#00ff00"
+                                     << "memName"
+                                     << "Fill.BackColor"
+                                     << "65280"
+                                     << "fill memName rect=68.00,25.00,90.00,8.00 color=#00ff00" << QString();
+        QTest::newRow("centred") << "hAlignBox"
+                                 << "2"
+                                 << "memName"
+                                 << "HAlign"
+                                 << "haCenter"
+                                 << "align=center,middle" << QString();
+        QTest::newRow("at the top") << "vAlignBox"
+                                    << "0"
+                                    << "memName"
+                                    << "VAlign"
+                                    << "vaTop"
+                                    << "align=right,top" << QString();
+        QTest::newRow("left to right") << "rtlBox" << QString() << "memName"
+                                       << "RTLReading"
+                                       << "False"
+                                       << "dir=ltr" << QString();
+        QTest::newRow("no word wrap") << "wordWrapBox" << QString() << "memDesc"
+                                      << "WordWrap"
+                                      << "False"
+                                      << "  line 1 "
+                                      << "  line 2 ";
+        QTest::newRow("left line") << "frameLeftBox" << QString() << "memName"
+                                   << "Frame.Typ"
+                                   << "9"
+                                   << "sides=left+bottom" << QString();
+        QTest::newRow("right line") << "frameRightBox" << QString() << "memName"
+                                    << "Frame.Typ"
+                                    << "10"
+                                    << "sides=right+bottom" << QString();
+        QTest::newRow("top line") << "frameTopBox" << QString() << "memName"
+                                  << "Frame.Typ"
+                                  << "12"
+                                  << "sides=top+bottom" << QString();
+        QTest::newRow("no bottom line") << "frameBottomBox" << QString() << "memName"
+                                        << "Frame.Typ"
+                                        << "0"
+                                        << "text memName"
+                                        << "frame memName";
+        QTest::newRow("line width") << "frameWidthBox"
+                                    << "2"
+                                    << "memName"
+                                    << "Frame.Width"
+                                    << "2"
+                                    << "width=0.53" << QString();
+        QTest::newRow("line colour") << "frameColorBtn"
+                                     << "#0000ff"
+                                     << "memName"
+                                     << "Frame.Color"
+                                     << "16711680"
+                                     << "sides=bottom width=0.26 style=solid color=#0000ff" << QString();
+    }
+
+    void everyPanelFieldReachesTheFileAndTheSheet()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(QString, object);
+        QFETCH(QString, attribute);
+        QFETCH(QString, value);
+        QFETCH(QString, printed);
+        QFETCH(QString, absent);
+        const QByteArray objectName = object.toLatin1();
+        click(centreOf(objectName.constData()));
+        QWidget *widget = field == QLatin1String("textMoreBtn") ? m_window->properties->textMoreBtn
+                                                                : m_window->properties->findChild<QWidget *>(field);
+        QVERIFY2(widget, qPrintable(field));
+        if (auto *box = qobject_cast<QAbstractSpinBox *>(widget)) {
+            typeInto(box, input);
+        } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+            line->setFocus();
+            line->selectAll();
+            TypeText(line, input);
+            QTest::keyClick(line, Qt::Key_Return);
+        } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            const int index = field == QLatin1String("fontFamilyBox") ? combo->findText(input) : input.toInt();
+            QVERIFY2(index >= 0, qPrintable(input));
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+            emit combo->textActivated(combo->itemText(index));
+        } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(check->width() / 2, check->height() / 2));
+        } else if (field == QLatin1String("textMoreBtn")) {
+            ModalAnswer answer(ActOn<QDialog>(QStringLiteral("two lines"), [&](QDialog *dialog) {
+                dialog->findChild<QPlainTextEdit *>(QStringLiteral("textBox"))->setPlainText(input);
+                ClickButtonOf(dialog, QStringLiteral("تأیید"));
+            }));
+            QTest::mouseClick(widget, Qt::LeftButton);
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        } else {
+            ModalAnswer answer(ActOn<QColorDialog>(QStringLiteral("colour"), [&](QColorDialog *dialog) {
+                dialog->setCurrentColor(QColor(input));
+                dialog->accept();
+            }));
+            QTest::mouseClick(widget, Qt::LeftButton);
+            QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+        }
+        QCOMPARE(document()->undoStack()->count(), 1);
+        m_window->saveAct->trigger();
+        QVERIFY(!document()->isModified());
+
+        TemplateError error;
+        const std::unique_ptr<TemplateDocument> saved = TemplateDocument::readFile(m_path, &error);
+        QVERIFY2(saved, qPrintable(error.describe()));
+        const TemplateNode *stored = saved->findByName(object);
+        QVERIFY(stored);
+        QCOMPARE(stored->attribute(attribute), value);
+        // A description long enough to need several lines in memDesc's 148 mm.
+        const QString dump = linesOfObject(printedDump(m_path, QStringLiteral("توضیح بلند ").repeated(30)), object);
+        QVERIFY2(dump.contains(printed), qPrintable(dump));
+        if (!absent.isNull())
+            QVERIFY2(!dump.contains(absent), qPrintable(dump));
     }
 
     // An arrangement that would put an object off the paper asks first; "خیر" (the default) leaves all as
