@@ -71,8 +71,9 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 {
     SetUpWindow(this, QStringLiteral("MainFrm"), ProgramTitleCaption(), WindowFrame::MainWindow);
     createControls();
+    // Laid out (and so fixed in size) by CompleteWindow, which adds the menu: the login does not wait for
+    // the sizes of controls it does not show.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    layout()->activate();
 
     dateTimer = new QTimer(this);
     dateTimer->setObjectName(QStringLiteral("dateTimer"));

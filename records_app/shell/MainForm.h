@@ -66,7 +66,8 @@ public:
 
     // The parts that the login does not show: the menu and the built-in pictures that are not there
     // yet (a banner loaded from images/cover.jpg stays). The window is made without them and
-    // CompleteWindowSet adds them once; nothing happens the second time.
+    // CompleteWindowSet adds them once and lays the window out at its fixed size; nothing happens the
+    // second time.
     void CompleteWindow();
 
     // The first show runs the start-up (FormShow, the login included) before the window is made on the

@@ -323,6 +323,10 @@ private slots:
         QVERIFY(!ProgramEnded());
         QVERIFY(!mainWindowUnderTheLogin);
         QVERIFY(MainFrm->isVisible());
+        // It appears at its fixed size, its menu included.
+        QCOMPARE(MainFrm->minimumSize(), MainFrm->maximumSize());
+        QCOMPARE(MainFrm->centralWidget()->size(), QSize(866, 538));
+        QVERIFY(MainFrm->height() > 538);
         QCOMPARE(AppDir(), installation.dir());
         QCOMPARE(MainFrm->windowTitle(),
                  title + QStringLiteral(" - ") + QStringLiteral("داروک") + QStringLiteral(" - ") + CompanyLine);
