@@ -505,16 +505,19 @@ private slots:
         QVERIFY2(!positionsInOrder(sheets.join(u' '), dates).contains(-1), qPrintable(sheets.join(u'\n')));
     }
 
-    // Without its template the file says so for printing and for the PDF; a template whose script is not run
-    // still gives the PDF, and a second message says how the sheets may differ from the design.
+    // Without its template the file says so for printing (Ctrl+P) and for the PDF (Ctrl+S); a template whose script is
+    // not run still gives the PDF, and a second message says how the sheets may differ from the design.
     void historyTemplateMissingOrScripted()
     {
         CarFileFrm->SetChassis(Car);
         CarFileFrm->show();
         QTRY_COMPARE(CarFileFrm->timelineGrid->rowCount(), 4);
-        for (QPushButton *button : {CarFileFrm->printBtn, CarFileFrm->pdfBtn}) {
+        // The buttons' keys: Ctrl+P prints, Ctrl+S saves the PDF.
+        CarFileFrm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(CarFileFrm));
+        for (const Qt::Key key : {Qt::Key_P, Qt::Key_S}) {
             ModalAnswer missing(ClickButton(InfoOk));
-            button->click();
+            QTest::keyClick(CarFileFrm->timelineGrid, key, Qt::ControlModifier);
             QVERIFY2(missing.answered(), qPrintable(missing.problem()));
             QCOMPARE(missing.message(), MissingTemplateText);
         }
