@@ -291,9 +291,16 @@ QString PrintedWithDifferencesText(const QStringList &differences)
         .arg(QStringLiteral("\n") + differences.join(u'\n'));
 }
 
+QString SavedWithDifferencesText(const QStringList &differences)
+{
+    return QStringLiteral("برگه در فایل PDF ذخیره شد، با این تفاوت‌ها: %1")
+        .arg(QStringLiteral("\n") + differences.join(u'\n'));
+}
+
 QString NotPrintedText(const QString &reason)
 {
-    return QStringLiteral("%1\nپرونده ذخیره شده است. برگه در پیش‌نمایش باز شود تا بتوانید آن را "
+    return QStringLiteral("%1\nپرونده ذخیره شده است. برگه در پیش‌نمایش باز شود تا بتوانید آن "
+                          "را "
                           "چاپ "
                           "کنید "
                           "یا "

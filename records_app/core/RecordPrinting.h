@@ -143,6 +143,8 @@ struct PreparedReport {
 [[nodiscard]] QStringList SheetDifferences(const LaidOutReport &report);
 // The one message after a sheet went straight to the printer with differences.
 [[nodiscard]] QString PrintedWithDifferencesText(const QStringList &differences);
+// The same after sheets were saved straight in a PDF file.
+[[nodiscard]] QString SavedWithDifferencesText(const QStringList &differences);
 // The question when a sheet could not be sent to the printer: the record is saved, the preview (where
 // the sheet can be saved as PDF) is offered. reason is the printing's own.
 [[nodiscard]] QString NotPrintedText(const QString &reason);

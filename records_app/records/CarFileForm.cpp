@@ -117,12 +117,10 @@ TCarFileFrm::TCarFileFrm(QWidget *parent) : QDialog(parent)
     printBtn = new QPushButton(QStringLiteral("چاپ پرونده"), this);
     printBtn->setObjectName(QStringLiteral("printBtn"));
     printBtn->setToolTip(QStringLiteral("چاپ همه سوابق خودرو (Ctrl+P)"));
-    printBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     printBtn->setAutoDefault(false);
     pdfBtn = new QPushButton(QStringLiteral("ذخیره پرونده در PDF"), this);
     pdfBtn->setObjectName(QStringLiteral("pdfBtn"));
     pdfBtn->setToolTip(QStringLiteral("ذخیره همه سوابق خودرو در فایل PDF (Ctrl+S)"));
-    pdfBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     pdfBtn->setAutoDefault(false);
     closeBtn = new QPushButton(QStringLiteral("بسته"), this);
     closeBtn->setObjectName(QStringLiteral("closeBtn"));
@@ -258,6 +256,17 @@ bool TCarFileFrm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TCarFileFrm::keyPressEvent(QKeyEvent *event)
+{
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (control && event->key() == Qt::Key_P && printBtn->isEnabled())
+        printBtnClick();
+    else if (control && event->key() == Qt::Key_S && pdfBtn->isEnabled())
+        pdfBtnClick();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 void TCarFileFrm::openBtnClick()

@@ -57,6 +57,8 @@ protected:
     void FormShow();
     // Enter on the timeline opens its record.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Ctrl+P prints the file, Ctrl+S saves it as PDF.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Reads the car's records and shows them; false (the error shown) when the server failed.

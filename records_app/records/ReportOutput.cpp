@@ -84,5 +84,10 @@ bool SaveReportAsPdf(const std::function<PreparedReport()> &prepare, const QStri
     exporter.setPdfSuggestion(PdfFolder(), PdfFileName(title, date));
     exporter.setReport(prepared->report);
     QObject::connect(&exporter, &ReportPreviewWidget::pdfWritten, &ShowPdfWritten);
-    return exporter.exportToPdf();
+    if (!exporter.exportToPdf())
+        return false;
+    // Without the preview's strip, what differs from the design is said once, never left silent.
+    if (const QStringList differences = SheetDifferences(prepared->report); !differences.isEmpty())
+        ShowAdMessage(SavedWithDifferencesText(differences), amWarning, AdOK, 1);
+    return true;
 }

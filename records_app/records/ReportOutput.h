@@ -27,8 +27,8 @@ void ShowPreparedReport(const PreparedReport &prepared, const PrinterOptions &op
 
 // Saves the sheets of one print in a PDF file without the preview, through the preview's PDF dialog:
 // prepare() runs as for PrintRecord, then the dialog proposes the file named by title and date in the last
-// folder a sheet was saved in (else the documents folder), and a message names the file written. A missing
-// or damaged template, or a file that could not be written, gives its message. False when nothing was
-// written.
+// folder a sheet was saved in (else the documents folder), and a message names the file written; a second
+// one lists what differs from the design, if anything. A missing or damaged template, or a file that could
+// not be written, gives its message. False when nothing was written.
 bool SaveReportAsPdf(const std::function<PreparedReport()> &prepare, const QString &title, QWidget *parent,
                      const QString &date = QString());

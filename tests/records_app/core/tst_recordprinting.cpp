@@ -482,6 +482,15 @@ private slots:
             carFile << HistoryDataset + u'.' + field;
         QCOMPARE(fieldNames(ReportKind::CarFile), carFile);
         QCOMPARE(ReportTemplateFileName(ReportKind::CarFile), CarFileTemplateFile);
+        // The car's legend: its colour visits, oldest first; its history: every record in the order given.
+        QCOMPARE(CarPenLegend(carRecords()),
+                 (QList<PenLegendRow>{{998 % 3, StoredToShamsiText(0, 1722470400)},
+                                      {1024 % 3, StoredToShamsiText(0, 1722470400 + 2 * 86400)}}));
+        const ReportDataset history = CarHistoryDataset(carRecords());
+        QCOMPARE(history.rows.size(), carRecords().size());
+        QCOMPARE(history.rows.value(1),
+                 (QStringList{QStringLiteral("معاینه فنی"), QStringLiteral("207"),
+                              StoredToShamsiText(1, 1722470400 + 2 * 86400 + 3600), carRecords().value(1).summary}));
         QCOMPARE(ReportTemplateFileName(ReportKind::Colour), ColourTemplateFile);
         QCOMPARE(ReportTemplateFileName(ReportKind::Technical), StatusTemplateFile(TechnicalKind()));
         QCOMPARE(ReportTemplateFileName(ReportKind::Injector), StatusTemplateFile(InjectorKind()));

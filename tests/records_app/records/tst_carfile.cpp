@@ -505,6 +505,39 @@ private slots:
         QVERIFY2(!positionsInOrder(sheets.join(u' '), dates).contains(-1), qPrintable(sheets.join(u'\n')));
     }
 
+    // Without its template the file says so for printing (Ctrl+P) and for the PDF (Ctrl+S); a template whose script is
+    // not run still gives the PDF, and a second message says how the sheets may differ from the design.
+    void historyTemplateMissingOrScripted()
+    {
+        CarFileFrm->SetChassis(Car);
+        CarFileFrm->show();
+        QTRY_COMPARE(CarFileFrm->timelineGrid->rowCount(), 4);
+        // The buttons' keys: Ctrl+P prints, Ctrl+S saves the PDF.
+        CarFileFrm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(CarFileFrm));
+        for (const Qt::Key key : {Qt::Key_P, Qt::Key_S}) {
+            ModalAnswer missing(ClickButton(InfoOk));
+            QTest::keyClick(CarFileFrm->timelineGrid, key, Qt::ControlModifier);
+            QVERIFY2(missing.answered(), qPrintable(missing.problem()));
+            QCOMPARE(missing.message(), MissingTemplateText);
+        }
+
+        QFile source(QStringLiteral(DARVAK_SOURCE_DIR "/resources/reports/") + CarFileTemplateFile);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        QVERIFY(bytes.contains("ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\""));
+        bytes.replace("ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\"",
+                      "ScriptText.Text=\"begin&#13;&#10;  Memo1.Visible := False;&#13;&#10;end.\"");
+        m_program->installation.writeFile(CarFileTemplateFile, bytes);
+        const QString path = m_output.filePath(QStringLiteral("scripted.pdf"));
+        ModalAnswers answers({ChooseFile(path), ClickButton(InfoOk), ClickButton(InfoOk)});
+        CarFileFrm->pdfBtn->click();
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QVERIFY(QFile::exists(path));
+        QVERIFY2(answers.messages().value(2).contains(QStringLiteral("اسکریپت قالب اجرا نشد")),
+                 qPrintable(answers.messages().value(2)));
+    }
+
     // The same car in every spelling the rule allows, and only that car.
     void sameCarRule_data()
     {
