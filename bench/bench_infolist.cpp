@@ -518,6 +518,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured, also into a pipe
     QApplication app(argc, argv);
     PreparePersianApplication(app);
     const QStringList arguments = app.arguments().mid(1);
