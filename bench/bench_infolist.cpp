@@ -518,6 +518,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured, also into a pipe
     QApplication app(argc, argv);
     PreparePersianApplication(app);
     const QStringList arguments = app.arguments().mid(1);
@@ -579,7 +580,9 @@ int main(int argc, char **argv)
     moving.start();
     for (int recNo = 1; recNo <= CursorMoves; ++recNo) {
         InfoListFrm->info.grid->setCurrentIndex(InfoListFrm->info.grid->model()->index(recNo - 1, 0));
-        InfoListFrm->loadCurrentPicture();
+        InfoListFrm->loadCurrentPicture(); // read on the window's picture thread: its arrival is waited for
+        while (InfoListFrm->picturePending())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         InfoListFrm->info.grid->viewport()->repaint();
         InfoListFrm->Image1->repaint();
     }

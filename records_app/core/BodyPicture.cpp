@@ -248,7 +248,8 @@ QString PictureStorageProblem(const BodyPicture &picture)
     if (BitmapFileSize(picture) <= LargestBitmapFile)
         return QString();
     constexpr qint64 megabyte = 1024 * 1024;
-    return QStringLiteral("تصویر بزرگ‌تر از اندازهٔ مجاز است و ذخیره نمی‌شود (پرونده‌ای به حجم %1 "
+    return QStringLiteral("تصویر بزرگ‌تر از اندازهٔ مجاز است و ذخیره نمی‌شود (پرونده‌ای به حجم "
+                          "%1 "
                           "مگابایت؛ "
                           "حداکثر %2 مگابایت). اطلاعات و تصویر در فرم باقی مانده است.")
         .arg(ToPersianDigits(QString::number((BitmapFileSize(picture) + megabyte - 1) / megabyte)),
@@ -419,14 +420,16 @@ QString SnapshotList::Add(const QImage &image, const QString &name)
     return caption;
 }
 
-PictureLoad LoadInfoImage(BodyPicture &picture, qint64 imageID)
+namespace
 {
-    RunSql(QStringLiteral("SELECT * FROM ") + QuoteName(InfoImageTable) + QStringLiteral(" WHERE `info-image_id`=") +
-               QString::number(imageID) + QStringLiteral(" LIMIT 1"),
-           true);
-    if (SharedQuery().IsEmpty())
-        return PictureLoad::NoRow;
-    const QByteArray stream = SharedQuery().FieldBytes(QStringLiteral("info-image_picture"));
+QString InfoImageStatement(qint64 imageID)
+{
+    return QStringLiteral("SELECT * FROM ") + QuoteName(InfoImageTable) + QStringLiteral(" WHERE `info-image_id`=") +
+           QString::number(imageID) + QStringLiteral(" LIMIT 1");
+}
+
+PictureLoad DecodeInfoImage(BodyPicture &picture, const QByteArray &stream)
+{
     try {
         picture = StreamToImage(stream);
     } catch (const PictureTooLargeError &) {
@@ -435,4 +438,22 @@ PictureLoad LoadInfoImage(BodyPicture &picture, qint64 imageID)
         return PictureLoad::Unreadable;
     }
     return PictureLoad::Loaded;
+}
+} // namespace
+
+PictureLoad LoadInfoImage(BodyPicture &picture, qint64 imageID)
+{
+    RunSql(InfoImageStatement(imageID), true);
+    if (SharedQuery().IsEmpty())
+        return PictureLoad::NoRow;
+    return DecodeInfoImage(picture, SharedQuery().FieldBytes(QStringLiteral("info-image_picture")));
+}
+
+PictureLoad ReadInfoImage(const QString &connectionName, BodyPicture &picture, qint64 imageID)
+{
+    const DbQuery::Rows read = DbQuery::Fetch(connectionName, InfoImageStatement(imageID));
+    if (read.rows.isEmpty())
+        return PictureLoad::NoRow;
+    return DecodeInfoImage(
+        picture, read.rows.first().value(read.index.value(QStringLiteral("info-image_picture"))).toByteArray());
 }

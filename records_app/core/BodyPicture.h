@@ -135,3 +135,5 @@ enum class PictureLoad { Loaded, NoRow, Unreadable, TooLarge };
 // such row exists, Unreadable when its picture cannot be inflated or decoded, TooLarge when it inflates
 // to more than LargestBitmapFile; `picture` is left as it was in these cases. Server errors pass through as DbError.
 PictureLoad LoadInfoImage(BodyPicture &picture, qint64 imageID);
+// The same over the connection `connectionName` (a reading thread's own).
+PictureLoad ReadInfoImage(const QString &connectionName, BodyPicture &picture, qint64 imageID);

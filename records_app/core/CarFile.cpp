@@ -194,12 +194,12 @@ qint64 CarRecordCounts::Of(const RecordKind &kind) const
     return kind.statusScale == StatusScale::Condition ? technical : injector;
 }
 
-CarRecordCounts CountCarRecords(const QString &chassis)
+CarRecordCounts CountCarRecords(const QString &chassis, const QString &connectionName)
 {
     CarRecordCounts counts;
     if (CarKey(chassis).isEmpty())
         return counts;
-    DbQuery query(QStringLiteral("MainZConnection"));
+    DbQuery query(connectionName);
     // One statement for the three counts: the lists window asks at every move of the cursor.
     QStringList parts;
     for (const RecordKind *kind : AllKinds())

@@ -56,7 +56,9 @@ struct CarRecordCounts {
     qint64 injector = 0;
     qint64 Of(const RecordKind &kind) const;
 };
-[[nodiscard]] CarRecordCounts CountCarRecords(const QString &chassis);
+// Over the program's connection, or `connectionName` (a reading thread's own).
+[[nodiscard]] CarRecordCounts CountCarRecords(const QString &chassis,
+                                              const QString &connectionName = QStringLiteral("MainZConnection"));
 
 // The name of a kind of record in the car's file: "تشخیص رنگ", "معاینه فنی", "تنظیم انژکتور".
 [[nodiscard]] QString KindTitle(const RecordKind &kind);

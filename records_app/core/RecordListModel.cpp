@@ -6,9 +6,9 @@
 #include "foundation/core/errors.h"
 #include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
+#include "records_app/core/BackgroundReader.h"
 #include "records_app/core/ColourRecords.h"
 #include "records_app/core/ConcurrentSave.h"
-#include "records_app/core/ListLoader.h"
 #include "records_app/core/StatusRecords.h"
 
 namespace
@@ -301,27 +301,63 @@ void RecordListModel::SetCount(qint64 count)
     emit countChanged(count);
 }
 
+BackgroundReader &RecordListModel::Reader()
+{
+    if (!m_reader)
+        m_reader = std::make_unique<BackgroundReader>(m_query->ConnectionName());
+    return *m_reader;
+}
+
+// The page, then the count, then the table's summary that later checks compare with (last: it reads the
+// whole table, and the operator waits for the others).
 void RecordListModel::Load(const QString &filter, bool withCount, Landing landing)
 {
-    if (!m_loader) {
-        m_loader = std::make_unique<ListLoader>(
-            m_query->ConnectionName(),
-            [this](quint64 generation, const QString &sql, DbQuery::Rows rows) {
-                PageRead(generation, sql, std::move(rows));
-            },
-            [this](quint64 generation, qint64 count) { CountRead(generation, count); },
-            [this](quint64 generation, const QString &message) { ReadFailed(generation, message); });
-    }
     // A count still awaited is read with the newer page, whose read makes the older one void.
     withCount = withCount || m_countGeneration != 0;
     m_pending =
         Pending{++m_generation, filter,           m_view,
                 landing,        m_query->RecNo(), HasCurrent() ? m_query->FieldText(m_kind->idColumn) : QString()};
     m_countGeneration = withCount ? m_generation : 0;
+    m_markGeneration = m_generation;
+    m_checkingChange = false;
     if (withCount)
         emit countStarted();
-    m_loader->Load(m_generation, ListStatement(*m_kind, filter, m_view),
-                   withCount ? CountStatement(*m_kind, filter) : QString());
+    const quint64 generation = m_generation;
+    const QString pageSql = ListStatement(*m_kind, filter, m_view);
+    const QString countSql = withCount ? CountStatement(*m_kind, filter) : QString();
+    const RecordKind *kind = m_kind;
+    Reader().Read(
+        [this, generation, pageSql, countSql, kind](BackgroundReader::Session &session) {
+            auto page = std::make_shared<DbQuery::Rows>(session.Fetch(pageSql));
+            session.Report([this, generation, pageSql, page] { PageRead(generation, pageSql, std::move(*page)); });
+            if (!countSql.isEmpty()) {
+                const DbQuery::Rows count = session.Fetch(countSql);
+                const qint64 number =
+                    count.rows.isEmpty() ? 0 : count.rows.first().value(count.index.value(CountField)).toLongLong();
+                session.Report([this, generation, number] { CountRead(generation, number); });
+            }
+            const QString mark = ChangeMarkOf(session.ConnectionName(), *kind);
+            session.Report([this, generation, mark] { MarkRead(generation, mark); });
+        },
+        [this, generation](const QString &message) { ReadFailed(generation, message); });
+}
+
+// A summary that cannot be taken is left empty: the read itself reports what is wrong.
+QString RecordListModel::ChangeMarkOf(const QString &connectionName, const RecordKind &kind)
+{
+    try {
+        return TableChangeMark(connectionName, kind.table, kind.idColumn);
+    } catch (const AppError &) {
+        return QString();
+    }
+}
+
+void RecordListModel::MarkRead(quint64 generation, const QString &mark)
+{
+    if (generation != m_markGeneration)
+        return;
+    m_markGeneration = 0;
+    m_changeMark = mark;
 }
 
 void RecordListModel::PageRead(quint64 generation, const QString &sql, DbQuery::Rows rows)
@@ -343,7 +379,6 @@ void RecordListModel::PageRead(quint64 generation, const QString &sql, DbQuery::
     }
     m_filter = read.filter;
     m_shownLimit = read.view.rowLimit;
-    TakeChangeMark();
     emit pageShown();
 }
 
@@ -361,6 +396,7 @@ void RecordListModel::ReadFailed(quint64 generation, const QString &message)
         return;
     const bool counting = m_countGeneration == generation;
     m_pending.generation = 0;
+    m_markGeneration = 0;
     m_countGeneration = 0;
     if (ErrorKindOfMessage(message) == ErrorKind::DatabaseConnection) {
         // Without the server the rows shown are no longer known to be current: none are shown.
@@ -372,26 +408,33 @@ void RecordListModel::ReadFailed(quint64 generation, const QString &message)
     emit loadFailed(message);
 }
 
-// Taken on the GUI thread once the page is read (the table is readable then, so the statement does not
-// wait): a change that lands in the moment between the page's read and this is noticed at the next
-// change of the table.
-void RecordListModel::TakeChangeMark()
+void RecordListModel::CheckForChange()
 {
-    try {
-        m_changeMark = TableChangeMark(m_query->ConnectionName(), m_kind->table, m_kind->idColumn);
-    } catch (const AppError &) {
-        m_changeMark.clear(); // the read itself reports the failure
-    }
+    if (IsLoading() || m_markGeneration != 0 || m_checkingChange)
+        return;
+    m_checkingChange = true;
+    const quint64 generation = m_generation;
+    const RecordKind *kind = m_kind;
+    Reader().Read(
+        [this, generation, kind](BackgroundReader::Session &session) {
+            const QString now = TableChangeMark(session.ConnectionName(), kind->table, kind->idColumn);
+            session.Report([this, generation, now] { ChangeChecked(generation, now); });
+        },
+        [this](const QString &message) {
+            m_checkingChange = false;
+            qWarning("list change check: %s", qPrintable(message)); // the next read reports what is wrong
+        });
 }
 
-bool RecordListModel::ChangedElsewhere()
+void RecordListModel::ChangeChecked(quint64 generation, const QString &now)
 {
-    const QString now = TableChangeMark(m_query->ConnectionName(), m_kind->table, m_kind->idColumn);
-    if (m_changeMark.isEmpty()) {
+    if (!m_checkingChange || generation != m_generation)
+        return;
+    m_checkingChange = false;
+    if (m_changeMark.isEmpty())
         m_changeMark = now;
-        return false;
-    }
-    return now != m_changeMark;
+    else if (now != m_changeMark)
+        emit changedElsewhere();
 }
 
 void RecordListModel::Search(const SearchCriteria &criteria)

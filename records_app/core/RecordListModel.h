@@ -35,7 +35,7 @@ enum class ListLayout {
 // row when the grid first asks for them (a page of ten thousand rows shows a few dozen). For the lists
 // window the model also keeps the tab's search (filter), sort, order and row limit and the number of all
 // matching records, and runs the count, page and delete statements. Pages and counts are read on a
-// thread of their own (ListLoader): the page is shown as soon as it is read, the count follows, and a
+// thread of their own (BackgroundReader): the page is shown as soon as it is read, the count follows, and a
 // newer read makes an older one void.
 class RecordListModel : public QAbstractTableModel
 {
@@ -110,10 +110,14 @@ public:
     bool IsLoading() const { return m_pending.generation != 0 || m_countGeneration != 0; }
     bool IsCounting() const { return m_countGeneration != 0; }
 
-    // Whether the tab's table changed (a record added, edited or deleted, by another workstation) since the
-    // tab's last own read, by a cheap summary of the table taken at each read; throws AppError. The
-    // tab's own reads take the summary again, so what this program changed and read back does not count.
-    bool ChangedElsewhere();
+    // Checks, on the reading thread, whether the tab's table changed (a record added, edited or deleted,
+    // by another workstation) since the tab's last own read, by a cheap summary of the table taken after
+    // each read; emits changedElsewhere when it did. The tab's own reads take the summary again, so what
+    // this program changed and read back does not count. Nothing is checked while the tab is read or its
+    // summary taken; a read coming meanwhile makes the check void. A check that fails shows nothing.
+    void CheckForChange();
+    // Whether a check, or the summary of the table after a read, is still awaited.
+    bool IsCheckingChange() const { return m_checkingChange || m_markGeneration != 0; }
 
     // ---- The current record ----
     bool HasCurrent() const;
@@ -139,6 +143,8 @@ signals:
     void pageShown();
     // A read failed with the server's message; what was shown stays.
     void loadFailed(const QString &message);
+    // A check found the table changed since the tab's last read.
+    void changedElsewhere();
 
 private:
     void Follow();
@@ -161,7 +167,10 @@ private:
     void CountRead(quint64 generation, qint64 count);
     void ReadFailed(quint64 generation, const QString &message);
     void SetCount(qint64 count);
-    void TakeChangeMark();
+    class BackgroundReader &Reader();
+    static QString ChangeMarkOf(const QString &connectionName, const RecordKind &kind);
+    void MarkRead(quint64 generation, const QString &mark);
+    void ChangeChecked(quint64 generation, const QString &now);
 
     const RecordKind *m_kind;
     std::unique_ptr<DbQuery> m_ownQuery;
@@ -170,10 +179,12 @@ private:
     int m_dateFlag = 1;                 // the option of StoredToShamsiText for the date column
     mutable QList<QStringList> m_texts; // [row][column], empty for a row not shown yet
 
-    std::unique_ptr<class ListLoader> m_loader;
+    std::unique_ptr<class BackgroundReader> m_reader;
     quint64 m_generation = 0;
     Pending m_pending;
     quint64 m_countGeneration = 0; // the read whose count is awaited, 0 for none
+    quint64 m_markGeneration = 0;  // the read whose table summary is awaited, 0 for none
+    bool m_checkingChange = false;
 
     QString m_filter;
     ListView m_view;

@@ -28,6 +28,7 @@
 #include "foundation/ui/errorreport.h"
 #include "foundation/ui/querymodel.h"
 #include "foundation/ui/windowsetup.h"
+#include "records_app/core/BackgroundReader.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/records/ColourCellDelegate.h"
 #include "records_app/records/DeleteInfo.h"
@@ -219,8 +220,13 @@ TInfoListFrm::TInfoListFrm(QWidget *parent) : QDialog(parent)
     m_carCountTimer.setInterval(CarCountDelayMs);
     connect(&m_carCountTimer, &QTimer::timeout, this, &TInfoListFrm::countCurrentCar);
     connect(PageControl1, &QTabWidget::currentChanged, &m_carCountTimer, qOverload<>(&QTimer::start));
+    // Pictures and counts of the current row are read on threads of their own: the window never waits
+    // for the server.
+    m_pictureReader = new BackgroundReader(info.model->Query()->ConnectionName(), this);
+    m_carCountReader = new BackgroundReader(info.model->Query()->ConnectionName(), this);
     connect(info.model->Query(), &DbQuery::currentRowChanged, this, [this](int recNo) {
         Image1->clearPicture();
+        m_pictureReader->Cancel();
         if (recNo > 0)
             m_pictureTimer.start();
         else
@@ -321,6 +327,10 @@ QWidget *TInfoListFrm::buildTab(ListTab &tab, const RecordKind &kind, const QStr
     newChangeLine(page, tab, prefix);
     // The tab's own read shows what is stored: the line goes until the next check finds a change.
     connect(tab.model, &RecordListModel::pageShown, tab.changeLine, &QWidget::hide);
+    connect(tab.model, &RecordListModel::changedElsewhere, this, [this, &tab] {
+        if (isVisible() && !otherWindowAbove())
+            tab.changeLine->show();
+    });
     connect(tab.changeRefreshButton, &QPushButton::clicked, this, [this, &tab] {
         showPage(tab, true);
         tab.grid->setFocus();
@@ -692,43 +702,68 @@ void TInfoListFrm::refreshInjList()
     showPage(inj, true);
 }
 
+bool TInfoListFrm::picturePending() const
+{
+    return m_pictureTimer.isActive() || m_pictureReader->IsReading();
+}
+
+bool TInfoListFrm::carCountPending() const
+{
+    return m_carCountTimer.isActive() || m_carCountReader->IsReading();
+}
+
+bool TInfoListFrm::changeCheckPending() const
+{
+    return info.model->IsCheckingChange() || tech.model->IsCheckingChange() || inj.model->IsCheckingChange();
+}
+
+// A picture that cannot be read shows as none: moving through the list never stops at a box.
 void TInfoListFrm::loadCurrentPicture()
 {
     m_pictureTimer.stop();
     if (!info.model->HasCurrent()) {
+        m_pictureReader->Cancel();
         Image1->clearPicture();
         return;
     }
-    // A picture that cannot be read shows as none: moving through the list never stops at a box.
-    try {
-        BodyPicture picture;
-        if (LoadInfoImage(picture, info.model->CurrentPictureId()) == PictureLoad::Loaded) {
-            Image1->setPicture(picture.image);
-            return;
-        }
-    } catch (const AppError &error) {
-        qWarning("list picture: %s", qPrintable(error.message()));
-    }
-    Image1->clearPicture();
+    const qint64 pictureId = info.model->CurrentPictureId();
+    TPictureBox *box = Image1;
+    m_pictureReader->Read(
+        [box, pictureId](BackgroundReader::Session &session) {
+            auto picture = std::make_shared<BodyPicture>();
+            if (ReadInfoImage(session.ConnectionName(), *picture, pictureId) != PictureLoad::Loaded)
+                picture.reset();
+            session.Report([box, picture] { picture ? box->setPicture(picture->image) : box->clearPicture(); });
+        },
+        [box](const QString &message) {
+            qWarning("list picture: %s", qPrintable(message));
+            box->clearPicture();
+        });
 }
 
+// A count that fails leaves the label empty: moving through the list never stops at a box.
 void TInfoListFrm::countCurrentCar()
 {
     m_carCountTimer.stop();
     ListTab &tab = currentTab();
     tab.carCountLabel->clear();
-    if (!tab.model->HasCurrent())
+    if (!tab.model->HasCurrent()) {
+        m_carCountReader->Cancel();
         return;
-    // A count that fails leaves the label empty: moving through the list never stops at a box.
-    try {
-        const CarRecordCounts counts = CountCarRecords(tab.model->CurrentChassis());
-        tab.carCountLabel->setText(QStringLiteral("این خودرو: %1 تشخیص رنگ، %2 معاینه فنی، %3 تنظیم انژکتور")
-                                       .arg(counts.colour)
-                                       .arg(counts.technical)
-                                       .arg(counts.injector));
-    } catch (const AppError &error) {
-        qWarning("car count: %s", qPrintable(error.message()));
     }
+    const QString chassis = tab.model->CurrentChassis();
+    QLabel *label = tab.carCountLabel;
+    m_carCountReader->Read(
+        [label, chassis](BackgroundReader::Session &session) {
+            const CarRecordCounts counts = CountCarRecords(chassis, session.ConnectionName());
+            session.Report([label, counts] {
+                label->setText(QStringLiteral("این خودرو: %1 تشخیص رنگ، %2 معاینه فنی، %3 تنظیم انژکتور")
+                                   .arg(counts.colour)
+                                   .arg(counts.technical)
+                                   .arg(counts.injector));
+            });
+        },
+        [](const QString &message) { qWarning("car count: %s", qPrintable(message)); });
 }
 
 void TInfoListFrm::openCarFile(ListTab &tab)
@@ -764,21 +799,19 @@ void TInfoListFrm::changeEvent(QEvent *event)
 
 // A window of this program above this one (an edit window opened from a tab) may have saved a record
 // that its tab has not read back yet: its own change is no news.
-void TInfoListFrm::checkForChanges()
+bool TInfoListFrm::otherWindowAbove() const
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!isVisible() || (modal && modal != this))
+    return modal && modal != this;
+}
+
+void TInfoListFrm::checkForChanges()
+{
+    if (!isVisible() || otherWindowAbove())
         return;
-    for (ListTab *tab : {&info, &tech, &inj}) {
-        if (tab->model->IsLoading() || !tab->changeLine->isHidden())
-            continue;
-        // A check that fails shows nothing: the next read reports what is wrong.
-        try {
-            tab->changeLine->setVisible(tab->model->ChangedElsewhere());
-        } catch (const AppError &error) {
-            qWarning("list change check: %s", qPrintable(error.message()));
-        }
-    }
+    for (ListTab *tab : {&info, &tech, &inj})
+        if (tab->changeLine->isHidden())
+            tab->model->CheckForChange();
 }
 
 void TInfoListFrm::FormShow()

@@ -86,13 +86,15 @@ public:
     static constexpr int PictureDelayMs = 40;
     // Loads the current row's picture now instead of after the delay (the delay's own step).
     void loadCurrentPicture();
-    bool picturePending() const { return m_pictureTimer.isActive(); }
+    // Whether the current row's picture is still awaited (the delay or its read).
+    bool picturePending() const;
 
     // The current record's car is counted after the cursor rests this many milliseconds.
     static constexpr int CarCountDelayMs = 60;
     // Counts the current record's car on the shown tab now (the delay's own step).
     void countCurrentCar();
-    bool carCountPending() const { return m_carCountTimer.isActive(); }
+    // Whether the current row's counts are still awaited (the delay or their read).
+    bool carCountPending() const;
     // The quick search box is searched once the typing has paused this many milliseconds (by default).
     static constexpr int QuickSearchPauseMs = 250;
     void setQuickSearchPause(int milliseconds);
@@ -104,9 +106,11 @@ public:
     // shows its refresh line.
     static constexpr int ChangeCheckMs = 12000;
     void setChangeCheckInterval(int milliseconds) { m_changeTimer.setInterval(milliseconds); }
-    // Checks the tabs now (the timer's own step); nothing is checked while a window of this program
-    // stands above this one.
+    // Starts the tabs' checks now (the timer's own step), on their reading threads; nothing is checked
+    // while a window of this program stands above this one.
     void checkForChanges();
+    // Whether a check started, or a tab's summary of its table taken after a read, is still awaited.
+    bool changeCheckPending() const;
 
     // Shows the file of the car of the tab's current record, then reads the tab again.
     void openCarFile(ListTab &tab);
@@ -161,6 +165,10 @@ private:
     bool m_connectionReported = false;
     void openSearchWindow(QDialog *searchWindow, ListTab &tab);
 
+    bool otherWindowAbove() const;
+
+    class BackgroundReader *m_pictureReader = nullptr;
+    class BackgroundReader *m_carCountReader = nullptr;
     QTimer m_pictureTimer;
     QTimer m_carCountTimer;
     QTimer m_changeTimer;

@@ -121,6 +121,16 @@ private:
         return QTest::qWaitFor([this, tab] { return !tabOf(tab).model->IsLoading(); }, 10000);
     }
     bool allSettled() { return settled(Tab::Colour) && settled(Tab::Technical) && settled(Tab::Injector); }
+    // The window's check for changes made elsewhere, once every tab has taken its table's summary, and
+    // its end: the checks run on the tabs' reading threads.
+    [[nodiscard]] bool checkForChangesNow()
+    {
+        const auto done = [] { return !InfoListFrm->changeCheckPending(); };
+        if (!QTest::qWaitFor(done, 10000))
+            return false;
+        InfoListFrm->checkForChanges();
+        return QTest::qWaitFor(done, 10000);
+    }
     [[nodiscard]] bool open(Tab tab = Tab::Colour)
     {
         InfoListFrm->PageControl1->setCurrentIndex(int(tab));
@@ -480,6 +490,7 @@ private slots:
         QCOMPARE(cell(InfoListFrm->info.grid, 1, ListColumn::ColourChange), QStringLiteral("(بدون تغییر)"));
         QCOMPARE(cell(InfoListFrm->info.grid, 2, ListColumn::ColourChange), QString());
         InfoListFrm->loadCurrentPicture();
+        QTRY_VERIFY(!InfoListFrm->picturePending());
         QVERIFY(InfoListFrm->Image1->picture().isNull());
 
         InfoListFrm->info.grid->setCurrentIndex(InfoListFrm->info.grid->model()->index(1, 2));
@@ -491,6 +502,44 @@ private slots:
         InfoListFrm->info.grid->setCurrentIndex(InfoListFrm->info.grid->model()->index(0, 2));
         QTRY_VERIFY(!InfoListFrm->picturePending());
         QVERIFY(InfoListFrm->Image1->picture().isNull());
+    }
+
+    // The current row's picture and its car's counts, and the checks for other workstations' changes, are
+    // read on threads of their own: with the tables locked by another session the window's calls return
+    // at once, still awaiting the server, and the results come once the lock goes.
+    void currentRowReadsNeverWaitOnTheWindowThread()
+    {
+        addRecord(Tab::Colour, 1, Day, QStringLiteral("نام"), QStringLiteral("CH1"), addPicture());
+        QVERIFY(open(Tab::Colour));
+        QTRY_VERIFY(!InfoListFrm->picturePending() && !InfoListFrm->carCountPending());
+        QVERIFY(checkForChangesNow());
+        InfoListFrm->Image1->clearPicture();
+        InfoListFrm->info.carCountLabel->clear();
+        const std::optional<TestServer> server = TestServer::fromEnvironment();
+        QVERIFY(server);
+        {
+            QSqlDatabase locker = server->connect(QStringLiteral("lists-locker"), m_program->installation.database);
+            QSqlQuery lock(locker);
+            QVERIFY(lock.exec(QStringLiteral("LOCK TABLES `info-image` WRITE, `information` WRITE, `technical` WRITE, "
+                                             "`injector` WRITE")));
+            InfoListFrm->loadCurrentPicture();
+            InfoListFrm->countCurrentCar();
+            InfoListFrm->checkForChanges();
+            const bool pictureAwaited = InfoListFrm->picturePending();
+            const bool countAwaited = InfoListFrm->carCountPending();
+            const bool checkAwaited = InfoListFrm->changeCheckPending();
+            QVERIFY(lock.exec(QStringLiteral("UNLOCK TABLES")));
+            QVERIFY(pictureAwaited);
+            QVERIFY(countAwaited);
+            QVERIFY(checkAwaited);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lists-locker"));
+        QTRY_VERIFY(!InfoListFrm->picturePending());
+        QCOMPARE(InfoListFrm->Image1->picture().size(), EmptyBodyDiagram().size());
+        QTRY_COMPARE(InfoListFrm->info.carCountLabel->text(),
+                     QStringLiteral("این خودرو: 1 تشخیص رنگ، 0 معاینه فنی، 0 تنظیم انژکتور"));
+        QTRY_VERIFY(!InfoListFrm->changeCheckPending());
+        QVERIFY(InfoListFrm->info.changeLine->isHidden());
     }
 
     void colourButtonsOpenTheColourWindows()
@@ -713,6 +762,7 @@ private slots:
         for (const Tab tab : {Tab::Colour, Tab::Technical, Tab::Injector}) {
             QVERIFY(open(tab));
             InfoListFrm->loadCurrentPicture();
+            QTRY_VERIFY(!InfoListFrm->picturePending());
             for (QLabel *label : InfoListFrm->PageControl1->currentWidget()->findChildren<QLabel *>())
                 QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
             QVERIFY(InfoListFrm->grab().save(QStringLiteral(DARVAK_SCREENS_DIR) + QStringLiteral("/lists-") +
@@ -982,13 +1032,13 @@ private slots:
         const auto restore = qScopeGuard([] { InfoListFrm->setChangeCheckInterval(TInfoListFrm::ChangeCheckMs); });
         QVERIFY(open(tab));
         QWidget *line = tabOf(tab).changeLine;
-        InfoListFrm->checkForChanges();
+        QVERIFY(checkForChangesNow());
         QVERIFY(line->isHidden());
 
         for (const bool byKey : {false, true}) {
             m_program->installation.exec(change.arg(table(tab), table(tab) + u'_'));
             QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 5000);
-            InfoListFrm->checkForChanges();
+            QVERIFY(checkForChangesNow());
             for (const Tab other : {Tab::Colour, Tab::Technical, Tab::Injector})
                 QCOMPARE(tabOf(other).changeLine->isHidden(), other != tab);
             if (byKey)
@@ -997,7 +1047,7 @@ private slots:
                 QTest::mouseClick(tabOf(tab).changeRefreshButton, Qt::LeftButton);
             QTRY_VERIFY(line->isHidden());
             QCOMPARE(count(tab), countAfter);
-            InfoListFrm->checkForChanges();
+            QVERIFY(checkForChangesNow());
             QVERIFY(line->isHidden());
             // The same change once more: a new name, record or number for the second round.
             change.replace(QStringLiteral("'دیگر'"), QStringLiteral("'سوم'"))
@@ -1023,7 +1073,7 @@ private slots:
         }
         QVERIFY(settled(Tab::Technical));
         QCOMPARE(records(Tab::Technical), 2);
-        InfoListFrm->checkForChanges();
+        QVERIFY(checkForChangesNow());
         QVERIFY(InfoListFrm->tech.changeLine->isHidden());
 
         // A save of the edit window's (the version raised as its save does) while it is open.
@@ -1040,7 +1090,7 @@ private slots:
             QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         }
         QVERIFY(settled(Tab::Technical));
-        InfoListFrm->checkForChanges();
+        QVERIFY(checkForChangesNow());
         QVERIFY(InfoListFrm->tech.changeLine->isHidden());
     }
 
