@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "admin_tool/core/Workstations.h"
 #include "foundation/core/appdir.h"
@@ -38,7 +40,8 @@ namespace
 const QString WorkshopAddress = QStringLiteral("127.0.0.2");
 const QString Database = QStringLiteral("darvak");
 const QString Ok = QStringLiteral("قبول");
-const QString Joined = QStringLiteral("این رایانه به سرور کارگاه پیوست؛ برنامه‌ها با ارتباط رمزشده به آن "
+const QString Joined = QStringLiteral("این رایانه به سرور کارگاه پیوست؛ برنامه‌ها با ارتباط رمزشده به "
+                                      "آن "
                                       "وصل "
                                       "می‌شوند.");
 const QString NotJoined = QStringLiteral("پیوستن به سرور کارگاه انجام نشد.");
@@ -76,6 +79,7 @@ private slots:
     void joinsTheWorkshopServer();
     void refusedServer_data();
     void refusedServer();
+    void silentServerLeavesTheWindowResponsive();
 
 private:
     QString station(const QString &relative = QString()) const { return m_station + relative; }
@@ -243,6 +247,35 @@ void TestSetupJoin::refusedServer()
                                    WorkstationFiles::CaCertificate + QStringLiteral(".new"), ServerFiles::Settings})
         QVERIFY2(!QFile::exists(station(written)), qPrintable(written));
     QCOMPARE(RunningServerPid(m_station), 0);
+}
+
+// A server that takes the connection but never answers (stopped): the join waits on its own thread
+// until the connect time-out while the window goes on handling events and shows that it works, then
+// names the failure, and nothing is written.
+void TestSetupJoin::silentServerLeavesTheWindowResponsive()
+{
+    const WorkstationFile file = workstation(QStringLiteral("desk"), FileBytes(m_serverDir + TlsFiles::Authority));
+    WriteWorkstationFile(station(WorkstationFileName), file);
+    m_server.freeze();
+    const auto thaw = qScopeGuard([this] { m_server.thaw(); });
+
+    ModalAnswer answer(ClickButton(Ok));
+    TMainFrm window;
+    window.show();
+    // A timer of the window's thread fires while the join waits, and sees the bar busy and no message.
+    bool busyMeanwhile = false;
+    QTimer::singleShot(3000, &window, [&] {
+        busyMeanwhile = window.isVisible() && window.ProgressBar1->maximum() == 0 && !answer.seenDialog();
+    });
+    QVERIFY(QTest::qWaitFor([&window] { return !window.isVisible(); }, 60000));
+    QVERIFY2(busyMeanwhile, qPrintable(answer.message()));
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QVERIFY2(answer.message().startsWith(
+                 NotJoined + u'\n' +
+                 QStringLiteral("اتصال به سرور %1 (درگاه %2) برقرار نشد.").arg(WorkshopAddress).arg(file.port)),
+             qPrintable(answer.message()));
+    for (const QString &written : {QStringLiteral("dbconfig.ini"), WorkstationFiles::CaCertificate})
+        QVERIFY2(!QFile::exists(station(written)), qPrintable(written));
 }
 
 QTEST_MAIN(TestSetupJoin)
