@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -30,6 +29,7 @@
 #include "setup/core/ServerControl.h"
 #include "setup/core/Workstation.h"
 #include "setup/ui/MainForm.h"
+#include "tests/admin_tool/workshopserver.h"
 #include "tests/setup/provisionedinstallation.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/privateserver.h"
@@ -40,7 +40,8 @@ namespace
 const QString WorkshopAddress = QStringLiteral("127.0.0.2");
 const QString Database = QStringLiteral("darvak");
 const QString Ok = QStringLiteral("قبول");
-const QString Joined = QStringLiteral("این رایانه به سرور کارگاه پیوست؛ برنامه‌ها با ارتباط رمزشده به "
+const QString Joined = QStringLiteral("این رایانه به سرور کارگاه پیوست؛ برنامه‌ها با ارتباط رمزشده "
+                                      "به "
                                       "آن "
                                       "وصل "
                                       "می‌شوند.");
@@ -53,17 +54,6 @@ int fileMode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
-// The server options of the [mysqld] lines that serving adds, as command-line options.
-QStringList servingOptions(const QByteArray &settings)
-{
-    QStringList options;
-    for (QString line : QString::fromUtf8(settings).split(u'\n')) {
-        line = line.trimmed();
-        if (line.startsWith(QLatin1String("ssl-")))
-            options << QStringLiteral("--") + line.remove(u'"');
-    }
-    return options;
-}
 } // namespace
 
 class TestSetupJoin : public QObject
@@ -87,8 +77,6 @@ private:
     WorkstationFile workstation(const QString &name, const QByteArray &authority);
     // Puts `file` beside the programs, runs Setup's window to its end and answers its one message.
     QString runSetup(const WorkstationFile &file);
-    // A certificate authority that did not sign the server's certificate.
-    QByteArray otherAuthority();
 
     PrivateMariaDbServer m_server;
     QTemporaryDir m_folder;
@@ -112,7 +100,7 @@ void TestSetupJoin::initTestCase()
     QVERIFY(QDir().mkpath(m_serverDir + QStringLiteral("mysql")));
     MakeServerCertificates(m_serverDir, {WorkshopAddress});
     m_server.bindAddress = QStringLiteral("127.0.0.1,") + WorkshopAddress;
-    m_server.extraOptions = servingOptions(ServingSettings("[mysqld]\n", m_serverDir, WorkshopAddress));
+    m_server.extraOptions = ServingOptions(ServingSettings("[mysqld]\n", m_serverDir, WorkshopAddress));
     QString problem = m_server.install();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     problem = m_server.start();
@@ -171,21 +159,6 @@ QString TestSetupJoin::runSetup(const WorkstationFile &file)
     return answer.message();
 }
 
-QByteArray TestSetupJoin::otherAuthority()
-{
-    const QString folder = m_folder.filePath(QStringLiteral("other"));
-    QDir().mkpath(folder);
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                   QStringLiteral("key.pem"), QStringLiteral("-out"), QStringLiteral("ca.pem"), QStringLiteral("-days"),
-                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Other")});
-    openssl.waitForFinished(60000);
-    return FileBytes(folder + QStringLiteral("/ca.pem"));
-}
-
 // Joined: no server of its own (no server settings, no data folder, no server running), dbconfig.ini
 // for the workshop's server with the workstation's account and the authority beside it, both their
 // owner's only; the records program's connection takes them and runs over TLS.
@@ -239,7 +212,7 @@ void TestSetupJoin::refusedServer()
                 QStringLiteral("mysql"),
                 FileBytes(m_serverDir + TlsFiles::Authority)};
     } else {
-        file = workstation(QStringLiteral("wrong"), otherAuthority());
+        file = workstation(QStringLiteral("wrong"), OtherAuthority(m_folder.filePath(QStringLiteral("other"))));
     }
     const QString message = runSetup(file);
     QVERIFY2(message.startsWith(NotJoined + u'\n' + cause), qPrintable(message));
