@@ -1,10 +1,13 @@
 #include "setup/ui/MainForm.h"
 
+#include <memory>
+
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSqlDatabase>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -13,7 +16,6 @@
 #include "foundation/core/dbquery.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/randomtext.h"
-#include "foundation/ui/BusyCursor.h"
 #include "foundation/ui/admsgdlg.h"
 #include "setup/core/Workstation.h"
 #include "foundation/ui/errorreport.h"
@@ -64,6 +66,12 @@ TMainFrm::~TMainFrm()
     // A worker that still runs is left to finish on its own; it deletes itself when it ends.
     if (m_worker)
         disconnect(m_worker, nullptr, this, nullptr);
+    // A join under way writes dbconfig.ini last: it is waited for (at most its connect time-out) rather
+    // than cut off with the program.
+    if (m_joining) {
+        disconnect(m_joining, nullptr, this, nullptr);
+        m_joining->wait();
+    }
     delete ZQuery;
     ZQuery = nullptr;
     if (QSqlDatabase::contains(ConnectionName))
@@ -174,14 +182,35 @@ void TMainFrm::StartSetup()
 void TMainFrm::JoinWorkshopServer()
 {
     InstallDir = AppDir();
-    try {
-        BusyCursor busy;
-        JoinServer(InstallDir, InstallDir + WorkstationFileName);
+    // The check may wait for a server that does not answer (up to its connect time-out): it runs on a
+    // thread of its own while the bar shows that the window works.
+    ProgressBar1->setRange(0, 0);
+    auto problem = std::make_shared<QString>();
+    m_joining = QThread::create([dir = InstallDir, problem] {
+        try {
+            JoinServer(dir, dir + WorkstationFileName);
+        } catch (const AppError &error) {
+            *problem = error.message();
+        } catch (const std::exception &error) {
+            *problem = QString::fromLocal8Bit(error.what());
+        }
+    });
+    connect(m_joining, &QThread::finished, m_joining, &QObject::deleteLater);
+    connect(m_joining, &QThread::finished, this, [this, problem] { JoinDone(*problem); });
+    m_joining->start();
+}
+
+void TMainFrm::JoinDone(const QString &problem)
+{
+    ProgressBar1->setRange(0, 200);
+    if (m_closing)
+        return;
+    if (problem.isEmpty()) {
         ProgressBar1->setValue(ProgressBar1->maximum());
         ShowAdInfo(QStringLiteral("این رایانه به سرور کارگاه پیوست؛ برنامه‌ها با ارتباط رمزشده به آن وصل "
                                   "می‌شوند."));
-    } catch (const AppError &error) {
-        ShowAdMessage(QStringLiteral("پیوستن به سرور کارگاه انجام نشد.") + u'\n' + error.message(), amError, AdOK, 1);
+    } else {
+        ShowAdMessage(QStringLiteral("پیوستن به سرور کارگاه انجام نشد.") + u'\n' + problem, amError, AdOK, 1);
     }
     EndProgram();
 }

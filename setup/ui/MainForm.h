@@ -13,6 +13,7 @@
 class DbQuery;
 class QLabel;
 class QProgressBar;
+class QThread;
 class QTimer;
 class TSyncThread;
 
@@ -60,6 +61,8 @@ private:
     void StartSetup();
     // Joins the server of the workstation file beside the programs (WorkstationFileName) and ends.
     void JoinWorkshopServer();
+    // The end of the join: its message (`problem` empty when it succeeded), then the program ends.
+    void JoinDone(const QString &problem);
     bool CheckInstallation();
     void ReadTemplate();
     void WriteServerIni();
@@ -82,6 +85,7 @@ private:
 
     DbQuery *ZQuery = nullptr;
     QPointer<TSyncThread> m_worker;
+    QPointer<QThread> m_joining;
     SetupSettings m_settings;
     SetupTemplate m_template;
     // Whether dbconfig.ini was missing beside a data folder that holds a database when the run started.

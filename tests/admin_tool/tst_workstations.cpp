@@ -27,6 +27,7 @@
 #include "foundation/core/errors.h"
 #include "foundation/core/sqlfunctions.h"
 #include "setup/core/Workstation.h"
+#include "tests/admin_tool/workshopserver.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/testinstallation.h"
 
@@ -50,17 +51,6 @@ QString readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The server options of the [mysqld] lines that serving adds or changes, as command-line options.
-QStringList servingOptions(const QByteArray &settings)
-{
-    QStringList options;
-    for (QString line : QString::fromUtf8(settings).split(u'\n')) {
-        line = line.trimmed();
-        if (line.startsWith(QLatin1String("ssl-")))
-            options << QStringLiteral("--") + line.remove(u'"');
-    }
-    return options;
-}
 } // namespace
 
 class TestWorkstations : public QObject
@@ -101,23 +91,6 @@ private:
         return path;
     }
 
-    // A certificate authority that did not sign the server's certificate.
-    QByteArray otherAuthority()
-    {
-        const QString folder = m_folder.filePath(QStringLiteral("other"));
-        QDir().mkpath(folder);
-        QProcess openssl;
-        openssl.setWorkingDirectory(folder);
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                       QStringLiteral("key.pem"), QStringLiteral("-out"), QStringLiteral("ca.pem"),
-                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=Other")});
-        openssl.waitForFinished(60000);
-        return readAll(folder + QStringLiteral("/ca.pem")).toLatin1();
-    }
-
     // Runs the installation's dump tool as `login` into a file of the installation `installDir` (which
     // AppDir() names) and waits for its end.
     ToolOutcome backup(const ServerLogin &login, const QString &target)
@@ -143,7 +116,7 @@ private slots:
         QVERIFY(templateFile.open(QIODevice::ReadOnly));
         const QByteArray serving = ServingSettings(templateFile.readAll(), m_installDir, WorkshopAddress);
         m_server.bindAddress = QStringLiteral("127.0.0.1,") + WorkshopAddress;
-        m_server.extraOptions = servingOptions(serving);
+        m_server.extraOptions = ServingOptions(serving);
         QCOMPARE(m_server.extraOptions.size(), 3);
         QString problem = m_server.install();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -362,7 +335,7 @@ private slots:
             file.caCertificate = readAll(caFile()).toLatin1();
         } else {
             file = AddWorkstation(*m_root, QStringLiteral("wrong"), WorkshopAddress, m_server.port(), Database,
-                                  otherAuthority());
+                                  OtherAuthority(m_folder.filePath(QStringLiteral("other"))));
         }
         QTemporaryDir installation;
         const QString installDir = installation.path() + u'/';
@@ -460,7 +433,8 @@ private slots:
             if (server == QLatin1String("other authority")) {
                 authority = installation.filePath(QStringLiteral("other-ca.pem"));
                 QFile other(authority);
-                QVERIFY(other.open(QIODevice::WriteOnly) && other.write(otherAuthority()) > 0);
+                QVERIFY(other.open(QIODevice::WriteOnly) &&
+                        other.write(OtherAuthority(m_folder.filePath(QStringLiteral("other")))) > 0);
             }
             const WorkstationFile file = AddWorkstation(*m_root, QStringLiteral("keeper"), WorkshopAddress,
                                                         m_server.port(), Workshop, readAll(caFile()).toLatin1());

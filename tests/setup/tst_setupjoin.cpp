@@ -9,13 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "admin_tool/core/Workstations.h"
 #include "foundation/core/appdir.h"
@@ -28,6 +29,7 @@
 #include "setup/core/ServerControl.h"
 #include "setup/core/Workstation.h"
 #include "setup/ui/MainForm.h"
+#include "tests/admin_tool/workshopserver.h"
 #include "tests/setup/provisionedinstallation.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/privateserver.h"
@@ -38,7 +40,9 @@ namespace
 const QString WorkshopAddress = QStringLiteral("127.0.0.2");
 const QString Database = QStringLiteral("darvak");
 const QString Ok = QStringLiteral("قبول");
-const QString Joined = QStringLiteral("این رایانه به سرور کارگاه پیوست؛ برنامه‌ها با ارتباط رمزشده به آن "
+const QString Joined = QStringLiteral("این رایانه به سرور کارگاه پیوست؛ برنامه‌ها با ارتباط رمزشده "
+                                      "به "
+                                      "آن "
                                       "وصل "
                                       "می‌شوند.");
 const QString NotJoined = QStringLiteral("پیوستن به سرور کارگاه انجام نشد.");
@@ -50,17 +54,6 @@ int fileMode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
-// The server options of the [mysqld] lines that serving adds, as command-line options.
-QStringList servingOptions(const QByteArray &settings)
-{
-    QStringList options;
-    for (QString line : QString::fromUtf8(settings).split(u'\n')) {
-        line = line.trimmed();
-        if (line.startsWith(QLatin1String("ssl-")))
-            options << QStringLiteral("--") + line.remove(u'"');
-    }
-    return options;
-}
 } // namespace
 
 class TestSetupJoin : public QObject
@@ -76,6 +69,7 @@ private slots:
     void joinsTheWorkshopServer();
     void refusedServer_data();
     void refusedServer();
+    void silentServerLeavesTheWindowResponsive();
 
 private:
     QString station(const QString &relative = QString()) const { return m_station + relative; }
@@ -83,8 +77,6 @@ private:
     WorkstationFile workstation(const QString &name, const QByteArray &authority);
     // Puts `file` beside the programs, runs Setup's window to its end and answers its one message.
     QString runSetup(const WorkstationFile &file);
-    // A certificate authority that did not sign the server's certificate.
-    QByteArray otherAuthority();
 
     PrivateMariaDbServer m_server;
     QTemporaryDir m_folder;
@@ -108,7 +100,7 @@ void TestSetupJoin::initTestCase()
     QVERIFY(QDir().mkpath(m_serverDir + QStringLiteral("mysql")));
     MakeServerCertificates(m_serverDir, {WorkshopAddress});
     m_server.bindAddress = QStringLiteral("127.0.0.1,") + WorkshopAddress;
-    m_server.extraOptions = servingOptions(ServingSettings("[mysqld]\n", m_serverDir, WorkshopAddress));
+    m_server.extraOptions = ServingOptions(ServingSettings("[mysqld]\n", m_serverDir, WorkshopAddress));
     QString problem = m_server.install();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     problem = m_server.start();
@@ -167,21 +159,6 @@ QString TestSetupJoin::runSetup(const WorkstationFile &file)
     return answer.message();
 }
 
-QByteArray TestSetupJoin::otherAuthority()
-{
-    const QString folder = m_folder.filePath(QStringLiteral("other"));
-    QDir().mkpath(folder);
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                   QStringLiteral("key.pem"), QStringLiteral("-out"), QStringLiteral("ca.pem"), QStringLiteral("-days"),
-                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Other")});
-    openssl.waitForFinished(60000);
-    return FileBytes(folder + QStringLiteral("/ca.pem"));
-}
-
 // Joined: no server of its own (no server settings, no data folder, no server running), dbconfig.ini
 // for the workshop's server with the workstation's account and the authority beside it, both their
 // owner's only; the records program's connection takes them and runs over TLS.
@@ -235,7 +212,7 @@ void TestSetupJoin::refusedServer()
                 QStringLiteral("mysql"),
                 FileBytes(m_serverDir + TlsFiles::Authority)};
     } else {
-        file = workstation(QStringLiteral("wrong"), otherAuthority());
+        file = workstation(QStringLiteral("wrong"), OtherAuthority(m_folder.filePath(QStringLiteral("other"))));
     }
     const QString message = runSetup(file);
     QVERIFY2(message.startsWith(NotJoined + u'\n' + cause), qPrintable(message));
@@ -243,6 +220,35 @@ void TestSetupJoin::refusedServer()
                                    WorkstationFiles::CaCertificate + QStringLiteral(".new"), ServerFiles::Settings})
         QVERIFY2(!QFile::exists(station(written)), qPrintable(written));
     QCOMPARE(RunningServerPid(m_station), 0);
+}
+
+// A server that takes the connection but never answers (stopped): the join waits on its own thread
+// until the connect time-out while the window goes on handling events and shows that it works, then
+// names the failure, and nothing is written.
+void TestSetupJoin::silentServerLeavesTheWindowResponsive()
+{
+    const WorkstationFile file = workstation(QStringLiteral("desk"), FileBytes(m_serverDir + TlsFiles::Authority));
+    WriteWorkstationFile(station(WorkstationFileName), file);
+    m_server.freeze();
+    const auto thaw = qScopeGuard([this] { m_server.thaw(); });
+
+    ModalAnswer answer(ClickButton(Ok));
+    TMainFrm window;
+    window.show();
+    // A timer of the window's thread fires while the join waits, and sees the bar busy and no message.
+    bool busyMeanwhile = false;
+    QTimer::singleShot(3000, &window, [&] {
+        busyMeanwhile = window.isVisible() && window.ProgressBar1->maximum() == 0 && !answer.seenDialog();
+    });
+    QVERIFY(QTest::qWaitFor([&window] { return !window.isVisible(); }, 60000));
+    QVERIFY2(busyMeanwhile, qPrintable(answer.message()));
+    QVERIFY2(answer.answered(), qPrintable(answer.problem()));
+    QVERIFY2(answer.message().startsWith(
+                 NotJoined + u'\n' +
+                 QStringLiteral("اتصال به سرور %1 (درگاه %2) برقرار نشد.").arg(WorkshopAddress).arg(file.port)),
+             qPrintable(answer.message()));
+    for (const QString &written : {QStringLiteral("dbconfig.ini"), WorkstationFiles::CaCertificate})
+        QVERIFY2(!QFile::exists(station(written)), qPrintable(written));
 }
 
 QTEST_MAIN(TestSetupJoin)
