@@ -30,7 +30,7 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
 
-    void Run(quint64 generation, const QString &pageSql, const QString &countSql)
+    void Run(quint64 generation, const QString &pageSql, const QString &countSql, qint64 pageLimit)
     {
         if (generation < m_shared->latest)
             return;
@@ -39,16 +39,21 @@ public:
             DbQuery::Rows page = Fetch(generation, pageSql);
             if (generation < m_shared->latest)
                 return;
+            const qint64 rowCount = page.rows.size();
             Report([loader = m_loader, generation, pageSql, rows = std::make_shared<DbQuery::Rows>(std::move(page))] {
                 loader->m_pageRead(generation, pageSql, std::move(*rows));
             });
             if (countSql.isEmpty())
                 return;
-            const DbQuery::Rows count = Fetch(generation, countSql);
-            if (generation < m_shared->latest)
-                return;
-            const qint64 number =
-                count.rows.isEmpty() ? 0 : count.rows.first().value(count.index.value(CountField)).toLongLong();
+            // A page shorter than its limit holds every record that passes: that is the count.
+            qint64 number = rowCount;
+            if (rowCount >= pageLimit) {
+                const DbQuery::Rows count = Fetch(generation, countSql);
+                if (generation < m_shared->latest)
+                    return;
+                number =
+                    count.rows.isEmpty() ? 0 : count.rows.first().value(count.index.value(CountField)).toLongLong();
+            }
             Report([loader = m_loader, generation, number] { loader->m_countRead(generation, number); });
         } catch (const AppError &error) {
             if (generation < m_shared->latest)
@@ -130,13 +135,14 @@ ListLoader::~ListLoader()
     m_thread.wait();
 }
 
-void ListLoader::Load(quint64 generation, const QString &pageSql, const QString &countSql)
+void ListLoader::Load(quint64 generation, const QString &pageSql, const QString &countSql, qint64 pageLimit)
 {
     m_shared->latest = generation;
     StopRunningStatement();
     ListLoaderWorker *worker = m_worker;
     QMetaObject::invokeMethod(
-        worker, [worker, generation, pageSql, countSql] { worker->Run(generation, pageSql, countSql); },
+        worker,
+        [worker, generation, pageSql, countSql, pageLimit] { worker->Run(generation, pageSql, countSql, pageLimit); },
         Qt::QueuedConnection);
 }
 

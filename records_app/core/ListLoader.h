@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include <QObject>
@@ -32,8 +33,10 @@ public:
                QObject *parent = nullptr);
     ~ListLoader() override;
 
-    // Reads `pageSql` and, when `countSql` is not empty, the column "count" of `countSql`.
-    void Load(quint64 generation, const QString &pageSql, const QString &countSql);
+    // Reads `pageSql` and, when `countSql` is not empty, the column "count" of `countSql`; a page of fewer
+    // rows than `pageLimit` (the page statement's LIMIT) is its own count, and `countSql` is not run.
+    void Load(quint64 generation, const QString &pageSql, const QString &countSql,
+              qint64 pageLimit = std::numeric_limits<qint64>::max());
 
 private:
     friend class ListLoaderWorker;

@@ -301,7 +301,7 @@ void RecordListModel::SetCount(qint64 count)
     emit countChanged(count);
 }
 
-void RecordListModel::Load(const QString &filter, bool withCount, Landing landing)
+void RecordListModel::Load(const Filters &filters, bool withCount, Landing landing)
 {
     if (!m_loader) {
         m_loader = std::make_unique<ListLoader>(
@@ -315,13 +315,14 @@ void RecordListModel::Load(const QString &filter, bool withCount, Landing landin
     // A count still awaited is read with the newer page, whose read makes the older one void.
     withCount = withCount || m_countGeneration != 0;
     m_pending =
-        Pending{++m_generation, filter,           m_view,
+        Pending{++m_generation, filters,          m_view,
                 landing,        m_query->RecNo(), HasCurrent() ? m_query->FieldText(m_kind->idColumn) : QString()};
     m_countGeneration = withCount ? m_generation : 0;
     if (withCount)
         emit countStarted();
-    m_loader->Load(m_generation, ListStatement(*m_kind, filter, m_view),
-                   withCount ? CountStatement(*m_kind, filter) : QString());
+    m_loader->Load(m_generation, ListStatement(*m_kind, filters.page, m_view),
+                   withCount ? CountStatement(*m_kind, filters.count) : QString(),
+                   m_view.rowLimit < 0 ? DefaultRowLimit : m_view.rowLimit);
 }
 
 void RecordListModel::PageRead(quint64 generation, const QString &sql, DbQuery::Rows rows)
@@ -341,7 +342,8 @@ void RecordListModel::PageRead(quint64 generation, const QString &sql, DbQuery::
     case Landing::First:
         break;
     }
-    m_filter = read.filter;
+    m_filter = read.filters.page;
+    m_countFilter = read.filters.count;
     m_shownLimit = read.view.rowLimit;
     TakeChangeMark();
     emit pageShown();
@@ -396,33 +398,33 @@ bool RecordListModel::ChangedElsewhere()
 
 void RecordListModel::Search(const SearchCriteria &criteria)
 {
-    Load(SearchFilter(*m_kind, criteria), true, Landing::First);
+    Load({SearchFilter(*m_kind, criteria), SearchFilter(*m_kind, criteria, GramUse::Plain)}, true, Landing::First);
 }
 
 void RecordListModel::QuickSearch(const QString &typed)
 {
-    Load(QuickSearchFilter(*m_kind, typed), true, Landing::First);
+    Load({QuickSearchFilter(*m_kind, typed), QuickSearchFilter(*m_kind, typed, GramUse::Plain)}, true, Landing::First);
 }
 
 // A refresh while a search is read refreshes that search.
 void RecordListModel::Refresh(bool withCount)
 {
-    Load(RequestedFilter(), withCount, Landing::First);
+    Load(RequestedFilters(), withCount, Landing::First);
 }
 
 void RecordListModel::RefreshAfterEdit()
 {
-    Load(RequestedFilter(), false, Landing::SameRecord);
+    Load(RequestedFilters(), false, Landing::SameRecord);
 }
 
 void RecordListModel::RefreshAfterDelete()
 {
-    Load(RequestedFilter(), true, Landing::SameRow);
+    Load(RequestedFilters(), true, Landing::SameRow);
 }
 
-QString RecordListModel::RequestedFilter() const
+RecordListModel::Filters RecordListModel::RequestedFilters() const
 {
-    return m_pending.generation != 0 ? m_pending.filter : m_filter;
+    return m_pending.generation != 0 ? m_pending.filters : Filters{m_filter, m_countFilter};
 }
 
 void RecordListModel::DeleteCurrent()
