@@ -19,6 +19,7 @@
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/core/Restore.h"
+#include "records_app/core/schema.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/programstate.h"
 #include "tests/support/recordsdatabase.h"
@@ -81,6 +82,8 @@ public:
         QStringList rows;
         QSqlDatabase db = connection();
         for (const QString &table : db.tables()) {
+            if (DerivedTables.contains(table))
+                continue; // made again from the records by the restore
             const QSqlRecord record = db.record(table);
             QStringList columns;
             for (int i = 0; i < record.count(); ++i)
@@ -154,8 +157,13 @@ public:
     }
 
     // A backup of the filled tables with enough rows that loading it takes a while; empty on failure.
+    // The rows are written without the search grams' triggers, which would make that slow.
     QString bigBackup() const
     {
+        for (const QString &statement : DropSearchGramTriggerStatements()) {
+            if (!exec(statement))
+                return QString();
+        }
         if (!records.installation.linkServerTools() || !fill() ||
             !exec(QStringLiteral("INSERT INTO `technical` (`technical_name`, `technical_description`) "
                                  "SELECT CONCAT('row ', `seq`), REPEAT('شرح فنی ', 60) FROM `seq_1_to_60000`")) ||
