@@ -1,7 +1,7 @@
 #pragma once
 
 // The benchmark database: `rows` records in each of the three record tables, written with multi-row
-// INSERTs; the colour visits share Pictures stored pictures. Header only.
+// INSERTs, and their search grams; the colour visits share Pictures stored pictures. Header only.
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "records_app/core/BodyPicture.h"
+#include "records_app/core/schema.h"
 #include "tests/support/testserver.h"
 
 inline constexpr qint64 FirstDay = 1722470400; // a day at 00:00 in the stored form
@@ -74,6 +75,11 @@ inline bool fill(const TestServer &server, const QString &database, int rows)
             !runFillStatement(query, QStringLiteral("INSERT INTO `injector` (") + head.arg(QStringLiteral("injector")) +
                                          QStringLiteral("`injector_washstatus`, `injector_description`) VALUES ") +
                                          inj.join(u',')))
+            return false;
+    }
+    // The search grams of the records, as the records program's start makes them.
+    for (const QString &statement : SearchGramStatements()) {
+        if (!runFillStatement(query, statement))
             return false;
     }
     return true;
