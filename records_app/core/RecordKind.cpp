@@ -291,6 +291,16 @@ QString SelectHead(const RecordKind &kind)
            QStringLiteral(" AS `infoImageTable` ON `infoImageTable`.`info-image_id`=`infoTable`.`info-image_id`");
 }
 
+// A page of a filter that reads the search grams tests each record it meets for their grams, one lookup
+// each, or starts from the records of the rarest gram; the server would otherwise copy every record of a
+// common gram into a temporary table first (for the quick search, where a gram stands for four fields).
+QString ReadsGramsHead(const QString &filter)
+{
+    if (!filter.contains(QuoteName(SearchGramTable)))
+        return QString();
+    return QStringLiteral("SET STATEMENT optimizer_switch='materialization=off' FOR ");
+}
+
 QString SingleQuoted(const QString &escaped)
 {
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
@@ -381,8 +391,9 @@ QString OrderClause(const RecordKind &kind, const ListView &view)
 // into a search box would otherwise be replaced inside the filter too.
 QString ListStatement(const RecordKind &kind, const QString &filter, const ListView &view)
 {
-    return SelectHead(kind) + QLatin1Char(' ') + filter + QLatin1Char(' ') + OrderClause(kind, view) +
-           QStringLiteral(" LIMIT ") + QString::number(view.rowLimit < 0 ? DefaultRowLimit : view.rowLimit);
+    return ReadsGramsHead(filter) + SelectHead(kind) + QLatin1Char(' ') + filter + QLatin1Char(' ') +
+           OrderClause(kind, view) + QStringLiteral(" LIMIT ") +
+           QString::number(view.rowLimit < 0 ? DefaultRowLimit : view.rowLimit);
 }
 
 QString CountStatement(const RecordKind &kind, const QString &filter)

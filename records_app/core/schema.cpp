@@ -354,11 +354,14 @@ void AddMissingSearchColumns()
 
 QStringList SearchGramStatements()
 {
+    // The key leads with the gram and the record, the field last: a search reads one gram's records
+    // whichever field it looks in (the quick search looks in four), and tests one record for a gram
+    // with one lookup.
     QStringList statements{QStringLiteral("CREATE TABLE IF NOT EXISTS ") + QuoteName(SearchGramTable) +
                            QStringLiteral(" (`kind` TINYINT NOT NULL, `field` TINYINT NOT NULL, `gram` VARCHAR(") +
                            QString::number(GramLength) +
-                           QStringLiteral(") NOT NULL, `record_id` BIGINT NOT NULL, PRIMARY KEY (`kind`, `field`, "
-                                          "`gram`, `record_id`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 "
+                           QStringLiteral(") NOT NULL, `record_id` BIGINT NOT NULL, PRIMARY KEY (`kind`, `gram`, "
+                                          "`record_id`, `field`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 "
                                           "COLLATE=utf8mb4_unicode_ci")};
     for (const auto &[table, trigger] : AllGramTriggers()) {
         statements << QStringLiteral("DROP TRIGGER IF EXISTS ") + QuoteName(trigger.name)
