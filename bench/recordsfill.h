@@ -5,8 +5,9 @@
 // table take minutes, not hours. The values vary as a workshop's do: names drawn from lists of first and
 // family names, a fifth of them stored in Arabic letters (ي ك), mobile numbers, plates of the national
 // form, 17-character chassis numbers of several makers (one in fifty with a Persian letter, stored in
-// either spelling); the colour visits share Pictures stored pictures. One car, CarFileChassis, has
-// CarFileRecords records spread over the three kinds, a third of them stored in lower case. Header only.
+// either spelling); the colour visits share Pictures stored pictures; then the search grams, as the records program's
+// start makes them. One car, CarFileChassis, has CarFileRecords records spread over the three kinds, a third of them
+// stored in lower case. Header only.
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <QStringList>
 
 #include "records_app/core/BodyPicture.h"
+#include "records_app/core/schema.h"
 #include "tests/support/testserver.h"
 
 inline constexpr qint64 FirstDay = 1722470400; // a day at 00:00 in the stored form
@@ -209,6 +211,11 @@ inline bool fill(const TestServer &server, const QString &database, int rows)
                                                    technicalColumns, technicalValues, from, to)) ||
             !runFillStatement(query, FillStatement(QStringLiteral("injector"), BenchValues(rows, 2 * every / 3),
                                                    injectorColumns, injectorValues, from, to)))
+            return false;
+    }
+    // The search grams of the records, as the records program's start makes them.
+    for (const QString &statement : SearchGramStatements()) {
+        if (!runFillStatement(query, statement))
             return false;
     }
     return runFillStatement(query, QStringLiteral("ANALYZE TABLE `information`, `technical`, `injector`"));

@@ -229,10 +229,11 @@ QString LikeCondition(const QString &column, const QString &typed)
 }
 
 // LikeCondition, served by the field's grams when the text has GramLength characters or more.
-QString ContainsCondition(const RecordKind &kind, GramField field, const QString &column, const QString &typed)
+QString ContainsCondition(const RecordKind &kind, GramField field, const QString &column, const QString &typed,
+                          GramUse use)
 {
     QStringList conditions;
-    for (const QString &gram : LookedUpGrams(TrimmedAsPattern(typed)))
+    for (const QString &gram : use == GramUse::Served ? LookedUpGrams(TrimmedAsPattern(typed)) : QStringList())
         conditions << HoldsGram(kind, {{{field}, gram}});
     conditions.removeDuplicates();
     conditions << LikeCondition(column, typed);
@@ -262,14 +263,14 @@ QString ChassisCondition(const RecordKind &kind, const QString &typed)
            CleanSqlText(reversed, QStringLiteral("LIKE")) + QStringLiteral("%'");
 }
 
-QStringList SearchConditions(const RecordKind &kind, const SearchCriteria &criteria)
+QStringList SearchConditions(const RecordKind &kind, const SearchCriteria &criteria, GramUse use)
 {
     if (criteria.id > 0)
         return {Equals(kind.idColumn, criteria.id)};
     QStringList conditions{
-        ContainsCondition(kind, GramField::Name, kind.nameColumn, StoredSpelling(criteria.name)),
-        ContainsCondition(kind, GramField::Phone, kind.phoneColumn, StoredDigitsSpelling(criteria.phoneNumber)),
-        ContainsCondition(kind, GramField::Plaque, kind.plaqueColumn, StoredSpelling(criteria.plaque)),
+        ContainsCondition(kind, GramField::Name, kind.nameColumn, StoredSpelling(criteria.name), use),
+        ContainsCondition(kind, GramField::Phone, kind.phoneColumn, StoredDigitsSpelling(criteria.phoneNumber), use),
+        ContainsCondition(kind, GramField::Plaque, kind.plaqueColumn, StoredSpelling(criteria.plaque), use),
         ChassisCondition(kind, StoredDigitsSpelling(criteria.chassis))};
     if (criteria.day > 0)
         conditions << DaysCondition(kind.dateColumn, criteria.day, criteria.day);
@@ -288,6 +289,16 @@ QString SelectHead(const RecordKind &kind)
     return QStringLiteral("SELECT `infoTable`.* FROM ") + QuoteName(kind.table) + QStringLiteral(" AS `infoTable`") +
            QStringLiteral(" LEFT JOIN ") + QuoteName(InfoImageTable) +
            QStringLiteral(" AS `infoImageTable` ON `infoImageTable`.`info-image_id`=`infoTable`.`info-image_id`");
+}
+
+// A page of a filter that reads the search grams tests each record it meets for their grams, one lookup
+// each, or starts from the records of the rarest gram; the server would otherwise copy every record of a
+// common gram into a temporary table first (for the quick search, where a gram stands for four fields).
+QString ReadsGramsHead(const QString &filter)
+{
+    if (!filter.contains(QuoteName(SearchGramTable)))
+        return QString();
+    return QStringLiteral("SET STATEMENT optimizer_switch='materialization=off' FOR ");
 }
 
 QString SingleQuoted(const QString &escaped)
@@ -333,13 +344,13 @@ int RowLimitFromText(const QString &text)
     return isNumber && limit >= 0 ? limit : DefaultRowLimit;
 }
 
-QString SearchFilter(const RecordKind &kind, const SearchCriteria &criteria)
+QString SearchFilter(const RecordKind &kind, const SearchCriteria &criteria, GramUse use)
 {
-    const QStringList conditions = SearchConditions(kind, criteria);
+    const QStringList conditions = SearchConditions(kind, criteria, use);
     return conditions.isEmpty() ? QString() : QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
-QString QuickSearchFilter(const RecordKind &kind, const QString &typed)
+QString QuickSearchFilter(const RecordKind &kind, const QString &typed, GramUse use)
 {
     const QString letters = StoredSpelling(typed);
     const QString digits = StoredDigitsSpelling(typed);
@@ -351,8 +362,9 @@ QString QuickSearchFilter(const RecordKind &kind, const QString &typed)
     // A record whose field contains the text holds every gram of the text in that field: the grams are
     // looked up in the four fields at once, each field in its own spelling (the digits' spelling only
     // changes digits, so both spellings have their grams at the same places).
-    const QStringList letterGrams = LookedUpGrams(TrimmedAsPattern(letters));
-    const QStringList digitGrams = LookedUpGrams(TrimmedAsPattern(digits));
+    const bool served = use == GramUse::Served;
+    const QStringList letterGrams = served ? LookedUpGrams(TrimmedAsPattern(letters)) : QStringList();
+    const QStringList digitGrams = served ? LookedUpGrams(TrimmedAsPattern(digits)) : QStringList();
     QStringList grams;
     for (qsizetype i = 0; i < letterGrams.size() && i < digitGrams.size(); ++i) {
         if (letterGrams.at(i) == digitGrams.at(i))
@@ -379,8 +391,9 @@ QString OrderClause(const RecordKind &kind, const ListView &view)
 // into a search box would otherwise be replaced inside the filter too.
 QString ListStatement(const RecordKind &kind, const QString &filter, const ListView &view)
 {
-    return SelectHead(kind) + QLatin1Char(' ') + filter + QLatin1Char(' ') + OrderClause(kind, view) +
-           QStringLiteral(" LIMIT ") + QString::number(view.rowLimit < 0 ? DefaultRowLimit : view.rowLimit);
+    return ReadsGramsHead(filter) + SelectHead(kind) + QLatin1Char(' ') + filter + QLatin1Char(' ') +
+           OrderClause(kind, view) + QStringLiteral(" LIMIT ") +
+           QString::number(view.rowLimit < 0 ? DefaultRowLimit : view.rowLimit);
 }
 
 QString CountStatement(const RecordKind &kind, const QString &filter)

@@ -108,17 +108,23 @@ struct ListView {
 // the text is not a whole number of at least 0.
 [[nodiscard]] int RowLimitFromText(const QString &text);
 
+// How a filter finds the records that contain a text of GramLength characters or more: through the
+// search grams (few records read for a rare text, the page of a common one read newest first), or by the
+// plain LIKE alone (one pass over the table: what a common text's count costs least with).
+enum class GramUse { Served, Plain };
+
 // The filter of a search: empty, or "WHERE " and the conditions joined with " AND ". Name, phone and
 // plate are trimmed and escaped for a LIKE pattern and match the stored text in either spelling of yeh
 // and kaf; the chassis number is matched on its reversed column (an index range); a text empty after
 // trimming adds no condition.
-[[nodiscard]] QString SearchFilter(const RecordKind &kind, const SearchCriteria &criteria);
+[[nodiscard]] QString SearchFilter(const RecordKind &kind, const SearchCriteria &criteria,
+                                   GramUse use = GramUse::Served);
 
 // The lists window's quick search: empty for a text empty after trimming, otherwise "WHERE " and the
 // records whose owner name, phone number, plate or chassis number contains the text anywhere, each
 // column in its own spelling of the text (Persian letters; Latin digits in the phone and chassis
 // numbers) and matched in either spelling of yeh and kaf.
-[[nodiscard]] QString QuickSearchFilter(const RecordKind &kind, const QString &typed);
+[[nodiscard]] QString QuickSearchFilter(const RecordKind &kind, const QString &typed, GramUse use = GramUse::Served);
 
 // "ORDER BY `column` DESC" or "… ASC".
 [[nodiscard]] QString OrderClause(const RecordKind &kind, const ListView &view);

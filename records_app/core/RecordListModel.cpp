@@ -310,12 +310,12 @@ BackgroundReader &RecordListModel::Reader()
 
 // The page, then the count, then the table's summary that later checks compare with (last: it reads the
 // whole table, and the operator waits for the others).
-void RecordListModel::Load(const QString &filter, bool withCount, Landing landing)
+void RecordListModel::Load(const Filters &filters, bool withCount, Landing landing)
 {
     // A count still awaited is read with the newer page, whose read makes the older one void.
     withCount = withCount || m_countGeneration != 0;
     m_pending =
-        Pending{++m_generation, filter,           m_view,
+        Pending{++m_generation, filters,          m_view,
                 landing,        m_query->RecNo(), HasCurrent() ? m_query->FieldText(m_kind->idColumn) : QString()};
     m_countGeneration = withCount ? m_generation : 0;
     m_markGeneration = m_generation;
@@ -323,17 +323,23 @@ void RecordListModel::Load(const QString &filter, bool withCount, Landing landin
     if (withCount)
         emit countStarted();
     const quint64 generation = m_generation;
-    const QString pageSql = ListStatement(*m_kind, filter, m_view);
-    const QString countSql = withCount ? CountStatement(*m_kind, filter) : QString();
+    const QString pageSql = ListStatement(*m_kind, filters.page, m_view);
+    const QString countSql = withCount ? CountStatement(*m_kind, filters.count) : QString();
+    const qint64 pageLimit = m_view.rowLimit < 0 ? DefaultRowLimit : m_view.rowLimit;
     const RecordKind *kind = m_kind;
     Reader().Read(
-        [this, generation, pageSql, countSql, kind](BackgroundReader::Session &session) {
+        [this, generation, pageSql, countSql, pageLimit, kind](BackgroundReader::Session &session) {
             auto page = std::make_shared<DbQuery::Rows>(session.Fetch(pageSql));
+            const qint64 rowCount = page->rows.size();
             session.Report([this, generation, pageSql, page] { PageRead(generation, pageSql, std::move(*page)); });
             if (!countSql.isEmpty()) {
-                const DbQuery::Rows count = session.Fetch(countSql);
-                const qint64 number =
-                    count.rows.isEmpty() ? 0 : count.rows.first().value(count.index.value(CountField)).toLongLong();
+                // A page shorter than its limit holds every record that passes: that is the count.
+                qint64 number = rowCount;
+                if (rowCount >= pageLimit) {
+                    const DbQuery::Rows count = session.Fetch(countSql);
+                    number =
+                        count.rows.isEmpty() ? 0 : count.rows.first().value(count.index.value(CountField)).toLongLong();
+                }
                 session.Report([this, generation, number] { CountRead(generation, number); });
             }
             const QString mark = ChangeMarkOf(session.ConnectionName(), *kind);
@@ -377,7 +383,8 @@ void RecordListModel::PageRead(quint64 generation, const QString &sql, DbQuery::
     case Landing::First:
         break;
     }
-    m_filter = read.filter;
+    m_filter = read.filters.page;
+    m_countFilter = read.filters.count;
     m_shownLimit = read.view.rowLimit;
     emit pageShown();
 }
@@ -439,33 +446,33 @@ void RecordListModel::ChangeChecked(quint64 generation, const QString &now)
 
 void RecordListModel::Search(const SearchCriteria &criteria)
 {
-    Load(SearchFilter(*m_kind, criteria), true, Landing::First);
+    Load({SearchFilter(*m_kind, criteria), SearchFilter(*m_kind, criteria, GramUse::Plain)}, true, Landing::First);
 }
 
 void RecordListModel::QuickSearch(const QString &typed)
 {
-    Load(QuickSearchFilter(*m_kind, typed), true, Landing::First);
+    Load({QuickSearchFilter(*m_kind, typed), QuickSearchFilter(*m_kind, typed, GramUse::Plain)}, true, Landing::First);
 }
 
 // A refresh while a search is read refreshes that search.
 void RecordListModel::Refresh(bool withCount)
 {
-    Load(RequestedFilter(), withCount, Landing::First);
+    Load(RequestedFilters(), withCount, Landing::First);
 }
 
 void RecordListModel::RefreshAfterEdit()
 {
-    Load(RequestedFilter(), false, Landing::SameRecord);
+    Load(RequestedFilters(), false, Landing::SameRecord);
 }
 
 void RecordListModel::RefreshAfterDelete()
 {
-    Load(RequestedFilter(), true, Landing::SameRow);
+    Load(RequestedFilters(), true, Landing::SameRow);
 }
 
-QString RecordListModel::RequestedFilter() const
+RecordListModel::Filters RecordListModel::RequestedFilters() const
 {
-    return m_pending.generation != 0 ? m_pending.filter : m_filter;
+    return m_pending.generation != 0 ? m_pending.filters : Filters{m_filter, m_countFilter};
 }
 
 void RecordListModel::DeleteCurrent()

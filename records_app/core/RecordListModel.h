@@ -153,16 +153,22 @@ private:
     QString ComputeText(const DbRow &row, const Column &column) const;
     // Where the cursor lands on the page read.
     enum class Landing { First, SameRow, SameRecord };
+    // The filter of the page and that of the count: a contains-search reads its page through the search
+    // grams; a full page's count (the text is common) costs least with the plain filter.
+    struct Filters {
+        QString page;
+        QString count;
+    };
     struct Pending {
         quint64 generation = 0; // 0: no page is being read
-        QString filter;
+        Filters filters;
         ListView view;
         Landing landing = Landing::First;
         int recNo = 0;
         QString id;
     };
-    void Load(const QString &filter, bool withCount, Landing landing);
-    QString RequestedFilter() const;
+    void Load(const Filters &filters, bool withCount, Landing landing);
+    Filters RequestedFilters() const;
     void PageRead(quint64 generation, const QString &sql, DbQuery::Rows rows);
     void CountRead(quint64 generation, qint64 count);
     void ReadFailed(quint64 generation, const QString &message);
@@ -187,6 +193,7 @@ private:
     bool m_checkingChange = false;
 
     QString m_filter;
+    QString m_countFilter;
     ListView m_view;
     int m_shownLimit = DefaultRowLimit;
     qint64 m_count = 0;

@@ -183,11 +183,10 @@ QList<std::pair<QString, int>> GramColumns(const QString &table)
 
 // The rows of the grams of one text (an SQL expression) of one record: every run of GramLength characters
 // of the text in one spelling, taken from the Sequence engine's numbers.
-// `records`: the record table joined for the grams of every record (empty in a trigger).
-QString GramRows(int kind, int field, const QString &text, const QString &recordId, const QString &records = QString())
+QString GramRows(int kind, int field, const QString &text, const QString &recordId)
 {
     return QStringLiteral(
-               "SELECT %1, %2, SUBSTRING(%3, `seq`, %4), %5 FROM `seq_1_to_%6`%9 WHERE `seq`<=CHAR_LENGTH(%7)-%8")
+               "SELECT %1, %2, SUBSTRING(%3, `seq`, %4), %5 FROM `seq_1_to_%6` WHERE `seq`<=CHAR_LENGTH(%7)-%8")
         .arg(kind)
         .arg(field)
         .arg(OneSpellingOf(text))
@@ -195,8 +194,30 @@ QString GramRows(int kind, int field, const QString &text, const QString &record
         .arg(recordId)
         .arg(LongestSearchedText)
         .arg(text)
-        .arg(GramLength - 1)
-        .arg(records.isEmpty() ? QString() : QStringLiteral(" JOIN ") + records);
+        .arg(GramLength - 1);
+}
+
+QString GramInsertHead();
+
+// The grams of every record of a table in one pass over it (the table first, then the four fields, then
+// the places in the text): a pass per field would read a large table four times.
+QString GramBuildStatement(const QString &table, int kind)
+{
+    QString text = QStringLiteral("CASE `f`.`seq`");
+    for (const auto &[column, field] : GramColumns(table))
+        text += QStringLiteral(" WHEN %1 THEN `r`.").arg(field) + QuoteName(column);
+    text += QStringLiteral(" END");
+    return GramInsertHead() +
+           QStringLiteral("SELECT STRAIGHT_JOIN %1, `f`.`seq`, SUBSTRING(%2, `s`.`seq`, %3), `r`.%4 FROM %5 AS `r` "
+                          "JOIN `seq_1_to_%6` AS `f` JOIN `seq_1_to_%7` AS `s` WHERE `s`.`seq`<=CHAR_LENGTH(%8)-%9")
+               .arg(kind)
+               .arg(OneSpellingOf(text))
+               .arg(GramLength)
+               .arg(QuoteName(table + QStringLiteral("_id")), QuoteName(table))
+               .arg(GramColumns(table).size())
+               .arg(LongestSearchedText)
+               .arg(text)
+               .arg(GramLength - 1);
 }
 
 QString GramInsertHead()
@@ -342,11 +363,14 @@ void AddMissingSearchColumns(DbQuery &query)
 
 QStringList SearchGramStatements()
 {
+    // The key leads with the gram and the record, the field last: a search reads one gram's records
+    // whichever field it looks in (the quick search looks in four), and tests one record for a gram
+    // with one lookup.
     QStringList statements{QStringLiteral("CREATE TABLE IF NOT EXISTS ") + QuoteName(SearchGramTable) +
                            QStringLiteral(" (`kind` TINYINT NOT NULL, `field` TINYINT NOT NULL, `gram` VARCHAR(") +
                            QString::number(GramLength) +
-                           QStringLiteral(") NOT NULL, `record_id` BIGINT NOT NULL, PRIMARY KEY (`kind`, `field`, "
-                                          "`gram`, `record_id`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 "
+                           QStringLiteral(") NOT NULL, `record_id` BIGINT NOT NULL, PRIMARY KEY (`kind`, `gram`, "
+                                          "`record_id`, `field`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 "
                                           "COLLATE=utf8mb4_unicode_ci")};
     for (const auto &[table, trigger] : AllGramTriggers()) {
         statements << QStringLiteral("DROP TRIGGER IF EXISTS ") + QuoteName(trigger.name)
@@ -355,14 +379,8 @@ QStringList SearchGramStatements()
     // Made again from the records: the triggers keep every change from here on; a gram written twice
     // (by a trigger and by this) is kept once.
     statements << QStringLiteral("DELETE FROM ") + QuoteName(SearchGramTable);
-    for (const auto &[table, kind] : GramTables()) {
-        for (const auto &[column, field] : GramColumns(table)) {
-            const QString text = QStringLiteral("`r`.") + QuoteName(column);
-            statements << GramInsertHead() + GramRows(kind, field, text,
-                                                      QStringLiteral("`r`.") + QuoteName(table + QStringLiteral("_id")),
-                                                      QuoteName(table) + QStringLiteral(" AS `r`"));
-        }
-    }
+    for (const auto &[table, kind] : GramTables())
+        statements << GramBuildStatement(table, kind);
     return statements;
 }
 

@@ -57,7 +57,8 @@ private:
 };
 
 // The fixture of the records suites: an installation with its own database on the test server and a
-// run of the program over it, connected and logged in as the admin user.
+// run of the program over it, connected and logged in as the admin user, with the search grams made as
+// the start-up makes them.
 //
 //     REQUIRE_TEST_SERVER(server);
 //     LoggedInProgram program(server, QStringLiteral("dvk_list"));

@@ -205,6 +205,55 @@ private slots:
         QCOMPARE(model.CurrentChassis(), QStringLiteral("CH17"));
     }
 
+    // A contains-search of a common text (its page full) and of a rare one (its page shorter than the
+    // limit, which is then its count), through the search window's filter and the quick search; a
+    // refresh counts the same search again.
+    void containsSearchCounts_data()
+    {
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<qint64>("count");
+        for (const bool quick : {false, true}) {
+            const char *box = quick ? "quick search" : "name box";
+            QTest::addRow("%s: two characters", box) << quick << "N1" << 100 << 100 << qint64(112);
+            QTest::addRow("%s: three characters, a full page", box) << quick << "N10" << 5 << 5 << qint64(12);
+            QTest::addRow("%s: three characters, a short page", box) << quick << "N10" << 100 << 12 << qint64(12);
+            QTest::addRow("%s: rare", box) << quick << "N24" << 100 << 11 << qint64(11);
+            QTest::addRow("%s: one record", box) << quick << "N249" << 100 << 1 << qint64(1);
+            QTest::addRow("%s: none", box) << quick << "N2500" << 100 << 0 << qint64(0);
+        }
+    }
+    void containsSearchCounts()
+    {
+        QFETCH(bool, quick);
+        QFETCH(QString, typed);
+        QFETCH(int, limit);
+        QFETCH(int, rows);
+        QFETCH(qint64, count);
+        addRecords(TechnicalKind(), 1000);
+        RecordListModel model(TechnicalKind());
+        ListView view;
+        view.rowLimit = limit;
+        model.SetView(view);
+        SearchCriteria criteria;
+        criteria.name = typed;
+        if (quick)
+            model.QuickSearch(typed);
+        else
+            model.Search(criteria);
+        QVERIFY(settled(model));
+        QCOMPARE(model.rowCount(), rows);
+        QCOMPARE(model.Count(), count);
+        exec(QStringLiteral("DELETE FROM `technical` WHERE `technical_id` IN (1, 10, 249)"));
+        model.Refresh();
+        QVERIFY(settled(model));
+        const qint64 gone = (typed == QLatin1String("N1") ? 2 : 0) + (typed.startsWith(QLatin1String("N10")) ? 1 : 0) +
+                            (QStringLiteral("N249").startsWith(typed) ? 1 : 0);
+        QCOMPARE(model.Count(), count - gone);
+    }
+
     // A failed statement is reported and leaves the rows, the search and the count as they were.
     void failedRefreshKeepsTheRows()
     {

@@ -17,7 +17,9 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/shamsi.h"
 #include "foundation/core/sqlfunctions.h"
+#include "records_app/core/RecordKind.h"
 #include "records_app/core/Restore.h"
+#include "records_app/core/schema.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/programstate.h"
 #include "tests/support/recordsdatabase.h"
@@ -80,6 +82,8 @@ public:
         QStringList rows;
         QSqlDatabase db = connection();
         for (const QString &table : db.tables()) {
+            if (DerivedTables.contains(table))
+                continue; // made again from the records by the restore
             const QSqlRecord record = db.record(table);
             QStringList columns;
             for (int i = 0; i < record.count(); ++i)
@@ -153,8 +157,13 @@ public:
     }
 
     // A backup of the filled tables with enough rows that loading it takes a while; empty on failure.
+    // The rows are written without the search grams' triggers, which would make that slow.
     QString bigBackup() const
     {
+        for (const QString &statement : DropSearchGramTriggerStatements()) {
+            if (!exec(statement))
+                return QString();
+        }
         if (!records.installation.linkServerTools() || !fill() ||
             !exec(QStringLiteral("INSERT INTO `technical` (`technical_name`, `technical_description`) "
                                  "SELECT CONCAT('row ', `seq`), REPEAT('شرح فنی ', 60) FROM `seq_1_to_60000`")) ||
@@ -263,6 +272,29 @@ class TestRestore : public QObject
 {
     Q_OBJECT
 
+    static QStringList namesFound(const RecordKind &kind, const QString &name)
+    {
+        SearchCriteria criteria;
+        criteria.name = name;
+        RunSql(ListStatement(kind, SearchFilter(kind, criteria), ListView{}), true);
+        QStringList names;
+        for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next())
+            names << SharedQuery().FieldText(kind.nameColumn);
+        return names;
+    }
+
+    // The restored records are found by the searches that read the grams, and a record written after
+    // the restore is too (the grams are made again, and kept).
+    static void loadedRecordsAreSearchable()
+    {
+        QCOMPARE(namesFound(ColourKind(), QStringLiteral("آزمایشی")), QStringList{QStringLiteral("مشتری آزمایشی")});
+        QCOMPARE(namesFound(InjectorKind(), QStringLiteral("انژکتور")), QStringList{QStringLiteral("انژکتور")});
+        InsertRow(TechnicalTable, {QStringLiteral("technical_name")}, {QStringLiteral("پس از بازگردانی")});
+        QCOMPARE(namesFound(TechnicalKind(), QStringLiteral("بازگردانی")),
+                 QStringList{QStringLiteral("پس از بازگردانی")});
+        RunSql(QStringLiteral("DELETE FROM `technical` WHERE `technical_name`='پس از بازگردانی'"), false);
+    }
+
 private slots:
     void init() { ResetProgramWideState(); }
     void cleanup() { ResetProgramWideState(); }
@@ -300,6 +332,7 @@ private slots:
                      .toString(),
                  QStringLiteral("utf8mb4_unicode_ci"));
         QCOMPARE(fixture.temporaryDatabases(), QStringList());
+        loadedRecordsAreSearchable();
 
         const QString safety = BackupFolder() + QStringLiteral("1402-5-3, 10-0-0, before restore.sql");
         QCOMPARE(restored->safetyBackupPath, safety);
@@ -480,7 +513,9 @@ private slots:
         QCOMPARE(fixture.temporaryDatabases(), QStringList());
     }
 
-    // An ordinary dump of the program's database by the dump tool itself, without --databases, loads.
+    // An ordinary dump of the program's database by the dump tool itself, without --databases and
+    // without the triggers that keep the search grams (--skip-triggers, as the program's own backup),
+    // loads; the loaded records are found by the searches that read the grams.
     void dumpToolsOwnDumpLoads()
     {
         REQUIRE_TEST_SERVER(server);
@@ -491,7 +526,7 @@ private slots:
         const QStringList backedUpRows = fixture.snapshot();
         QVERIFY(MakeBackupFolder());
         const QString path = BackupFolder() + QStringLiteral("by hand.sql");
-        QVERIFY(fixture.dumpWith({fixture.records.installation.database}, path));
+        QVERIFY(fixture.dumpWith({QStringLiteral("--skip-triggers"), fixture.records.installation.database}, path));
         QVERIFY(fixture.change());
         const QStringList traces = fixture.serverTraces();
 
@@ -500,6 +535,31 @@ private slots:
         QVERIFY2(outcome->restored, qPrintable(outcome->problem + u'\n' + outcome->output));
         QCOMPARE(fixture.snapshot(), backedUpRows);
         QCOMPARE(fixture.serverTraces(), traces);
+        QCOMPARE(fixture.temporaryDatabases(), QStringList());
+        loadedRecordsAreSearchable();
+    }
+
+    // A dump that carries the triggers (the dump tool's default) is refused before anything is loaded:
+    // the restore's account may not make triggers. The data stay as they were.
+    void dumpWithTriggersIsRefused()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Fixture fixture(server);
+        QVERIFY2(fixture.records.ready(), qPrintable(fixture.records.problem()));
+        QVERIFY(fixture.records.installation.linkServerTools());
+        QVERIFY(fixture.fill());
+        QVERIFY(MakeBackupFolder());
+        const QString path = BackupFolder() + QStringLiteral("with triggers.sql");
+        QVERIFY(fixture.dumpWith({fixture.records.installation.database}, path));
+        QVERIFY(fixture.change());
+        const QStringList changed = fixture.snapshot();
+
+        const std::optional<RestoreRun::Outcome> outcome = fixture.restore(path);
+        QVERIFY(outcome);
+        QVERIFY(!outcome->restored);
+        QVERIFY2(outcome->problem.startsWith(DataKeptText), qPrintable(outcome->problem));
+        QVERIFY2(outcome->problem.contains(QStringLiteral("TRIGGER")), qPrintable(outcome->problem));
+        QCOMPARE(fixture.snapshot(), changed);
         QCOMPARE(fixture.temporaryDatabases(), QStringList());
     }
 

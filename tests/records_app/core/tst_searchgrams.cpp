@@ -85,8 +85,8 @@ QString BoxName(Box box)
     return QStringLiteral("quick");
 }
 
-// The program's filter of a text typed into one box.
-QString ProgramFilter(const RecordKind &kind, Box box, const QString &typed)
+// A search window's criteria of a text typed into one of its boxes.
+SearchCriteria Criteria(Box box, const QString &typed)
 {
     SearchCriteria criteria;
     switch (box) {
@@ -100,9 +100,15 @@ QString ProgramFilter(const RecordKind &kind, Box box, const QString &typed)
         criteria.plaque = typed;
         break;
     case Box::Quick:
-        return QuickSearchFilter(kind, typed);
+        break;
     }
-    return SearchFilter(kind, criteria);
+    return criteria;
+}
+
+// The program's filter of a text typed into one box.
+QString ProgramFilter(const RecordKind &kind, Box box, const QString &typed)
+{
+    return box == Box::Quick ? QuickSearchFilter(kind, typed) : SearchFilter(kind, Criteria(box, typed));
 }
 
 // The plain filter of the same search.
@@ -174,7 +180,10 @@ private:
                 const QStringList expected = ids(kind, PlainFilter(kind, box, typed));
                 const QString filter = ProgramFilter(kind, box, typed);
                 const QStringList found = ids(kind, filter);
-                if (found != expected || countOf(kind, filter) != expected.size())
+                const QString plain = box == Box::Quick ? QuickSearchFilter(kind, typed, GramUse::Plain)
+                                                        : SearchFilter(kind, Criteria(box, typed), GramUse::Plain);
+                if (found != expected || countOf(kind, filter) != expected.size() ||
+                    countOf(kind, plain) != expected.size())
                     return QStringLiteral("%1 %2 «%3»: %4 instead of %5")
                         .arg(kind.table, BoxName(box), typed, found.join(u','), expected.join(u','));
             }
