@@ -33,6 +33,7 @@
 #include "foundation/ui/Themes.h"
 #include "setup/core/Provisioning.h"
 #include "setup/core/ServerControl.h"
+#include "records_app/core/schema.h"
 #include "tests/setup/provisionedinstallation.h"
 #include "tests/support/modalanswer.h"
 
@@ -230,6 +231,8 @@ QStringList TestAdminTool::databaseContent()
     QStringList names;
     while (tables.next())
         names << tables.value(0).toString();
+    // The search grams are derived from the records: a restore makes them anew.
+    names.removeAll(SearchGramTable);
     QStringList content;
     for (const QString &table : names) {
         QSqlQuery checksum(db);

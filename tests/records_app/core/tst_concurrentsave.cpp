@@ -340,7 +340,8 @@ private slots:
                      qPrintable(ConnectedWorkstations().first()));
         }
         station(1);
-        QCOMPARE(ConnectedWorkstations(), QStringList());
+        // The server ends the closed connection's thread on its own time.
+        QTRY_COMPARE_WITH_TIMEOUT(ConnectedWorkstations(), QStringList(), 10000);
         m_database->installation.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user));
 
         DbCaFile = QStringLiteral("/nowhere/server-ca.pem");
