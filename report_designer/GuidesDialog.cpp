@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/ui/windowsetup.h"
 #include "report/attrcodec.h"
 #include "report_designer/MmSpinBox.h"
 
@@ -45,11 +46,7 @@ GuidesDialog::GuidesDialog(const PageGuides &guides, QWidget *parent) : QDialog(
     rowButtons->addWidget(addBtn);
     rowButtons->addWidget(removeBtn);
     rowButtons->addStretch(1);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("تأیید"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("انصراف"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = OkCancelButtons(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("خطوط راهنمای برگه:"), this));
     layout->addWidget(guideList, 1);

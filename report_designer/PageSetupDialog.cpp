@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/ui/windowsetup.h"
 #include "report_designer/MmSpinBox.h"
 #include "report_designer/model/designeredits.h"
 
@@ -63,11 +64,7 @@ void PageSetupDialog::buildControls()
     form->addRow(QStringLiteral("حاشیه بالا (میلی‌متر):"), topMarginBox);
     form->addRow(QStringLiteral("حاشیه راست (میلی‌متر):"), rightMarginBox);
     form->addRow(QStringLiteral("حاشیه پایین (میلی‌متر):"), bottomMarginBox);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("تأیید"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("انصراف"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = OkCancelButtons(this);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

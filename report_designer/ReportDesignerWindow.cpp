@@ -30,6 +30,7 @@
 #include "foundation/core/shamsi.h"
 #include "foundation/ui/BusyCursor.h"
 #include "foundation/ui/admsgdlg.h"
+#include "foundation/ui/windowsetup.h"
 #include "report/attrcodec.h"
 #include "report/layout.h"
 #include "report_designer/DesignerCanvas.h"
@@ -762,11 +763,7 @@ void ReportDesignerWindow::editText(TemplateNode *memo)
     auto *edit = new QPlainTextEdit(&dialog);
     edit->setObjectName(QStringLiteral("textBox"));
     edit->setPlainText(MemoRef(memo).text().replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    auto *buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("تأیید"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("انصراف"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QDialogButtonBox *buttons = OkCancelButtons(&dialog);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("فیلدها را به شکل [name] بنویسید."), &dialog));
     layout->addWidget(edit);

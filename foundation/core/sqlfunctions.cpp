@@ -115,7 +115,7 @@ QString EscapeSqlText(const QString &text, const QString &mode)
     return ReplaceMany(text, oldPatterns, newPatterns, Qt::CaseSensitive);
 }
 
-QString CleanSqlText(const QString &text, const QString &mode)
+QString TrimControlCharacters(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -123,7 +123,12 @@ QString CleanSqlText(const QString &text, const QString &mode)
         ++begin;
     while (end > begin && text.at(end - 1).unicode() <= 32)
         --end;
-    return EscapeSqlText(text.mid(begin, end - begin), mode);
+    return text.mid(begin, end - begin);
+}
+
+QString CleanSqlText(const QString &text, const QString &mode)
+{
+    return EscapeSqlText(TrimControlCharacters(text), mode);
 }
 
 QString Md5Hex(const QString &text)

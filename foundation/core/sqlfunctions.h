@@ -48,7 +48,9 @@ QString ReplaceMany(const QString &text, const QStringList &oldPatterns, const Q
 // as four. Sound only while the session's sql_mode lacks NO_BACKSLASH_ESCAPES (the data module sees to
 // that).
 QString EscapeSqlText(const QString &text, const QString &mode = QString());
-// Characters with a code of 32 or lower removed from both ends, then EscapeSqlText.
+// Characters with a code of 32 or lower removed from both ends.
+QString TrimControlCharacters(const QString &text);
+// TrimControlCharacters, then EscapeSqlText.
 QString CleanSqlText(const QString &text, const QString &mode = QString());
 
 // MD5 as 32 lower-case hex digits of the text taken one byte per UTF-16 code unit, where every code

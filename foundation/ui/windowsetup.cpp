@@ -1,6 +1,8 @@
 #include "foundation/ui/windowsetup.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,4 +94,14 @@ void MakePasswordField(QLineEdit *edit)
     edit->setEchoMode(QLineEdit::Password);
     // The style's own mask character is a dot; the program's fields show "*" (code 42).
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+}
+
+QDialogButtonBox *OkCancelButtons(QDialog *dialog)
+{
+    auto *buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("تأیید"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("انصراف"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }

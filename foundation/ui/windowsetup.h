@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QDialog;
+class QDialogButtonBox;
 class QLineEdit;
 class QWidget;
 
@@ -32,3 +34,6 @@ void MakeLeftToRight(QLineEdit *edit);
 
 // Makes `edit` a password field that shows "*" for every character typed.
 void MakePasswordField(QLineEdit *edit);
+
+// "تأیید" and "انصراف" in a button box of `dialog` that accept and reject it; the caller lays it out.
+QDialogButtonBox *OkCancelButtons(QDialog *dialog);

@@ -161,19 +161,6 @@ bool HasTwoSpellings(const QString &text)
     return text.contains(u'\u06CC') || text.contains(u'\u06A9');
 }
 
-// The text as the LIKE pattern takes it, before escaping: characters with a code of 32 or lower left out
-// at both ends (as CleanSqlText does).
-QString TrimmedAsPattern(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // The grams of a text that a search looks up: its first, middle and last run of GramLength characters
 // (counted as the server counts them: a character outside the basic plane is one), the same gram again
 // where they coincide, none for a shorter text. The server reads the records of the rarest of them; the
@@ -233,7 +220,7 @@ QString ContainsCondition(const RecordKind &kind, GramField field, const QString
                           GramUse use)
 {
     QStringList conditions;
-    for (const QString &gram : use == GramUse::Served ? LookedUpGrams(TrimmedAsPattern(typed)) : QStringList())
+    for (const QString &gram : use == GramUse::Served ? LookedUpGrams(TrimControlCharacters(typed)) : QStringList())
         conditions << HoldsGram(kind, {{{field}, gram}});
     conditions.removeDuplicates();
     conditions << LikeCondition(column, typed);
@@ -363,8 +350,8 @@ QString QuickSearchFilter(const RecordKind &kind, const QString &typed, GramUse 
     // looked up in the four fields at once, each field in its own spelling (the digits' spelling only
     // changes digits, so both spellings have their grams at the same places).
     const bool served = use == GramUse::Served;
-    const QStringList letterGrams = served ? LookedUpGrams(TrimmedAsPattern(letters)) : QStringList();
-    const QStringList digitGrams = served ? LookedUpGrams(TrimmedAsPattern(digits)) : QStringList();
+    const QStringList letterGrams = served ? LookedUpGrams(TrimControlCharacters(letters)) : QStringList();
+    const QStringList digitGrams = served ? LookedUpGrams(TrimControlCharacters(digits)) : QStringList();
     QStringList grams;
     for (qsizetype i = 0; i < letterGrams.size() && i < digitGrams.size(); ++i) {
         if (letterGrams.at(i) == digitGrams.at(i))
