@@ -15,10 +15,12 @@
 // databases are measured one after the other (the lists' connections keep their database).
 //
 // Run: source the variables of a test server (DARVAK_TEST_DB_*), QT_QPA_PLATFORM=offscreen, then
-// build-dir/bench/bench_infolist [rows] [--keep] [--fill-only]   (rows per table, 100000 by default).
+// build-dir/bench/bench_infolist [rows] [--keep] [--fill-only] [--carfile]   (rows per table, 100000 by
+// default).
 // The tables are filled on the server, set-based (the fill time is printed). --keep leaves the big
 // database on the server under a name of its row count and reuses it at the next run when its tables
 // hold those rows; --fill-only makes that database and ends. The small database is made and dropped.
+// --carfile measures the car's file on the big database only.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -171,12 +173,18 @@ std::function<void()> fullScan(const TestServer &server, const QString &database
     };
 }
 
-// Opens the lists window on `database`, exposed.
-void openList(const TestServer &server, const QString &database)
+// The program's connection to `database`.
+void connectTo(const TestServer &server, const QString &database)
 {
     MainDatMudle = new TMainDatMudle;
     MainDatMudle->SetConnection(server.host, server.port, server.user, server.password, database);
     MainDatMudle->Connect();
+}
+
+// Opens the lists window on `database`, exposed.
+void openList(const TestServer &server, const QString &database)
+{
+    connectTo(server, database);
     InfoListFrm = new TInfoListFrm;
 }
 
@@ -336,7 +344,7 @@ double clientMs(const TestServer &server, const QString &database, const RecordK
 }
 
 // The car's file of CarFileChassis: from show() until its timeline is painted, against the client running
-// the file's statements (the three kinds' records and the picture), runs alternated.
+// the file's statements (the records of the three kinds and the picture), runs alternated.
 void measureCarFile(const TestServer &server, const QString &database)
 {
     CarFileFrm = new TCarFileFrm;
@@ -356,9 +364,7 @@ void measureCarFile(const TestServer &server, const QString &database)
         return ms;
     };
     open(); // warm
-    QString statements;
-    for (const RecordKind *kind : {&ColourKind(), &TechnicalKind(), &InjectorKind()})
-        statements += CarRecordsStatement(*kind, CarFileChassis) + u';';
+    QString statements = CarRecordsStatement(CarFileChassis) + u';';
     for (const CarRecord &record : CarFileFrm->Records())
         if (record.kind->hasPicture) {
             statements +=
@@ -524,6 +530,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments().mid(1);
     const bool keep = arguments.contains(QStringLiteral("--keep"));
     const bool fillOnly = arguments.contains(QStringLiteral("--fill-only")); // makes the kept database only
+    const bool carFileOnly = arguments.contains(QStringLiteral("--carfile"));
     int rows = 100000;
     for (const QString &argument : arguments)
         if (!argument.startsWith(QLatin1Char('-')))
@@ -532,6 +539,16 @@ int main(int argc, char **argv)
     if (!server) {
         std::fprintf(stderr, "set the DARVAK_TEST_DB_* variables of a test server first\n");
         return 1;
+    }
+    if (carFileOnly) {
+        const BigDatabase big(*server, rows, keep);
+        if (!big.ok)
+            return 1;
+        connectTo(*server, big.name);
+        measureCarFile(*server, big.name);
+        delete MainDatMudle;
+        MainDatMudle = nullptr;
+        return 0;
     }
     TestInstallation small(*server, QStringLiteral("bench_infolist_small"));
     if (!small.loadError.isEmpty()) {

@@ -1,7 +1,5 @@
 #include "records_app/core/CarFile.h"
 
-#include <algorithm>
-
 #include "foundation/core/dbquery.h"
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/core/textnormal.h"
@@ -58,72 +56,123 @@ QString NewestFirst(const RecordKind &kind)
            QStringLiteral(" DESC");
 }
 
-QList<qint64> StatusCodesOf(const RecordKind &kind, const DbRow &row)
+// The columns of the car's records statement, the same for every kind.
+namespace Field
 {
-    QList<qint64> codes;
-    for (const StatusColumn &status : kind.statusColumns)
-        codes << row.Integer(status.column);
-    return codes;
-}
-
-QString SummaryOf(const RecordKind &kind, const DbRow &row)
-{
-    switch (kind.statusScale) {
-    case StatusScale::Condition:
-        return TechnicalSummary(StatusCodesOf(kind, row));
-    case StatusScale::JobFlag:
-        return InjectorSummary(StatusCodesOf(kind, row));
-    case StatusScale::None:
-        break;
-    }
-    return ColourSummary(row.Text(kind.inspectionColumn), row.Text(kind.descriptionColumn));
-}
-
-CarRecord RecordOf(const RecordKind &kind, const DbRow &row, bool withSummary)
-{
-    CarRecord record;
-    record.kind = &kind;
-    record.id = row.Integer(kind.idColumn);
-    record.date = row.Integer(kind.dateColumn);
-    record.createDate = row.Integer(kind.createDateColumn);
-    record.name = row.Text(kind.nameColumn);
-    record.phoneNumber = row.Text(kind.phoneColumn);
-    record.carInfo = row.Text(kind.carInfoColumn);
-    record.plaque = row.Text(kind.plaqueColumn);
-    record.chassis = row.Text(kind.chassisColumn);
-    if (kind.hasPicture) {
-        const QString colour = row.Text(kind.colourNumberColumn);
-        record.colourNumber = colour.isEmpty() ? -1 : colour.toInt();
-        record.pictureId = row.Integer(kind.pictureIdColumn);
-    }
-    if (withSummary)
-        record.summary = SummaryOf(kind, row);
-    return record;
-}
-
-QList<CarRecord> ReadRecords(const RecordKind &kind, const QString &chassis, int limit, bool withSummary)
-{
-    DbQuery query(QStringLiteral("MainZConnection"));
-    query.SetSql(CarRecordsStatement(kind, chassis, limit));
-    query.Open();
-    QList<CarRecord> records;
-    for (int recNo = 1; recNo <= query.RecordCount(); ++recNo)
-        records << RecordOf(kind, query.Row(recNo), withSummary);
-    return records;
-}
-
-bool Newer(const CarRecord &a, const CarRecord &b)
-{
-    if (a.date != b.date)
-        return a.date > b.date;
-    if (a.createDate != b.createDate)
-        return a.createDate > b.createDate;
-    return a.id > b.id;
-}
+const QString Kind = QStringLiteral("kind"); // the kind's place in AllKinds()
+const QString Id = QStringLiteral("id");
+const QString Date = QStringLiteral("date");
+const QString Created = QStringLiteral("created");
+const QString Name = QStringLiteral("name");
+const QString Phone = QStringLiteral("phone");
+const QString Car = QStringLiteral("car");
+const QString Plaque = QStringLiteral("plaque");
+const QString Chassis = QStringLiteral("chassis");
+const QString Colour = QStringLiteral("colour");
+const QString Picture = QStringLiteral("picture");
+const QString Report = QStringLiteral("report");
+const QString Remarks = QStringLiteral("remarks");
+const QString Codes = QStringLiteral("codes"); // the status codes, comma-separated in the columns' order
+} // namespace Field
 
 QList<const RecordKind *> AllKinds()
 {
     return {&ColourKind(), &TechnicalKind(), &InjectorKind()};
+}
+
+QString As(const QString &expression, const QString &field)
+{
+    return expression + QStringLiteral(" AS ") + QuoteName(field);
+}
+
+QString ColumnAs(const QString &column, const QString &field)
+{
+    return As(QuoteName(column), field);
+}
+
+QString StatusCodesExpression(const RecordKind &kind)
+{
+    if (kind.statusColumns.isEmpty())
+        return QStringLiteral("''");
+    QStringList columns;
+    for (const StatusColumn &status : kind.statusColumns)
+        columns << QuoteName(status.column);
+    return QStringLiteral("CONCAT_WS(',', ") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// One kind's part of the statement: its records of the car in the common columns, the newest `limit`
+// of them when `limit` is above 0.
+QString KindPart(int kindNumber, const RecordKind &kind, const QString &chassis, int limit)
+{
+    const QStringList columns{
+        As(QString::number(kindNumber), Field::Kind),
+        ColumnAs(kind.idColumn, Field::Id),
+        ColumnAs(kind.dateColumn, Field::Date),
+        ColumnAs(kind.createDateColumn, Field::Created),
+        ColumnAs(kind.nameColumn, Field::Name),
+        ColumnAs(kind.phoneColumn, Field::Phone),
+        ColumnAs(kind.carInfoColumn, Field::Car),
+        ColumnAs(kind.plaqueColumn, Field::Plaque),
+        ColumnAs(kind.chassisColumn, Field::Chassis),
+        kind.hasPicture ? ColumnAs(kind.colourNumberColumn, Field::Colour) : As(QStringLiteral("-1"), Field::Colour),
+        kind.hasPicture ? ColumnAs(kind.pictureIdColumn, Field::Picture) : As(QStringLiteral("0"), Field::Picture),
+        kind.hasPicture ? ColumnAs(kind.inspectionColumn, Field::Report) : As(QStringLiteral("''"), Field::Report),
+        kind.hasPicture ? ColumnAs(kind.descriptionColumn, Field::Remarks) : As(QStringLiteral("''"), Field::Remarks),
+        As(StatusCodesExpression(kind), Field::Codes),
+    };
+    QString part = QStringLiteral("(SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                   QuoteName(kind.table) + QStringLiteral(" WHERE ") + SameCarCondition(kind, chassis);
+    if (limit > 0)
+        part += NewestFirst(kind) + QStringLiteral(" LIMIT ") + QString::number(limit);
+    return part + QLatin1Char(')');
+}
+
+QList<qint64> StatusCodesOf(const QString &codes)
+{
+    QList<qint64> numbers;
+    for (const QStringView code : QStringView(codes).split(u','))
+        numbers << code.toLongLong();
+    return numbers;
+}
+
+CarRecord RecordOf(const DbRow &row)
+{
+    CarRecord record;
+    record.kind = AllKinds().value(int(row.Integer(Field::Kind)), &ColourKind());
+    record.id = row.Integer(Field::Id);
+    record.date = row.Integer(Field::Date);
+    record.createDate = row.Integer(Field::Created);
+    record.name = row.Text(Field::Name);
+    record.phoneNumber = row.Text(Field::Phone);
+    record.carInfo = row.Text(Field::Car);
+    record.plaque = row.Text(Field::Plaque);
+    record.chassis = row.Text(Field::Chassis);
+    switch (record.kind->statusScale) {
+    case StatusScale::Condition:
+        record.summary = TechnicalSummary(StatusCodesOf(row.Text(Field::Codes)));
+        break;
+    case StatusScale::JobFlag:
+        record.summary = InjectorSummary(StatusCodesOf(row.Text(Field::Codes)));
+        break;
+    case StatusScale::None:
+        record.colourNumber = int(row.Integer(Field::Colour));
+        record.pictureId = row.Integer(Field::Picture);
+        record.summary = ColourSummary(row.Text(Field::Report), row.Text(Field::Remarks));
+        break;
+    }
+    return record;
+}
+
+QList<CarRecord> ReadRecords(const QString &chassis, int limit)
+{
+    DbQuery query(QStringLiteral("MainZConnection"));
+    query.SetSql(CarRecordsStatement(chassis, limit));
+    query.Open();
+    QList<CarRecord> records;
+    records.reserve(query.RecordCount());
+    for (int recNo = 1; recNo <= query.RecordCount(); ++recNo)
+        records << RecordOf(query.Row(recNo));
+    return records;
 }
 
 // One line of a multi-line text.
@@ -156,10 +205,17 @@ QString SameCarCondition(const RecordKind &kind, const QString &chassis)
            QStringLiteral(" LIKE ' %' AND TRIM(") + column + QStringLiteral(") IN ") + list + QStringLiteral("))");
 }
 
-QString CarRecordsStatement(const RecordKind &kind, const QString &chassis, int limit)
+QString CarRecordsStatement(const QString &chassis, int limit)
 {
-    QString statement = QStringLiteral("SELECT * FROM ") + QuoteName(kind.table) + QStringLiteral(" WHERE ") +
-                        SameCarCondition(kind, chassis) + NewestFirst(kind);
+    QStringList parts;
+    const QList<const RecordKind *> kinds = AllKinds();
+    for (int i = 0; i < kinds.size(); ++i)
+        parts << KindPart(i, *kinds.at(i), chassis, limit);
+    // Of records with the same date, entry moment and number, the kinds' order.
+    QString statement = parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") +
+                        QuoteName(Field::Date) + QStringLiteral(" DESC, ") + QuoteName(Field::Created) +
+                        QStringLiteral(" DESC, ") + QuoteName(Field::Id) + QStringLiteral(" DESC, ") +
+                        QuoteName(Field::Kind);
     if (limit > 0)
         statement += QStringLiteral(" LIMIT ") + QString::number(limit);
     return statement;
@@ -167,24 +223,17 @@ QString CarRecordsStatement(const RecordKind &kind, const QString &chassis, int 
 
 QList<CarRecord> CarRecords(const QString &chassis)
 {
-    QList<CarRecord> records;
-    for (const RecordKind *kind : AllKinds())
-        records << ReadRecords(*kind, chassis, 0, true);
-    std::stable_sort(records.begin(), records.end(), Newer);
-    return records;
+    return ReadRecords(chassis, 0);
 }
 
 std::optional<CarRecord> LatestCarRecord(const QString &chassis)
 {
     if (CarKey(chassis).isEmpty())
         return std::nullopt;
-    std::optional<CarRecord> latest;
-    for (const RecordKind *kind : AllKinds()) {
-        const QList<CarRecord> newest = ReadRecords(*kind, chassis, 1, false);
-        if (!newest.isEmpty() && (!latest || Newer(newest.first(), *latest)))
-            latest = newest.first();
-    }
-    return latest;
+    const QList<CarRecord> newest = ReadRecords(chassis, 1);
+    if (newest.isEmpty())
+        return std::nullopt;
+    return newest.first();
 }
 
 qint64 CarRecordCounts::Of(const RecordKind &kind) const

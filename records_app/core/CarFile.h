@@ -23,8 +23,10 @@ struct RecordKind;
 // empty number.
 [[nodiscard]] QString SameCarCondition(const RecordKind &kind, const QString &chassis);
 
-// The statement that reads a kind's records of the car, newest first; `limit` above 0 keeps that many.
-[[nodiscard]] QString CarRecordsStatement(const RecordKind &kind, const QString &chassis, int limit = 0);
+// The one statement that reads the car's records of the three kinds, newest first (record date, then entry
+// moment, then number, then the kinds in the order colour, technical, injector), in columns common to the
+// kinds; `limit` above 0 keeps that many.
+[[nodiscard]] QString CarRecordsStatement(const QString &chassis, int limit = 0);
 
 // One record of a car as its file shows it.
 struct CarRecord {
@@ -46,7 +48,7 @@ struct CarRecord {
 // Server errors pass through as DbError.
 [[nodiscard]] QList<CarRecord> CarRecords(const QString &chassis);
 
-// The car's newest record of any kind (its summary left empty), or nothing when it has none.
+// The car's newest record of any kind, or nothing when it has none.
 [[nodiscard]] std::optional<CarRecord> LatestCarRecord(const QString &chassis);
 
 // How many records of each kind the car has, in the order colour, technical, injector.
