@@ -23,6 +23,7 @@
 // --carfile measures the car's file on the big database only.
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include <QApplication>
@@ -343,22 +344,36 @@ double clientMs(const TestServer &server, const QString &database, const RecordK
                           CountStatement(kind, filter) + u';' + ListStatement(kind, filter, view) + u';', Runs + 1);
 }
 
-// The car's file of CarFileChassis: from show() until its timeline is painted, against the client running
-// the file's statements (the records of the three kinds and the picture), runs alternated.
+// The CPU time the calling thread has used, in ms.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The car's file of CarFileChassis: from the request (the chassis given, show()) until the window is
+// exposed and painted, against the client running the file's statements (the records of the three kinds
+// and the picture), runs alternated; also the CPU time of the window's thread meanwhile, which a loaded
+// machine changes less than the elapsed times.
 void measureCarFile(const TestServer &server, const QString &database)
 {
+    constexpr int CarFileRuns = 2 * Runs + 1;
     CarFileFrm = new TCarFileFrm;
-    CarFileFrm->SetChassis(CarFileChassis, false);
-    const auto open = [] {
+    double cpuMs = 0;
+    const auto open = [&cpuMs] {
         PaintCounter painted(CarFileFrm->timelineGrid->viewport());
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadCpuMs();
+        CarFileFrm->SetChassis(CarFileChassis, false);
         CarFileFrm->show();
         if (!QTest::qWaitForWindowExposed(CarFileFrm))
             std::fprintf(stderr, "the car's file was not exposed\n");
         while (painted.paints == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double ms = clock.nsecsElapsed() / 1e6;
+        cpuMs = threadCpuMs() - cpuStart;
         CarFileFrm->hide();
         QCoreApplication::processEvents();
         return ms;
@@ -372,14 +387,16 @@ void measureCarFile(const TestServer &server, const QString &database)
             break;
         }
     const qsizetype records = CarFileFrm->Records().size();
-    QList<double> window, client;
-    for (int i = 0; i < Runs; ++i) {
+    QList<double> window, cpu, client;
+    for (int i = 0; i < CarFileRuns; ++i) {
         window << open();
+        cpu << cpuMs;
         client << clientScriptMs(server, database, statements, 5);
     }
-    std::printf("\ncar's file of %s (%lld records): window %.1f ms (exposed, painted), client %.1f ms, ratio %.2f\n",
-                qPrintable(CarFileChassis), qlonglong(records), median(window), median(client),
-                median(window) / median(client));
+    std::printf("\ncar's file of %s (%lld records): window %.1f ms (exposed, painted; its thread's CPU %.1f ms), "
+                "client %.1f ms, ratio %.2f (medians of %d)\n",
+                qPrintable(CarFileChassis), qlonglong(records), median(window), median(cpu), median(client),
+                median(window) / median(client), CarFileRuns);
     delete CarFileFrm;
     CarFileFrm = nullptr;
 }

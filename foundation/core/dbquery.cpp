@@ -26,7 +26,11 @@ void ThrowDbError(const QSqlError &error)
 
 QVariant DbRow::Value(const QString &field) const
 {
-    const int column = m_query->FieldIndex(field);
+    return ValueAt(m_query->FieldIndex(field));
+}
+
+QVariant DbRow::ValueAt(int column) const
+{
     if (m_recNo < 1 || m_recNo > m_query->RecordCount())
         return QVariant();
     return m_query->m_rows.at(m_recNo - 1).at(column);
@@ -39,7 +43,12 @@ bool DbRow::IsNull(const QString &field) const
 
 QString DbRow::Text(const QString &field) const
 {
-    const QVariant value = Value(field);
+    return TextAt(m_query->FieldIndex(field));
+}
+
+QString DbRow::TextAt(int column) const
+{
+    const QVariant value = ValueAt(column);
     if (value.isNull())
         return QString();
     if (value.typeId() == QMetaType::QByteArray)
@@ -49,7 +58,12 @@ QString DbRow::Text(const QString &field) const
 
 qint64 DbRow::Integer(const QString &field) const
 {
-    const QVariant value = Value(field);
+    return IntegerAt(m_query->FieldIndex(field));
+}
+
+qint64 DbRow::IntegerAt(int column) const
+{
+    const QVariant value = ValueAt(column);
     switch (value.typeId()) {
     // Whole-number columns need no detour through text (the lists read thousands of status codes).
     case QMetaType::Int:
@@ -64,7 +78,7 @@ qint64 DbRow::Integer(const QString &field) const
     default:
         break;
     }
-    const QString text = Text(field).trimmed();
+    const QString text = TextAt(column).trimmed();
     if (text.isEmpty())
         return 0;
     bool ok = false;

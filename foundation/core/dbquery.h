@@ -42,6 +42,12 @@ public:
     qint64 Integer(const QString &field) const;   // NULL and "" read as 0; other non-numbers throw AppError
     QByteArray Bytes(const QString &field) const; // NULL reads as no bytes
 
+    // The same by the field's number in the query's FieldNames() (its FieldIndex), for a reader of many
+    // rows that looks each name up once.
+    QVariant ValueAt(int column) const;
+    QString TextAt(int column) const;
+    qint64 IntegerAt(int column) const;
+
 private:
     const DbQuery *m_query;
     int m_recNo;
@@ -122,6 +128,8 @@ public:
 
     QStringList FieldNames() const { return m_fieldNames; }
     bool HasField(const QString &field) const;
+    // The number of a field in FieldNames(); throws AppError for a name that is not a field.
+    int FieldIndex(const QString &field) const;
     DbRow Row(int recNo) const { return DbRow(*this, recNo); }
     DbRow CurrentRow() const { return DbRow(*this, m_recNo); }
     QString FieldText(const QString &field) const { return CurrentRow().Text(field); }
@@ -168,7 +176,6 @@ private:
     friend class DbRow;
     enum class EditMode { None, Edit, Append };
 
-    int FieldIndex(const QString &field) const; // throws AppError for a name that is not a field
     // The connection; one that was lost and could not be opened again is tried once more (throws
     // DbError when the server is still not there).
     QSqlDatabase Connection() const;

@@ -75,9 +75,10 @@ const QString Remarks = QStringLiteral("remarks");
 const QString Codes = QStringLiteral("codes"); // the status codes, comma-separated in the columns' order
 } // namespace Field
 
-QList<const RecordKind *> AllKinds()
+const QList<const RecordKind *> &AllKinds()
 {
-    return {&ColourKind(), &TechnicalKind(), &InjectorKind()};
+    static const QList<const RecordKind *> kinds{&ColourKind(), &TechnicalKind(), &InjectorKind()};
+    return kinds;
 }
 
 QString As(const QString &expression, const QString &field)
@@ -135,29 +136,44 @@ QList<qint64> StatusCodesOf(const QString &codes)
     return numbers;
 }
 
-CarRecord RecordOf(const DbRow &row)
+// The numbers of the statement's columns in a result, looked up once for all its rows.
+struct Columns {
+    explicit Columns(const DbQuery &query)
+        : kind(query.FieldIndex(Field::Kind)), id(query.FieldIndex(Field::Id)), date(query.FieldIndex(Field::Date)),
+          created(query.FieldIndex(Field::Created)), name(query.FieldIndex(Field::Name)),
+          phone(query.FieldIndex(Field::Phone)), car(query.FieldIndex(Field::Car)),
+          plaque(query.FieldIndex(Field::Plaque)), chassis(query.FieldIndex(Field::Chassis)),
+          colour(query.FieldIndex(Field::Colour)), picture(query.FieldIndex(Field::Picture)),
+          report(query.FieldIndex(Field::Report)), remarks(query.FieldIndex(Field::Remarks)),
+          codes(query.FieldIndex(Field::Codes))
+    {
+    }
+    int kind, id, date, created, name, phone, car, plaque, chassis, colour, picture, report, remarks, codes;
+};
+
+CarRecord RecordOf(const DbRow &row, const Columns &columns)
 {
     CarRecord record;
-    record.kind = AllKinds().value(int(row.Integer(Field::Kind)), &ColourKind());
-    record.id = row.Integer(Field::Id);
-    record.date = row.Integer(Field::Date);
-    record.createDate = row.Integer(Field::Created);
-    record.name = row.Text(Field::Name);
-    record.phoneNumber = row.Text(Field::Phone);
-    record.carInfo = row.Text(Field::Car);
-    record.plaque = row.Text(Field::Plaque);
-    record.chassis = row.Text(Field::Chassis);
+    record.kind = AllKinds().value(int(row.IntegerAt(columns.kind)), &ColourKind());
+    record.id = row.IntegerAt(columns.id);
+    record.date = row.IntegerAt(columns.date);
+    record.createDate = row.IntegerAt(columns.created);
+    record.name = row.TextAt(columns.name);
+    record.phoneNumber = row.TextAt(columns.phone);
+    record.carInfo = row.TextAt(columns.car);
+    record.plaque = row.TextAt(columns.plaque);
+    record.chassis = row.TextAt(columns.chassis);
     switch (record.kind->statusScale) {
     case StatusScale::Condition:
-        record.summary = TechnicalSummary(StatusCodesOf(row.Text(Field::Codes)));
+        record.summary = TechnicalSummary(StatusCodesOf(row.TextAt(columns.codes)));
         break;
     case StatusScale::JobFlag:
-        record.summary = InjectorSummary(StatusCodesOf(row.Text(Field::Codes)));
+        record.summary = InjectorSummary(StatusCodesOf(row.TextAt(columns.codes)));
         break;
     case StatusScale::None:
-        record.colourNumber = int(row.Integer(Field::Colour));
-        record.pictureId = row.Integer(Field::Picture);
-        record.summary = ColourSummary(row.Text(Field::Report), row.Text(Field::Remarks));
+        record.colourNumber = int(row.IntegerAt(columns.colour));
+        record.pictureId = row.IntegerAt(columns.picture);
+        record.summary = ColourSummary(row.TextAt(columns.report), row.TextAt(columns.remarks));
         break;
     }
     return record;
@@ -168,10 +184,11 @@ QList<CarRecord> ReadRecords(const QString &chassis, int limit)
     DbQuery query(QStringLiteral("MainZConnection"));
     query.SetSql(CarRecordsStatement(chassis, limit));
     query.Open();
+    const Columns columns(query);
     QList<CarRecord> records;
     records.reserve(query.RecordCount());
     for (int recNo = 1; recNo <= query.RecordCount(); ++recNo)
-        records << RecordOf(query.Row(recNo));
+        records << RecordOf(query.Row(recNo), columns);
     return records;
 }
 
@@ -208,7 +225,7 @@ QString SameCarCondition(const RecordKind &kind, const QString &chassis)
 QString CarRecordsStatement(const QString &chassis, int limit)
 {
     QStringList parts;
-    const QList<const RecordKind *> kinds = AllKinds();
+    const QList<const RecordKind *> &kinds = AllKinds();
     for (int i = 0; i < kinds.size(); ++i)
         parts << KindPart(i, *kinds.at(i), chassis, limit);
     // Of records with the same date, entry moment and number, the kinds' order.

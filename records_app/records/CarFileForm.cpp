@@ -5,21 +5,24 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QHash>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "foundation/core/errorkind.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/shamsi.h"
 #include "foundation/ui/BusyCursor.h"
+#include "foundation/ui/OneLineDelegate.h"
 #include "foundation/ui/PictureBox.h"
 #include "foundation/ui/errorreport.h"
 #include "foundation/ui/windowsetup.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/CarFilePrint.h"
+#include "records_app/core/CarTimelineModel.h"
 #include "records_app/core/ColourRecords.h"
 #include "records_app/core/RecordKind.h"
 #include "records_app/records/InfoEditForm.h"
@@ -32,8 +35,6 @@ TCarFileFrm *CarFileFrm = nullptr;
 namespace
 {
 
-enum TimelineColumn { KindColumn, IdColumn, DateColumn, SummaryColumn };
-
 QLabel *newValueLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
@@ -42,18 +43,16 @@ QLabel *newValueLabel(QWidget *parent, const QString &name)
     return label;
 }
 
-QTableWidgetItem *newCell(const QString &text)
-{
-    auto *cell = new QTableWidgetItem(text);
-    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return cell;
-}
-
+// The swatch of a pen colour, made once per colour.
 QIcon penIcon(int colourNumber)
 {
+    static QHash<int, QIcon> icons;
+    auto found = icons.constFind(colourNumber);
+    if (found != icons.constEnd())
+        return found.value();
     QPixmap swatch(16, 16);
     swatch.fill(colourNumber >= 0 ? QColor(PenColour(colourNumber)) : QColor(Qt::white));
-    return QIcon(swatch);
+    return icons.insert(colourNumber, QIcon(swatch)).value();
 }
 
 // The edit window of a record's kind, shown for that record.
@@ -87,17 +86,18 @@ TCarFileFrm::TCarFileFrm(QWidget *parent) : QDialog(parent)
     bold.setBold(true);
     chassisLbl->setFont(bold);
 
-    timelineGrid = new QTableWidget(0, 4, this);
+    m_timeline = new CarTimelineModel(this);
+    timelineGrid = new QTableView(this);
     timelineGrid->setObjectName(QStringLiteral("timelineGrid"));
-    timelineGrid->setHorizontalHeaderLabels(
-        {QStringLiteral("نوع"), QStringLiteral("شناسه"), QStringLiteral("تاریخ و ساعت"), QStringLiteral("خلاصه")});
+    timelineGrid->setModel(m_timeline);
+    timelineGrid->setItemDelegate(new OneLineDelegate(timelineGrid));
     timelineGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     timelineGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     timelineGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     timelineGrid->verticalHeader()->hide();
-    timelineGrid->setColumnWidth(KindColumn, 100);
-    timelineGrid->setColumnWidth(IdColumn, 60);
-    timelineGrid->setColumnWidth(DateColumn, 150);
+    timelineGrid->setColumnWidth(CarTimelineModel::KindColumn, 100);
+    timelineGrid->setColumnWidth(CarTimelineModel::IdColumn, 60);
+    timelineGrid->setColumnWidth(CarTimelineModel::DateColumn, 150);
     timelineGrid->horizontalHeader()->setStretchLastSection(true);
     timelineGrid->installEventFilter(this);
 
@@ -109,6 +109,8 @@ TCarFileFrm::TCarFileFrm(QWidget *parent) : QDialog(parent)
     legendList->setObjectName(QStringLiteral("legendList"));
     legendList->setFocusPolicy(Qt::NoFocus);
     legendList->setFixedWidth(273);
+    legendList->setUniformItemSizes(true); // one line each: the list lays out without measuring every item
+    legendList->setItemDelegate(new OneLineDelegate(legendList));
 
     openBtn = new QPushButton(QStringLiteral("باز کردن رکورد"), this);
     openBtn->setObjectName(QStringLiteral("openBtn"));
@@ -130,7 +132,7 @@ TCarFileFrm::TCarFileFrm(QWidget *parent) : QDialog(parent)
     connect(printBtn, &QPushButton::clicked, this, &TCarFileFrm::printBtnClick);
     connect(pdfBtn, &QPushButton::clicked, this, &TCarFileFrm::pdfBtnClick);
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(timelineGrid, &QTableWidget::cellDoubleClicked, this, [this] { openBtnClick(); });
+    connect(timelineGrid, &QTableView::doubleClicked, this, [this] { openBtnClick(); });
 
     auto *owner = new QVBoxLayout;
     for (QLabel *label : {chassisLbl, nameLbl, phoneLbl, carLbl, plaqueLbl, countLbl})
@@ -158,6 +160,21 @@ TCarFileFrm::TCarFileFrm(QWidget *parent) : QDialog(parent)
     SetTabOrder({timelineGrid, openBtn, printBtn, pdfBtn, closeBtn});
 }
 
+const QList<CarRecord> &TCarFileFrm::Records() const
+{
+    return m_timeline->records();
+}
+
+int TCarFileFrm::currentRow() const
+{
+    return timelineGrid->currentIndex().isValid() ? timelineGrid->currentIndex().row() : -1;
+}
+
+void TCarFileFrm::setCurrentRow(int row)
+{
+    timelineGrid->setCurrentIndex(m_timeline->index(row, CarTimelineModel::KindColumn));
+}
+
 void TCarFileFrm::SetChassis(const QString &chassis, bool canOpenRecords)
 {
     m_chassis = chassis;
@@ -182,7 +199,7 @@ bool TCarFileFrm::loadFile()
 {
     try {
         BusyCursor busy;
-        m_records = CarRecords(m_chassis);
+        m_timeline->setRecords(CarRecords(m_chassis));
         showOwner();
         showTimeline();
         showPictureAndLegend();
@@ -195,39 +212,30 @@ bool TCarFileFrm::loadFile()
 
 void TCarFileFrm::showOwner()
 {
-    const CarRecord latest = m_records.value(0);
+    const CarRecord latest = Records().value(0);
     chassisLbl->setText(QStringLiteral("شماره شاسی: %1").arg(m_chassis.trimmed()));
     nameLbl->setText(QStringLiteral("آقای/خانم: %1").arg(latest.name));
     phoneLbl->setText(QStringLiteral("تلفن: %1").arg(latest.phoneNumber));
     carLbl->setText(QStringLiteral("نوع رنگ و خودرو: %1").arg(latest.carInfo));
     plaqueLbl->setText(QStringLiteral("پلاک: %1").arg(latest.plaque));
-    countLbl->setText(QStringLiteral("تعداد رکوردها: %1").arg(m_records.size()));
+    countLbl->setText(QStringLiteral("تعداد رکوردها: %1").arg(Records().size()));
 }
 
 void TCarFileFrm::showTimeline()
 {
-    timelineGrid->setRowCount(int(m_records.size()));
-    for (int row = 0; row < m_records.size(); ++row) {
-        const CarRecord &record = m_records.at(row);
-        timelineGrid->setItem(row, KindColumn, newCell(KindTitle(*record.kind)));
-        timelineGrid->setItem(row, IdColumn, newCell(QString::number(record.id)));
-        timelineGrid->setItem(row, DateColumn, newCell(StoredToShamsiText(1, record.date)));
-        QTableWidgetItem *summary = newCell(record.summary);
-        summary->setToolTip(record.summary);
-        timelineGrid->setItem(row, SummaryColumn, summary);
-    }
-    if (!m_records.isEmpty())
-        timelineGrid->setCurrentCell(0, KindColumn);
-    openBtn->setEnabled(!m_records.isEmpty());
-    printBtn->setEnabled(!m_records.isEmpty());
-    pdfBtn->setEnabled(!m_records.isEmpty());
+    const bool any = !Records().isEmpty();
+    if (any)
+        setCurrentRow(0);
+    openBtn->setEnabled(any);
+    printBtn->setEnabled(any);
+    pdfBtn->setEnabled(any);
 }
 
 void TCarFileFrm::showPictureAndLegend()
 {
     legendList->clear();
     qint64 pictureId = 0;
-    for (const CarRecord &record : std::as_const(m_records)) {
+    for (const CarRecord &record : Records()) {
         if (!record.kind->hasPicture)
             continue;
         if (pictureId == 0)
@@ -271,16 +279,16 @@ void TCarFileFrm::keyPressEvent(QKeyEvent *event)
 
 void TCarFileFrm::openBtnClick()
 {
-    const int row = timelineGrid->currentRow();
-    if (!m_canOpenRecords || row < 0 || row >= m_records.size())
+    const int row = currentRow();
+    if (!m_canOpenRecords || row < 0 || row >= Records().size())
         return;
-    const CarRecord record = m_records.at(row);
+    const CarRecord record = Records().at(row);
     editWindowFor(record)->exec();
     loadFile();
     // Back to the same record, wherever the edit moved it.
-    for (int i = 0; i < m_records.size(); ++i)
-        if (m_records.at(i).kind == record.kind && m_records.at(i).id == record.id)
-            timelineGrid->setCurrentCell(i, KindColumn);
+    for (int i = 0; i < Records().size(); ++i)
+        if (Records().at(i).kind == record.kind && Records().at(i).id == record.id)
+            setCurrentRow(i);
     timelineGrid->setFocus();
 }
 

@@ -8,7 +8,8 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class CarTimelineModel;
 class TPictureBox;
 
 // The car's file ("پرونده خودرو"): for one chassis number, the car's latest owner, phone, car and plate,
@@ -32,7 +33,7 @@ public:
     QLabel *carLbl = nullptr;
     QLabel *plaqueLbl = nullptr;
     QLabel *countLbl = nullptr;
-    QTableWidget *timelineGrid = nullptr;
+    QTableView *timelineGrid = nullptr; // on the model of the records shown
     TPictureBox *Image1 = nullptr;
     QListWidget *legendList = nullptr;
     QPushButton *openBtn = nullptr;
@@ -41,7 +42,7 @@ public:
     QPushButton *closeBtn = nullptr;
 
     // The records shown, in the timeline's order.
-    const QList<CarRecord> &Records() const { return m_records; }
+    const QList<CarRecord> &Records() const;
 
 public slots:
     // Opens the timeline's current record in its edit window, then reads the file again.
@@ -67,9 +68,13 @@ private:
     void showTimeline();
     void showPictureAndLegend();
 
+    // The row of the timeline's current record, -1 when there is none.
+    int currentRow() const;
+    void setCurrentRow(int row);
+
     QString m_chassis;
     bool m_canOpenRecords = true;
-    QList<CarRecord> m_records;
+    CarTimelineModel *m_timeline = nullptr;
 };
 
 extern TCarFileFrm *CarFileFrm;

@@ -69,10 +69,11 @@ QStringList pdfSheets(const QString &path)
 QStringList timelineOf(const TCarFileFrm *window)
 {
     QStringList lines;
-    for (int row = 0; row < window->timelineGrid->rowCount(); ++row) {
+    const QAbstractItemModel *timeline = window->timelineGrid->model();
+    for (int row = 0; row < timeline->rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < window->timelineGrid->columnCount(); ++column)
-            cells << window->timelineGrid->item(row, column)->text();
+        for (int column = 0; column < timeline->columnCount(); ++column)
+            cells << timeline->index(row, column).data().toString();
         lines << cells.join(u'|');
     }
     return lines;
@@ -353,8 +354,8 @@ private slots:
         QFETCH(QString, window);
         CarFileFrm->SetChassis(QStringLiteral(" ab\u06A9\u064A5"));
         CarFileFrm->show();
-        QTRY_COMPARE(CarFileFrm->timelineGrid->rowCount(), 4);
-        CarFileFrm->timelineGrid->setCurrentCell(row, 0);
+        QTRY_COMPARE(CarFileFrm->timelineGrid->model()->rowCount(), 4);
+        CarFileFrm->timelineGrid->setCurrentIndex(CarFileFrm->timelineGrid->model()->index(row, 0));
         const qint64 id = CarFileFrm->Records().at(row).id;
         QString idText;
         const QString idShown = QStringLiteral("شناسه: %1").arg(id);
@@ -369,7 +370,7 @@ private slots:
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QCOMPARE(answer.className(), window);
         QCOMPARE(idText, idShown);
-        QCOMPARE(CarFileFrm->timelineGrid->currentRow(), row);
+        QCOMPARE(CarFileFrm->timelineGrid->currentIndex().row(), row);
         QCOMPARE(timelineOf(CarFileFrm), expectedTimeline());
     }
 
@@ -414,7 +415,7 @@ private slots:
     {
         CarFileFrm->SetChassis(Car);
         CarFileFrm->show();
-        QTRY_COMPARE(CarFileFrm->timelineGrid->rowCount(), 4);
+        QTRY_COMPARE(CarFileFrm->timelineGrid->model()->rowCount(), 4);
         const QString problems = SaveWindowScreen(CarFileFrm, QStringLiteral("car-file.png"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         QVERIFY(CarFileFrm->width() <= 1366 && CarFileFrm->height() <= 768 - 40);
@@ -429,7 +430,7 @@ private slots:
         SetClockForTests(QDateTime(QDate(2024, 8, 10), QTime(9, 30)));
         CarFileFrm->SetChassis(QStringLiteral(" ab\u0643\u064A5 "));
         CarFileFrm->show();
-        QTRY_COMPARE(CarFileFrm->timelineGrid->rowCount(), 4);
+        QTRY_COMPARE(CarFileFrm->timelineGrid->model()->rowCount(), 4);
         const QStringList before = storedFingerprint();
         const QString path = m_output.filePath(QStringLiteral("history.pdf"));
         QString offered;
@@ -483,7 +484,7 @@ private slots:
         SetPrinterOutputFileForTests(printed);
         CarFileFrm->SetChassis(Car);
         CarFileFrm->show();
-        QTRY_COMPARE(CarFileFrm->timelineGrid->rowCount(), 60);
+        QTRY_COMPARE(CarFileFrm->timelineGrid->model()->rowCount(), 60);
         const QStringList before = storedFingerprint();
         CarFileFrm->printBtn->click();
         QVERIFY(QFile::exists(printed));
@@ -511,7 +512,7 @@ private slots:
     {
         CarFileFrm->SetChassis(Car);
         CarFileFrm->show();
-        QTRY_COMPARE(CarFileFrm->timelineGrid->rowCount(), 4);
+        QTRY_COMPARE(CarFileFrm->timelineGrid->model()->rowCount(), 4);
         // The buttons' keys: Ctrl+P prints, Ctrl+S saves the PDF.
         CarFileFrm->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(CarFileFrm));
