@@ -378,7 +378,8 @@ void measureCarFile(const TestServer &server, const QString &database)
         QCoreApplication::processEvents();
         return ms;
     };
-    open(); // warm
+    const double firstMs = open(); // warm
+    const double firstCpuMs = cpuMs;
     QString statements = CarRecordsStatement(CarFileChassis) + u';';
     for (const CarRecord &record : CarFileFrm->Records())
         if (record.kind->hasPicture) {
@@ -397,6 +398,8 @@ void measureCarFile(const TestServer &server, const QString &database)
                 "client %.1f ms, ratio %.2f (medians of %d)\n",
                 qPrintable(CarFileChassis), qlonglong(records), median(window), median(cpu), median(client),
                 median(window) / median(client), CarFileRuns);
+    std::printf("the first opening after the program's start: %.1f ms (its thread's CPU %.1f ms)\n", firstMs,
+                firstCpuMs);
     delete CarFileFrm;
     CarFileFrm = nullptr;
 }

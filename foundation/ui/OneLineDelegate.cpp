@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QTextLayout>
 
 namespace
 {
+
+// Beyond this many texts the kept layouts are forgotten and kept anew.
+constexpr int MostLayouts = 4096;
 
 // The pen colour the style gives a cell's text.
 QColor TextColour(const QStyleOptionViewItem &option)
@@ -17,24 +19,46 @@ QColor TextColour(const QStyleOptionViewItem &option)
                                 option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
 }
 
-// `text` laid out on one line of `width` in the option's font, direction and alignment.
-void LayOut(QTextLayout &layout, const QString &text, const QStyleOptionViewItem &option, int width)
+// `text` laid out on one line in the option's font and direction.
+QStaticText OneLine(const QString &text, const QStyleOptionViewItem &option)
 {
     QTextOption textOption;
     textOption.setWrapMode(QTextOption::ManualWrap);
     textOption.setTextDirection(option.direction);
-    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
-    layout.setText(text);
-    layout.setFont(option.font);
-    layout.setTextOption(textOption);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(width);
-    layout.endLayout();
+    QStaticText line(text);
+    line.setTextFormat(Qt::PlainText);
+    line.setTextOption(textOption);
+    line.setPerformanceHint(QStaticText::AggressiveCaching);
+    line.prepare(QTransform(), option.font);
+    return line;
 }
 
 } // namespace
+
+void OneLineDelegate::clearLayouts() const
+{
+    m_layouts.clear();
+}
+
+const QStaticText &OneLineDelegate::laidOut(const QString &text, const QStyleOptionViewItem &option, int width) const
+{
+    const QString key = option.font.key() + QLatin1Char(option.direction == Qt::RightToLeft ? 'r' : 'l');
+    if (key != m_layoutKey || m_layouts.size() >= MostLayouts) {
+        m_layouts.clear();
+        m_layoutKey = key;
+    }
+    auto found = m_layouts.find(text);
+    if (found == m_layouts.end())
+        found = m_layouts.insert(text, Layout{OneLine(text, option), -1, QStaticText()});
+    Layout &layout = found.value();
+    if (layout.whole.size().width() <= width)
+        return layout.whole;
+    if (layout.elidedWidth != width) {
+        layout.elided = OneLine(option.fontMetrics.elidedText(text, option.textElideMode, width), option);
+        layout.elidedWidth = width;
+    }
+    return layout.elided;
+}
 
 void OneLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -51,21 +75,22 @@ void OneLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect =
         style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
-    QTextLayout layout;
-    LayOut(layout, text, cell, textRect.width());
-    if (layout.lineCount() == 0)
-        return;
-    if (layout.lineAt(0).naturalTextWidth() > textRect.width())
-        LayOut(layout, cell.fontMetrics.elidedText(text, cell.textElideMode, textRect.width()), cell, textRect.width());
-    const QTextLine line = layout.lineAt(0);
+    const QStaticText &line = laidOut(text, cell, textRect.width());
+    const QSizeF size = line.size();
+    const Qt::Alignment alignment = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+    qreal left = textRect.left();
+    if (alignment & Qt::AlignRight)
+        left = textRect.left() + textRect.width() - size.width();
+    else if (alignment & Qt::AlignHCenter)
+        left = textRect.left() + (textRect.width() - size.width()) / 2;
     qreal top = textRect.top();
-    if (cell.displayAlignment & Qt::AlignVCenter)
-        top += (textRect.height() - line.height()) / 2;
-    else if (cell.displayAlignment & Qt::AlignBottom)
-        top += textRect.height() - line.height();
+    if (alignment & Qt::AlignVCenter)
+        top += (textRect.height() - size.height()) / 2;
+    else if (alignment & Qt::AlignBottom)
+        top += textRect.height() - size.height();
     painter->save();
     painter->setPen(TextColour(cell));
     painter->setClipRect(textRect);
-    layout.draw(painter, QPointF(textRect.left(), top));
+    painter->drawStaticText(QPointF(left, top), line);
     painter->restore();
 }
