@@ -91,6 +91,7 @@ TCarFileFrm::TCarFileFrm(QWidget *parent) : QDialog(parent)
     timelineGrid->setObjectName(QStringLiteral("timelineGrid"));
     timelineGrid->setModel(m_timeline);
     timelineGrid->setItemDelegate(new OneLineDelegate(timelineGrid));
+    timelineGrid->setWordWrap(false); // one line a record, the whole summary in its tool tip
     timelineGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     timelineGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     timelineGrid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -109,6 +109,32 @@ private slots:
         QCOMPARE(query.FieldText(QStringLiteral("colon")), QStringLiteral(":x"));
     }
 
+    // Reading by a field's number gives what reading by its name gives, for every row and field, NULLs and
+    // the "no row" row included.
+    void fieldsByNumber()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Q_UNUSED(server);
+        makeThreeRows();
+        DbQuery query(m_connection);
+        RunSqlOn(query, QStringLiteral("SELECT `number`, `name`, `id` FROM `t` ORDER BY `id`"), true);
+        QCOMPARE(query.FieldIndex(QStringLiteral("NAME")), 1);
+        QVERIFY_THROWS_EXCEPTION(AppError, query.FieldIndex(QStringLiteral("no_such_field")));
+        for (int recNo = 0; recNo <= query.RecordCount(); ++recNo) {
+            const DbRow row = query.Row(recNo);
+            for (const QString &field : query.FieldNames()) {
+                const int column = query.FieldIndex(field);
+                QCOMPARE(row.ValueAt(column), row.Value(field));
+                QCOMPARE(row.TextAt(column), row.Text(field));
+                if (field != QStringLiteral("name"))
+                    QCOMPARE(row.IntegerAt(column), row.Integer(field));
+            }
+        }
+        QCOMPARE(query.Row(1).IntegerAt(0), Q_INT64_C(-9000000000));
+        QCOMPARE(query.Row(2).IntegerAt(0), 0); // NULL
+        QVERIFY_THROWS_EXCEPTION(AppError, query.Row(1).IntegerAt(1));
+    }
+
     void emptyResult()
     {
         REQUIRE_TEST_SERVER(server);

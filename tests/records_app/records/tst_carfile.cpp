@@ -539,6 +539,65 @@ private slots:
                  qPrintable(answers.messages().value(2)));
     }
 
+    // Records of the three kinds on the same date: the later entry moment first, then the higher number,
+    // and of the same number the kinds in the order colour, technical, injector; the newest record for a
+    // new one's details is the first of them.
+    void sameDateInOrder_data()
+    {
+        QTest::addColumn<QList<qint64>>("created"); // colour, technical, injector
+        QTest::addColumn<QList<qint64>>("ids");     // above every number in use
+        QTest::addColumn<QList<int>>("expected");   // the kinds' places in (colour, technical, injector)
+        QTest::newRow("all equal") << QList<qint64>{5, 5, 5} << QList<qint64>{0, 0, 0} << QList<int>{0, 1, 2};
+        QTest::newRow("entry moment first") << QList<qint64>{5, 7, 6} << QList<qint64>{2, 0, 1} << QList<int>{1, 2, 0};
+        QTest::newRow("then the number") << QList<qint64>{5, 5, 5} << QList<qint64>{1, 0, 2} << QList<int>{2, 0, 1};
+    }
+
+    void sameDateInOrder()
+    {
+        QFETCH(QList<qint64>, created);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(QList<int>, expected);
+        const QString chassis = QStringLiteral("TIE7");
+        ColourVisit visit;
+        visit.date = Day;
+        visit.name = QStringLiteral("رنگ");
+        visit.chassis = chassis;
+        visit.colourNumber = 1;
+        const qint64 colourId =
+            InsertColourVisit(visit, 0, ImageToStream(BodyPictureFromImage(EmptyBodyDiagram()))).infoID;
+        const QList<const RecordKind *> kinds{&ColourKind(), &TechnicalKind(), &InjectorKind()};
+        const QList<qint64> stored{
+            colourId, addStatus(TechnicalKind(), chassis, QStringLiteral("فنی"), Day, QList<qint64>(9, 0)),
+            addStatus(InjectorKind(), chassis, QStringLiteral("انژکتور"), Day, QList<qint64>(10, 0))};
+        qint64 above = 0;
+        for (const RecordKind *kind : kinds)
+            above =
+                std::max(above, m_program->installation
+                                    .exec(QStringLiteral("SELECT MAX(`%1`) FROM `%2`").arg(kind->idColumn, kind->table))
+                                    .toLongLong());
+        for (qint64 &id : ids)
+            id += above + 1;
+        for (int i = 0; i < kinds.size(); ++i)
+            m_program->installation.exec(QStringLiteral("UPDATE `%1` SET `%2`=%3, `%4`=%5 WHERE `%2`=%6")
+                                             .arg(kinds.at(i)->table, kinds.at(i)->idColumn)
+                                             .arg(ids.at(i))
+                                             .arg(kinds.at(i)->createDateColumn)
+                                             .arg(created.at(i))
+                                             .arg(stored.at(i)));
+
+        QStringList order;
+        for (const CarRecord &record : CarRecords(chassis))
+            order << record.kind->table + u' ' + QString::number(record.id);
+        QStringList expectedOrder;
+        for (const int kind : expected)
+            expectedOrder << kinds.at(kind)->table + u' ' + QString::number(ids.at(kind));
+        QCOMPARE(order, expectedOrder);
+        const std::optional<CarRecord> latest = LatestCarRecord(chassis);
+        QVERIFY(latest);
+        QCOMPARE(latest->kind, kinds.at(expected.first()));
+        QCOMPARE(latest->id, ids.at(expected.first()));
+    }
+
     // The same car in every spelling the rule allows, and only that car.
     void sameCarRule_data()
     {
