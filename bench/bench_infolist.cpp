@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QSpinBox>
 #include <QSqlError>
@@ -41,6 +42,7 @@
 #include "foundation/core/console.h"
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/core/textnormal.h"
+#include "foundation/ui/OneLineDelegate.h"
 #include "foundation/ui/PictureBox.h"
 #include "foundation/ui/persianui.h"
 #include "records_app/core/BodyPicture.h"
@@ -355,13 +357,19 @@ double threadCpuMs()
 // The car's file of CarFileChassis: from the request (the chassis given, show()) until the window is
 // exposed and painted, against the client running the file's statements (the records of the three kinds
 // and the picture), runs alternated; also the CPU time of the window's thread meanwhile, which a loaded
-// machine changes less than the elapsed times.
+// machine changes less than the elapsed times. The same car opened again finds the text layouts of its
+// cells kept: it is also timed with them forgotten, as another car with other texts would be.
 void measureCarFile(const TestServer &server, const QString &database)
 {
     constexpr int CarFileRuns = 2 * Runs + 1;
     CarFileFrm = new TCarFileFrm;
     double cpuMs = 0;
-    const auto open = [&cpuMs] {
+    const auto open = [&cpuMs](bool forgetLayouts) {
+        if (forgetLayouts)
+            for (const QAbstractItemView *view :
+                 std::initializer_list<QAbstractItemView *>{CarFileFrm->timelineGrid, CarFileFrm->legendList})
+                if (const auto *cells = qobject_cast<const OneLineDelegate *>(view->itemDelegate()))
+                    cells->clearLayouts();
         PaintCounter painted(CarFileFrm->timelineGrid->viewport());
         QElapsedTimer clock;
         clock.start();
@@ -378,7 +386,7 @@ void measureCarFile(const TestServer &server, const QString &database)
         QCoreApplication::processEvents();
         return ms;
     };
-    const double firstMs = open(); // warm
+    const double firstMs = open(false);
     const double firstCpuMs = cpuMs;
     QString statements = CarRecordsStatement(CarFileChassis) + u';';
     for (const CarRecord &record : CarFileFrm->Records())
@@ -388,18 +396,21 @@ void measureCarFile(const TestServer &server, const QString &database)
             break;
         }
     const qsizetype records = CarFileFrm->Records().size();
-    QList<double> window, cpu, client;
+    QList<double> window, cpu, forgotten, forgottenCpu, client;
     for (int i = 0; i < CarFileRuns; ++i) {
-        window << open();
+        window << open(false);
         cpu << cpuMs;
+        forgotten << open(true);
+        forgottenCpu << cpuMs;
         client << clientScriptMs(server, database, statements, 5);
     }
-    std::printf("\ncar's file of %s (%lld records): window %.1f ms (exposed, painted; its thread's CPU %.1f ms), "
-                "client %.1f ms, ratio %.2f (medians of %d)\n",
-                qPrintable(CarFileChassis), qlonglong(records), median(window), median(cpu), median(client),
-                median(window) / median(client), CarFileRuns);
-    std::printf("the first opening after the program's start: %.1f ms (its thread's CPU %.1f ms)\n", firstMs,
-                firstCpuMs);
+    std::printf("\ncar's file of %s (%lld records), medians of %d, the window exposed and painted:\n"
+                "  window %.1f ms (its thread's CPU %.1f ms), client %.1f ms, ratio %.2f\n"
+                "  with the cells' text layouts forgotten: window %.1f ms (CPU %.1f ms), ratio %.2f\n"
+                "  the first opening after the program's start: %.1f ms (CPU %.1f ms)\n",
+                qPrintable(CarFileChassis), qlonglong(records), CarFileRuns, median(window), median(cpu),
+                median(client), median(window) / median(client), median(forgotten), median(forgottenCpu),
+                median(forgotten) / median(client), firstMs, firstCpuMs);
     delete CarFileFrm;
     CarFileFrm = nullptr;
 }
