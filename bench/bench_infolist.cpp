@@ -398,10 +398,11 @@ void measureCarFile(const TestServer &server, const QString &database)
     const qsizetype records = CarFileFrm->Records().size();
     QList<double> window, cpu, forgotten, forgottenCpu, client;
     for (int i = 0; i < CarFileRuns; ++i) {
-        window << open(false);
-        cpu << cpuMs;
-        forgotten << open(true);
-        forgottenCpu << cpuMs;
+        // Either kind of opening comes right after the client as often as the other.
+        for (const bool forget : {i % 2 == 1, i % 2 == 0}) {
+            (forget ? forgotten : window) << open(forget);
+            (forget ? forgottenCpu : cpu) << cpuMs;
+        }
         client << clientScriptMs(server, database, statements, 5);
     }
     std::printf("\ncar's file of %s (%lld records), medians of %d, the window exposed and painted:\n"
