@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QHash>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
@@ -43,16 +42,11 @@ QLabel *newValueLabel(QWidget *parent, const QString &name)
     return label;
 }
 
-// The swatch of a pen colour, made once per colour.
-QIcon penIcon(int colourNumber)
+QIcon newPenIcon(int colourNumber)
 {
-    static QHash<int, QIcon> icons;
-    auto found = icons.constFind(colourNumber);
-    if (found != icons.constEnd())
-        return found.value();
     QPixmap swatch(16, 16);
     swatch.fill(colourNumber >= 0 ? QColor(PenColour(colourNumber)) : QColor(Qt::white));
-    return icons.insert(colourNumber, QIcon(swatch)).value();
+    return QIcon(swatch);
 }
 
 // The edit window of a record's kind, shown for that record.
@@ -159,6 +153,14 @@ TCarFileFrm::TCarFileFrm(QWidget *parent) : QDialog(parent)
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
     SetTabOrder({timelineGrid, openBtn, printBtn, pdfBtn, closeBtn});
+}
+
+QIcon TCarFileFrm::penIcon(int colourNumber)
+{
+    auto found = m_penIcons.constFind(colourNumber);
+    if (found == m_penIcons.constEnd())
+        found = m_penIcons.insert(colourNumber, newPenIcon(colourNumber));
+    return found.value();
 }
 
 const QList<CarRecord> &TCarFileFrm::Records() const

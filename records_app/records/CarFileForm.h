@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
+#include <QIcon>
 #include <QList>
 
 #include "records_app/core/CarFile.h"
@@ -71,10 +73,13 @@ private:
     // The row of the timeline's current record, -1 when there is none.
     int currentRow() const;
     void setCurrentRow(int row);
+    // The legend's swatch of a pen colour, made once per colour.
+    QIcon penIcon(int colourNumber);
 
     QString m_chassis;
     bool m_canOpenRecords = true;
     CarTimelineModel *m_timeline = nullptr;
+    QHash<int, QIcon> m_penIcons;
 };
 
 extern TCarFileFrm *CarFileFrm;
