@@ -288,6 +288,23 @@ QString CreateTriggerStatement(const QString &table, const GramTrigger &trigger)
            QStringLiteral(" ON ") + QuoteName(table) + QStringLiteral(" FOR EACH ROW ") + trigger.body;
 }
 
+QStringList GramTableNames()
+{
+    QStringList names;
+    for (const auto &[table, kind] : GramTables())
+        names << table;
+    return names;
+}
+
+// 'a', 'b', 'c': texts for an IN list.
+QString QuotedTextList(const QStringList &texts)
+{
+    QStringList quoted;
+    for (const QString &text : texts)
+        quoted << QLatin1Char('\'') + EscapeSqlText(text) + QLatin1Char('\'');
+    return quoted.join(QStringLiteral(", "));
+}
+
 // True when the grams table and every trigger exist, the triggers in the program's own text.
 bool SearchGramsComplete(DbQuery &query)
 {
@@ -298,12 +315,15 @@ bool SearchGramsComplete(DbQuery &query)
              true);
     if (query.FieldInteger(QStringLiteral("count")) != 1)
         return false;
-    RunSqlOn(
-        query,
-        QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
-                       "`ACTION_TIMING` AS `timing`, `EVENT_MANIPULATION` AS `event`, `ACTION_STATEMENT` AS `body` "
-                       "FROM `information_schema`.`TRIGGERS` WHERE `TRIGGER_SCHEMA`=DATABASE()"),
-        true);
+    // Looked up by the tables' schema and names, the server reads the triggers of the three tables only
+    // (by the triggers' own schema it reads those of every table of every database).
+    RunSqlOn(query,
+             QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
+                            "`ACTION_TIMING` AS `timing`, `EVENT_MANIPULATION` AS `event`, `ACTION_STATEMENT` AS "
+                            "`body` FROM `information_schema`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA`=DATABASE() AND "
+                            "`EVENT_OBJECT_TABLE` IN (") +
+                 QuotedTextList(GramTableNames()) + QLatin1Char(')'),
+             true);
     QMap<QString, QString> stored;
     const DbQuery &rows = query;
     for (int i = 1; i <= rows.RecordCount(); ++i) {
@@ -341,8 +361,10 @@ void AddMissingSearchColumns(DbQuery &query)
 {
     RunSqlOn(query,
              QStringLiteral("SELECT `TABLE_NAME` AS `tableName`, `GENERATION_EXPRESSION` AS `expression` FROM "
-                            "`information_schema`.`COLUMNS` WHERE `TABLE_SCHEMA`=DATABASE() AND `COLUMN_NAME` IN "
-                            "('information_chassisreversed', 'technical_chassisreversed', 'injector_chassisreversed')"),
+                            "`information_schema`.`COLUMNS` WHERE `TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME` IN (") +
+                 QuotedTextList(GramTableNames()) +
+                 QStringLiteral(") AND `COLUMN_NAME` IN ('information_chassisreversed', 'technical_chassisreversed', "
+                                "'injector_chassisreversed')"),
              true);
     QStringList trimmed;
     QStringList present;

@@ -27,8 +27,8 @@ QString FinishServerPreparation();
 // The same as CreateStartWindows followed by CompleteWindowSet.
 void CreateWindowSet();
 
-// The part of the window set that the start-up and the login use: the main window (without its menu
-// and built-in pictures), the login window, the data module and the pictures' window (its padlocks).
+// The part of the window set that the start-up and the login use: the main window (without its
+// controls, menu and pictures), the login window, the data module and the pictures' window (its padlocks).
 // The rest follows by itself once the login window has been painted (CompleteWindowSet), so the login
 // appears without waiting for what it does not show.
 void CreateStartWindows();

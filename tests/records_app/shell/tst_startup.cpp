@@ -358,10 +358,11 @@ private slots:
             return QList<QObject *>{DateDiffFrm, PasswordChangeFrm, AboutFrm, InfoInsertFrm, InfoListFrm, InfoEditFrm};
         };
 
-        // What the login does not show: the main window's banner and menu, the empty body diagram.
+        // What the login does not show: the main window's controls with its banner, its menu, the empty
+        // body diagram.
         const auto unshownParts = [] {
-            return QList<bool>{MainFrm->Image1->picture().isNull(), MainFrm->MainMenu == nullptr,
-                               _SourceFrm->infoMainImage->picture().isNull()};
+            return QList<bool>{MainFrm->Image1 == nullptr || MainFrm->Image1->picture().isNull(),
+                               MainFrm->MainMenu == nullptr, _SourceFrm->infoMainImage->picture().isNull()};
         };
 
         QVERIFY(StartProgram(UnusedProgramName()));
@@ -572,15 +573,16 @@ private slots:
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_leave"));
         QVERIFY(StartProgram(UnusedProgramName()));
-        const QString before = MainFrm->dateLbl->text();
         ModalAnswer answer(LeaveLogin());
         MainFrm->show();
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QCOMPARE(WhatWasSeen(answer), QStringList{QStringLiteral("login")});
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!LoggedIn);
-        // Nothing of the start-up ran after the end: no greeting yet, and no main window on the screen.
-        QCOMPARE(MainFrm->dateLbl->text(), before);
+        // Nothing of the start-up ran after the end: no greeting yet (the window's controls, made while
+        // the login waited, hold their first text), and no main window on the screen.
+        if (MainFrm->dateLbl)
+            QCOMPARE(MainFrm->dateLbl->text(), QStringLiteral("امروز..."));
         QVERIFY(!MainFrm->isVisible());
     }
 
