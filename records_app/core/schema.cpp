@@ -1,5 +1,8 @@
 #include "records_app/core/schema.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include <QMap>
 
 #include "foundation/core/dbquery.h"
@@ -399,24 +402,58 @@ QStringList SearchGramStatements()
                    << CreateTriggerStatement(table, trigger);
     }
     // Made again from the records: the triggers keep every change from here on; a gram written twice
-    // (by a trigger and by this) is kept once.
+    // (by a trigger and by this) is kept once. The fills of the tables come last, in GramTables' order.
     statements << QStringLiteral("DELETE FROM ") + QuoteName(SearchGramTable);
     for (const auto &[table, kind] : GramTables())
         statements << GramBuildStatement(table, kind);
     return statements;
 }
 
+namespace
+{
+// What each of SearchGramStatements weighs in a progress that moves with the work: the fill of a table's
+// grams as much as the table's records (the server's estimate), every other statement one record.
+QList<qint64> SearchGramStatementWeights(DbQuery &query, qsizetype statementCount)
+{
+    RunSqlOn(query,
+             QStringLiteral("SELECT `TABLE_NAME` AS `tableName`, `TABLE_ROWS` AS `records` FROM "
+                            "`information_schema`.`TABLES` WHERE `TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME` IN (") +
+                 QuotedTextList(GramTableNames()) + QLatin1Char(')'),
+             true);
+    QMap<QString, qint64> records;
+    const DbQuery &rows = query;
+    for (int i = 1; i <= rows.RecordCount(); ++i)
+        records.insert(rows.Row(i).Text(QStringLiteral("tableName")), rows.Row(i).Integer(QStringLiteral("records")));
+    QList<qint64> weights(statementCount - GramTables().size(), 1);
+    for (const auto &[table, kind] : GramTables())
+        weights << std::max<qint64>(1, records.value(table));
+    return weights;
+}
+} // namespace
+
 void AddMissingSearchGrams()
 {
     AddMissingSearchGrams(SharedQuery());
 }
 
-void AddMissingSearchGrams(DbQuery &query)
+void AddMissingSearchGrams(DbQuery &query, const std::function<void(qint64 done, qint64 total)> &workDone)
 {
     if (SearchGramsComplete(query))
         return;
-    for (const QString &statement : SearchGramStatements())
-        RunSqlOn(query, statement, false);
+    const QStringList statements = SearchGramStatements();
+    QList<qint64> weights(statements.size(), 1);
+    if (workDone)
+        weights = SearchGramStatementWeights(query, statements.size());
+    const qint64 total = std::accumulate(weights.cbegin(), weights.cend(), qint64(0));
+    qint64 done = 0;
+    if (workDone)
+        workDone(done, total);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        RunSqlOn(query, statements.at(i), false);
+        done += weights.at(i);
+        if (workDone)
+            workDone(done, total);
+    }
 }
 
 QStringList DropSearchGramTriggerStatements()
