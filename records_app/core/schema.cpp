@@ -311,31 +311,35 @@ QString QuotedTextList(const QStringList &texts)
 // True when the grams table and every trigger exist, the triggers in the program's own text.
 bool SearchGramsComplete(DbQuery &query)
 {
-    RunSqlOn(query,
-             QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`TABLES` WHERE "
-                            "`TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='") +
-                 EscapeSqlText(SearchGramTable) + QLatin1Char('\''),
-             true);
-    if (query.FieldInteger(QStringLiteral("count")) != 1)
-        return false;
-    // Looked up by the tables' schema and names, the server reads the triggers of the three tables only
-    // (by the triggers' own schema it reads those of every table of every database).
+    // One read (the start waits for it): the triggers, looked up by their tables' schema and names so that
+    // the server reads the triggers of the three tables only (by the triggers' own schema it reads those of
+    // every table of every database), and a row with an empty name when the grams table is there.
     RunSqlOn(query,
              QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
                             "`ACTION_TIMING` AS `timing`, `EVENT_MANIPULATION` AS `event`, `ACTION_STATEMENT` AS "
                             "`body` FROM `information_schema`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA`=DATABASE() AND "
                             "`EVENT_OBJECT_TABLE` IN (") +
-                 QuotedTextList(GramTableNames()) + QLatin1Char(')'),
+                 QuotedTextList(GramTableNames()) +
+                 QStringLiteral(") UNION ALL SELECT '', `TABLE_NAME`, '', '', '' FROM `information_schema`.`TABLES` "
+                                "WHERE `TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='") +
+                 EscapeSqlText(SearchGramTable) + QLatin1Char('\''),
              true);
     QMap<QString, QString> stored;
+    bool tableThere = false;
     const DbQuery &rows = query;
     for (int i = 1; i <= rows.RecordCount(); ++i) {
         const DbRow row = rows.Row(i);
+        if (row.Text(QStringLiteral("name")).isEmpty()) {
+            tableThere = true;
+            continue;
+        }
         stored.insert(row.Text(QStringLiteral("name")),
                       QStringList{row.Text(QStringLiteral("tableName")), row.Text(QStringLiteral("timing")),
                                   row.Text(QStringLiteral("event")), row.Text(QStringLiteral("body"))}
                           .join(QLatin1Char('|')));
     }
+    if (!tableThere)
+        return false;
     for (const auto &[table, trigger] : AllGramTriggers()) {
         const QString expected =
             QStringList{table, QStringLiteral("AFTER"), trigger.event, trigger.body}.join(QLatin1Char('|'));
