@@ -111,7 +111,7 @@ void PrepareServerSession()
     PrepareServerSessionOn(SharedQuery());
 }
 
-void PrepareServerSessionOn(DbQuery &query)
+void PrepareServerSessionOn(DbQuery &query, PreparationProgress *progress)
 {
     RunSqlOn(query,
              QStringLiteral("SET GLOBAL connect_timeout=864000, wait_timeout=864000, interactive_timeout=864000"),
@@ -119,7 +119,14 @@ void PrepareServerSessionOn(DbQuery &query)
     CreateDeleteProcedures(query);
     AddMissingSearchColumns(query);
     UpgradeTables(query);
-    AddMissingSearchGrams(query);
+    std::function<void(qint64, qint64)> gramWorkDone;
+    if (progress) {
+        gramWorkDone = [progress](qint64 done, qint64 total) {
+            progress->gramWork = total;
+            progress->gramWorkDone = done;
+        };
+    }
+    AddMissingSearchGrams(query, gramWorkDone);
 }
 
 namespace
@@ -157,17 +164,18 @@ private:
 };
 } // namespace
 
-std::future<ServerPreparation> PrepareServerSessionAhead(const ConnectionSettings &settings)
+std::future<ServerPreparation> PrepareServerSessionAhead(const ConnectionSettings &settings,
+                                                         std::shared_ptr<PreparationProgress> progress)
 {
     if (!settings.caFile.isEmpty())
         return {};
-    return std::async(std::launch::async, [settings] {
+    return std::async(std::launch::async, [settings, progress] {
         const PreparationConnection connection(settings);
         ServerPreparation done;
         if (!connection.isOpen())
             return done;
         DbQuery query(connection.name());
-        PrepareServerSessionOn(query);
+        PrepareServerSessionOn(query, progress.get());
         done.workshopTitle = ReadWorkshopTitle(query);
         done.prepared = true;
         return done;

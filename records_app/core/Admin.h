@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 
 #include <QString>
+#include <QtGlobal>
 
 #include "foundation/core/connection.h"
 
@@ -63,8 +66,15 @@ void StorePasswordDigest(const QString &password);
 // dbconfig.ini): its account may do none of it.
 void PrepareServerSession();
 
-// The same statements on `query`'s connection.
-void PrepareServerSessionOn(DbQuery &query);
+// How far a preparation on a second thread has come, read by the window's thread: the work of the
+// search grams' build (AddMissingSearchGrams) done of the whole, `gramWork` 0 while no build has started.
+struct PreparationProgress {
+    std::atomic<qint64> gramWorkDone{0};
+    std::atomic<qint64> gramWork{0};
+};
+
+// The same statements on `query`'s connection; `progress`, where given, follows the grams' build.
+void PrepareServerSessionOn(DbQuery &query, PreparationProgress *progress = nullptr);
 
 // What PrepareServerSessionAhead did: `prepared` is false when its connection could not be opened
 // (nothing was prepared or read); otherwise the workshop title it read after the preparation.
@@ -77,5 +87,7 @@ struct ServerPreparation {
 // by ReadWorkshopTitle there, so that the start-up goes on meanwhile; the caller waits for the future
 // before anything reads the tables. When that connection could not be opened the caller prepares on its
 // own connection once it has one. A statement that fails arrives from get() as its DbError. For a
-// workstation's settings (a CA file) the future is empty (not valid).
-[[nodiscard]] std::future<ServerPreparation> PrepareServerSessionAhead(const ConnectionSettings &settings);
+// workstation's settings (a CA file) the future is empty (not valid). `progress`, where given, follows
+// the preparation for a window that shows it; it must live until the future is ready.
+[[nodiscard]] std::future<ServerPreparation>
+PrepareServerSessionAhead(const ConnectionSettings &settings, std::shared_ptr<PreparationProgress> progress = nullptr);

@@ -1,5 +1,8 @@
 #include "records_app/core/schema.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include <QMap>
 
 #include "foundation/core/dbquery.h"
@@ -288,31 +291,55 @@ QString CreateTriggerStatement(const QString &table, const GramTrigger &trigger)
            QStringLiteral(" ON ") + QuoteName(table) + QStringLiteral(" FOR EACH ROW ") + trigger.body;
 }
 
+QStringList GramTableNames()
+{
+    QStringList names;
+    for (const auto &[table, kind] : GramTables())
+        names << table;
+    return names;
+}
+
+// 'a', 'b', 'c': texts for an IN list.
+QString QuotedTextList(const QStringList &texts)
+{
+    QStringList quoted;
+    for (const QString &text : texts)
+        quoted << QLatin1Char('\'') + EscapeSqlText(text) + QLatin1Char('\'');
+    return quoted.join(QStringLiteral(", "));
+}
+
 // True when the grams table and every trigger exist, the triggers in the program's own text.
 bool SearchGramsComplete(DbQuery &query)
 {
+    // One read (the start waits for it): the triggers, looked up by their tables' schema and names so that
+    // the server reads the triggers of the three tables only (by the triggers' own schema it reads those of
+    // every table of every database), and a row with an empty name when the grams table is there.
     RunSqlOn(query,
-             QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`TABLES` WHERE "
-                            "`TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='") +
+             QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
+                            "`ACTION_TIMING` AS `timing`, `EVENT_MANIPULATION` AS `event`, `ACTION_STATEMENT` AS "
+                            "`body` FROM `information_schema`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA`=DATABASE() AND "
+                            "`EVENT_OBJECT_TABLE` IN (") +
+                 QuotedTextList(GramTableNames()) +
+                 QStringLiteral(") UNION ALL SELECT '', `TABLE_NAME`, '', '', '' FROM `information_schema`.`TABLES` "
+                                "WHERE `TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='") +
                  EscapeSqlText(SearchGramTable) + QLatin1Char('\''),
              true);
-    if (query.FieldInteger(QStringLiteral("count")) != 1)
-        return false;
-    RunSqlOn(
-        query,
-        QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
-                       "`ACTION_TIMING` AS `timing`, `EVENT_MANIPULATION` AS `event`, `ACTION_STATEMENT` AS `body` "
-                       "FROM `information_schema`.`TRIGGERS` WHERE `TRIGGER_SCHEMA`=DATABASE()"),
-        true);
     QMap<QString, QString> stored;
+    bool tableThere = false;
     const DbQuery &rows = query;
     for (int i = 1; i <= rows.RecordCount(); ++i) {
         const DbRow row = rows.Row(i);
+        if (row.Text(QStringLiteral("name")).isEmpty()) {
+            tableThere = true;
+            continue;
+        }
         stored.insert(row.Text(QStringLiteral("name")),
                       QStringList{row.Text(QStringLiteral("tableName")), row.Text(QStringLiteral("timing")),
                                   row.Text(QStringLiteral("event")), row.Text(QStringLiteral("body"))}
                           .join(QLatin1Char('|')));
     }
+    if (!tableThere)
+        return false;
     for (const auto &[table, trigger] : AllGramTriggers()) {
         const QString expected =
             QStringList{table, QStringLiteral("AFTER"), trigger.event, trigger.body}.join(QLatin1Char('|'));
@@ -341,8 +368,10 @@ void AddMissingSearchColumns(DbQuery &query)
 {
     RunSqlOn(query,
              QStringLiteral("SELECT `TABLE_NAME` AS `tableName`, `GENERATION_EXPRESSION` AS `expression` FROM "
-                            "`information_schema`.`COLUMNS` WHERE `TABLE_SCHEMA`=DATABASE() AND `COLUMN_NAME` IN "
-                            "('information_chassisreversed', 'technical_chassisreversed', 'injector_chassisreversed')"),
+                            "`information_schema`.`COLUMNS` WHERE `TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME` IN (") +
+                 QuotedTextList(GramTableNames()) +
+                 QStringLiteral(") AND `COLUMN_NAME` IN ('information_chassisreversed', 'technical_chassisreversed', "
+                                "'injector_chassisreversed')"),
              true);
     QStringList trimmed;
     QStringList present;
@@ -377,24 +406,58 @@ QStringList SearchGramStatements()
                    << CreateTriggerStatement(table, trigger);
     }
     // Made again from the records: the triggers keep every change from here on; a gram written twice
-    // (by a trigger and by this) is kept once.
+    // (by a trigger and by this) is kept once. The fills of the tables come last, in GramTables' order.
     statements << QStringLiteral("DELETE FROM ") + QuoteName(SearchGramTable);
     for (const auto &[table, kind] : GramTables())
         statements << GramBuildStatement(table, kind);
     return statements;
 }
 
+namespace
+{
+// What each of SearchGramStatements weighs in a progress that moves with the work: the fill of a table's
+// grams as much as the table's records (the server's estimate), every other statement one record.
+QList<qint64> SearchGramStatementWeights(DbQuery &query, qsizetype statementCount)
+{
+    RunSqlOn(query,
+             QStringLiteral("SELECT `TABLE_NAME` AS `tableName`, `TABLE_ROWS` AS `records` FROM "
+                            "`information_schema`.`TABLES` WHERE `TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME` IN (") +
+                 QuotedTextList(GramTableNames()) + QLatin1Char(')'),
+             true);
+    QMap<QString, qint64> records;
+    const DbQuery &rows = query;
+    for (int i = 1; i <= rows.RecordCount(); ++i)
+        records.insert(rows.Row(i).Text(QStringLiteral("tableName")), rows.Row(i).Integer(QStringLiteral("records")));
+    QList<qint64> weights(statementCount - GramTables().size(), 1);
+    for (const auto &[table, kind] : GramTables())
+        weights << std::max<qint64>(1, records.value(table));
+    return weights;
+}
+} // namespace
+
 void AddMissingSearchGrams()
 {
     AddMissingSearchGrams(SharedQuery());
 }
 
-void AddMissingSearchGrams(DbQuery &query)
+void AddMissingSearchGrams(DbQuery &query, const std::function<void(qint64 done, qint64 total)> &workDone)
 {
     if (SearchGramsComplete(query))
         return;
-    for (const QString &statement : SearchGramStatements())
-        RunSqlOn(query, statement, false);
+    const QStringList statements = SearchGramStatements();
+    QList<qint64> weights(statements.size(), 1);
+    if (workDone)
+        weights = SearchGramStatementWeights(query, statements.size());
+    const qint64 total = std::accumulate(weights.cbegin(), weights.cend(), qint64(0));
+    qint64 done = 0;
+    if (workDone)
+        workDone(done, total);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        RunSqlOn(query, statements.at(i), false);
+        done += weights.at(i);
+        if (workDone)
+            workDone(done, total);
+    }
 }
 
 QStringList DropSearchGramTriggerStatements()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 class DbQuery;
@@ -32,9 +35,11 @@ enum class GramField { Name = 1, Phone = 2, Plaque = 3, Chassis = 4 };
 QStringList SearchGramStatements();
 // Runs SearchGramStatements unless the table and every trigger exist in the program's text (a database
 // made before them, a restored backup, a trigger dropped or changed by hand). The start-up and the
-// restore call it. Without a query it runs on the shared query.
+// restore call it. Without a query it runs on the shared query. `workDone`, where given, hears of the
+// build as it goes: the work done of the whole, before the first statement and after each (the fill of a
+// table's grams counts as many as its records, every other statement as one).
 void AddMissingSearchGrams();
-void AddMissingSearchGrams(DbQuery &query);
+void AddMissingSearchGrams(DbQuery &query, const std::function<void(qint64 done, qint64 total)> &workDone = {});
 // The statements that drop the triggers (a table with triggers cannot move to another database).
 QStringList DropSearchGramTriggerStatements();
 

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,17 +70,8 @@ QPushButton *newButton(QWidget *parent, const QString &name, const QString &capt
 
 TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 {
+    // The controls, the menu and the pictures come with CompleteWindow: the login shows none of them.
     SetUpWindow(this, QStringLiteral("MainFrm"), ProgramTitleCaption(), WindowFrame::MainWindow);
-    createControls();
-    // Laid out (and so fixed in size) by CompleteWindow, which adds the menu: the login does not wait for
-    // the sizes of controls it does not show.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    dateTimer = new QTimer(this);
-    dateTimer->setObjectName(QStringLiteral("dateTimer"));
-    dateTimer->setInterval(GreetingIntervalMs);
-    connect(dateTimer, &QTimer::timeout, this, &TMainFrm::dateTimerTimer);
-    dateTimer->start();
 }
 
 void TMainFrm::createControls()
@@ -159,13 +151,19 @@ void TMainFrm::CompleteWindow()
     if (m_complete)
         return;
     m_complete = true;
-    if (Image1->picture().isNull())
-        Image1->setPicture(MainBannerPicture());
+    createControls();
+    Image1->setPicture(m_cover.isNull() ? MainBannerPicture() : std::exchange(m_cover, QImage()));
     Image2->setPicture(UserPicture());
-    if (mainLogoImg->picture().isNull())
-        mainLogoImg->setPicture(LogoPicture(true));
+    mainLogoImg->setPicture(LogoPicture(true));
     createMainMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
+
+    dateTimer = new QTimer(this);
+    dateTimer->setObjectName(QStringLiteral("dateTimer"));
+    dateTimer->setInterval(GreetingIntervalMs);
+    connect(dateTimer, &QTimer::timeout, this, &TMainFrm::dateTimerTimer);
+    dateTimer->start();
 }
 
 void TMainFrm::createMainMenu()
@@ -299,8 +297,15 @@ void TMainFrm::showWorkshopTitle(const QString &title)
 void TMainFrm::loadReplaceablePictures()
 {
     const QString cover = AppDir() + QStringLiteral("images/") + QStringLiteral("cover.jpg");
-    if (QFile::exists(cover) && !Image1->loadPicture(cover))
-        throw AppError(QStringLiteral("Cannot read the picture ") + cover);
+    if (QFile::exists(cover)) {
+        QImage picture = QImageReader(cover).read();
+        if (picture.isNull())
+            throw AppError(QStringLiteral("Cannot read the picture ") + cover);
+        if (m_complete)
+            Image1->setPicture(picture);
+        else
+            m_cover = std::move(picture); // the banner's place once the window is completed
+    }
     const QString chassis = AppDir() + QStringLiteral("images/") + QStringLiteral("chassis.bmp");
     if (QFile::exists(chassis) && !_SourceFrm->infoMainImage->loadPicture(chassis))
         throw AppError(QStringLiteral("Cannot read the picture ") + chassis);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 
 class QAction;
@@ -64,10 +65,10 @@ public:
     void showWorkshopTitle();
     void showWorkshopTitle(const QString &title);
 
-    // The parts that the login does not show: the menu and the built-in pictures that are not there
-    // yet (a banner loaded from images/cover.jpg stays). The window is made without them and
-    // CompleteWindowSet adds them once and lays the window out at its fixed size; nothing happens the
-    // second time.
+    // What the login does not show: the controls, the menu, the pictures (the banner from
+    // images/cover.jpg when the start-up read one) and the greeting's timer. The window is made without
+    // them (the controls' members are null until then) and CompleteWindowSet adds them once and lays the
+    // window out at its fixed size; nothing happens the second time.
     void CompleteWindow();
 
     // The first show runs the start-up (FormShow, the login included) before the window is made on the
@@ -90,6 +91,7 @@ private:
 
     void centreOnScreen();
 
+    QImage m_cover; // images/cover.jpg, read before the window is completed
     bool m_shownOnce = false;
     bool m_centreOnShow = false;
     bool m_complete = false;

@@ -1,7 +1,9 @@
 #include "records_app/shell/Startup.h"
 
+#include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <future>
 #include <vector>
 
@@ -32,6 +34,7 @@
 #include "records_app/shell/MainForm.h"
 #include "records_app/shell/OptionsForm.h"
 #include "records_app/shell/PasswordChangeForm.h"
+#include "records_app/shell/PreparationForm.h"
 #include "records_app/shell/RestoreForm.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
@@ -163,23 +166,46 @@ void removeLeftoversOnce()
     RemoveLeftoversOfEarlierRuns();
 }
 
-// The server's preparation on its own connection, started once dbconfig.ini is read.
+// The server's preparation on its own connection, started once dbconfig.ini is read, and how far it has
+// come.
 std::future<ServerPreparation> serverPreparation;
+std::shared_ptr<PreparationProgress> preparationProgress;
 
 void startServerPreparation()
 {
     try {
-        serverPreparation = PrepareServerSessionAhead(ConfiguredConnectionSettings());
+        preparationProgress = std::make_shared<PreparationProgress>();
+        serverPreparation = PrepareServerSessionAhead(ConfiguredConnectionSettings(), preparationProgress);
     } catch (const AppError &) {
         // A port that is not a number: the main window's connection says so.
     }
 }
+
+int preparationProgressDelayMs = PreparationProgressDelayMs;
+
+// Waits for the preparation on its thread; when it takes longer than preparationProgressDelayMs (the
+// search grams of an older database are built), its progress is shown meanwhile.
+void waitForPreparation(const std::future<ServerPreparation> &ahead, const PreparationProgress &progress)
+{
+    if (ahead.wait_for(std::chrono::milliseconds(preparationProgressDelayMs)) == std::future_status::ready)
+        return;
+    TPreparationFrm window([&ahead] { return ahead.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                           progress);
+    window.exec();
+}
 } // namespace
+
+void SetPreparationProgressDelay(int milliseconds)
+{
+    preparationProgressDelayMs = milliseconds;
+}
 
 QString FinishServerPreparation()
 {
     std::future<ServerPreparation> ahead = std::move(serverPreparation);
+    const std::shared_ptr<PreparationProgress> progress = std::move(preparationProgress);
     if (ahead.valid()) {
+        waitForPreparation(ahead, *progress);
         const ServerPreparation done = ahead.get();
         if (done.prepared)
             return done.workshopTitle;
@@ -254,6 +280,7 @@ void ResetProgramState()
     ResetProgramEnd();
     ReleaseSingleCopyLock();
     serverPreparation = {}; // waits for a preparation still under way
+    preparationProgress.reset();
 }
 
 bool StartProgram(const QString &executableFileName)

@@ -16,10 +16,17 @@ void PrepareApplication(QApplication &app);
 // ended before. Returns false when the program has ended on the way; no window exists then.
 bool StartProgram(const QString &executableFileName);
 
-// Waits for the server's preparation that StartProgram set going on a connection of its own and lets its
-// error through (DbError); prepares on the program's connection instead (PrepareServerSession) when
-// there was none or its connection could not be opened. Returns the workshop title (ReadWorkshopTitle),
-// read after the preparation. The start-up calls it once connected, before anything reads the tables.
+// How long the start-up waits for the server's preparation before it shows its progress (TPreparationFrm).
+inline constexpr int PreparationProgressDelayMs = 500;
+// Sets that wait for the next starts (tests that do not look at the window make it long, so that a slow
+// server does not show it to them); PreparationProgressDelayMs until then.
+void SetPreparationProgressDelay(int milliseconds);
+
+// Waits for the server's preparation that StartProgram set going on a connection of its own (showing
+// its progress when it takes longer than PreparationProgressDelayMs) and lets its error through (DbError); prepares on
+// the program's connection instead (PrepareServerSession) when there was none or its connection could not be opened.
+// Returns the workshop title (ReadWorkshopTitle), read after the preparation. The start-up calls it once connected,
+// before anything reads the tables.
 QString FinishServerPreparation();
 
 // Creates the program's windows and its data module once each, in their fixed order; the main window
@@ -27,8 +34,8 @@ QString FinishServerPreparation();
 // The same as CreateStartWindows followed by CompleteWindowSet.
 void CreateWindowSet();
 
-// The part of the window set that the start-up and the login use: the main window (without its menu
-// and built-in pictures), the login window, the data module and the pictures' window (its padlocks).
+// The part of the window set that the start-up and the login use: the main window (without its
+// controls, menu and pictures), the login window, the data module and the pictures' window (its padlocks).
 // The rest follows by itself once the login window has been painted (CompleteWindowSet), so the login
 // appears without waiting for what it does not show.
 void CreateStartWindows();

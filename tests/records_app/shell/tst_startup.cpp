@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,9 +25,12 @@
 #include "records_app/shell/LoginForm.h"
 #include "records_app/shell/MainForm.h"
 #include "records_app/shell/PasswordChangeForm.h"
+#include "records_app/shell/PreparationForm.h"
 #include "records_app/shell/Pictures.h"
+#include "foundation/ui/BusyIndicator.h"
 #include "foundation/ui/PictureBox.h"
 #include "records_app/core/MainDataModule.h"
+#include "records_app/core/RecordKind.h"
 #include "records_app/core/ProgramEnd.h"
 #include "records_app/shell/SourceForm.h"
 #include "records_app/shell/Startup.h"
@@ -113,7 +118,13 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { ResetRecordsProgramState(); }
+    void init()
+    {
+        ResetRecordsProgramState();
+        // A slow test server's preparation does not show its progress to the functions that do not look
+        // at it.
+        SetPreparationProgressDelay(60000);
+    }
     void cleanup() { RESET_AND_VERIFY_NO_UNEXPECTED_DIALOG(ResetRecordsProgramState()); }
 
     // One copy per user and installation folder: a copy elsewhere, or another program, lets a start
@@ -358,10 +369,11 @@ private slots:
             return QList<QObject *>{DateDiffFrm, PasswordChangeFrm, AboutFrm, InfoInsertFrm, InfoListFrm, InfoEditFrm};
         };
 
-        // What the login does not show: the main window's banner and menu, the empty body diagram.
+        // What the login does not show: the main window's controls with its banner, its menu, the empty
+        // body diagram.
         const auto unshownParts = [] {
-            return QList<bool>{MainFrm->Image1->picture().isNull(), MainFrm->MainMenu == nullptr,
-                               _SourceFrm->infoMainImage->picture().isNull()};
+            return QList<bool>{MainFrm->Image1 == nullptr || MainFrm->Image1->picture().isNull(),
+                               MainFrm->MainMenu == nullptr, _SourceFrm->infoMainImage->picture().isNull()};
         };
 
         QVERIFY(StartProgram(UnusedProgramName()));
@@ -522,6 +534,95 @@ private slots:
         }
     }
 
+    // An older database (the search grams' table and triggers missing) gets them at start: while they are
+    // built the start-up shows their progress, then the login follows and the search reads the grams; a
+    // statement of the build that fails ends the program with the message before the login. A table
+    // locked by another session holds the build up until the user has looked at the window.
+    void olderDatabaseGetsItsSearchGramsWithProgress_data()
+    {
+        QTest::addColumn<bool>("buildFails");
+        QTest::newRow("built") << false;
+        QTest::newRow("a statement of the build fails") << true;
+    }
+
+    void olderDatabaseGetsItsSearchGramsWithProgress()
+    {
+        QFETCH(bool, buildFails);
+        REQUIRE_TEST_SERVER(server);
+        TestInstallation installation(server, QStringLiteral("dvk_grams"));
+        QVERIFY2(installation.loadError.isEmpty(), qPrintable(installation.loadError));
+        QCOMPARE(installation
+                     .exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                                          "TABLE_SCHEMA=DATABASE() AND TABLE_NAME='search_gram'"))
+                     .toInt(),
+                 0);
+        installation.exec(QStringLiteral("INSERT INTO `information` (`information_name`) VALUES ('رضا كاظمي'), "
+                                         "('مریم احمدی')"));
+        QSqlDatabase otherSession = server.connect(QStringLiteral("grams-lock"), installation.database);
+        QVERIFY(QSqlQuery(otherSession).exec(QStringLiteral("LOCK TABLES `information` WRITE")));
+        SetPreparationProgressDelay(PreparationProgressDelayMs);
+
+        QVERIFY(StartProgram(UnusedProgramName()));
+        QString text;
+        QString step;
+        bool buildShown = false;
+        bool closedItself = false;
+        bool determinate = false;
+        const auto lookThenGoOn = [&](QWidget *dialog) {
+            const auto *window = qobject_cast<TPreparationFrm *>(dialog);
+            if (!window)
+                return;
+            // The build has begun once the window names it.
+            buildShown =
+                QTest::qWaitFor([&] { return window->textLbl->text().contains(QStringLiteral("جستجو")); }, 10000);
+            text = window->textLbl->text();
+            step = window->busyIndicator->textLbl->text();
+            determinate = window->busyIndicator->progressBar->maximum() > 0;
+            if (buildFails) {
+                QSqlQuery kill(otherSession);
+                kill.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                                         "'CREATE TRIGGER%'"));
+                if (kill.next())
+                    QSqlQuery(otherSession).exec(QStringLiteral("KILL QUERY ") + kill.value(0).toString());
+            }
+            QSqlQuery(otherSession).exec(QStringLiteral("UNLOCK TABLES"));
+            // The window closes itself once the preparation is over.
+            closedItself = QTest::qWaitFor([window] { return !window->isVisible(); }, 20000);
+        };
+        ModalAnswers answers({Act(QStringLiteral("look, then let the build go on"), lookThenGoOn),
+                              buildFails ? ClickButton(Ok) : LogIn()});
+        MainFrm->show();
+        QSqlQuery(otherSession).exec(QStringLiteral("UNLOCK TABLES"));
+        otherSession.close();
+
+        QVERIFY2(answers.answeredAll(), qPrintable(answers.problems()));
+        QCOMPARE(answers.seen().first().objectName, QStringLiteral("PreparationFrm"));
+        QVERIFY(buildShown);
+        QVERIFY(closedItself);
+        QCOMPARE(text, QStringLiteral("فهرست جستجوی اطلاعات ساخته می شود. این کار فقط یک بار انجام می شود و در "
+                                      "پایگاه داده های بزرگ ممکن است چند دقیقه طول بکشد؛ لطفا صبر کنید..."));
+        QVERIFY2(step.endsWith(QStringLiteral(" درصد انجام شده است")), qPrintable(step));
+        QVERIFY(determinate);
+        if (buildFails) {
+            QCOMPARE(answers.seen().at(1).message, UnknownError);
+            QCOMPARE(ProgramEndRequests(), 1);
+            QVERIFY(!LoggedIn);
+            return;
+        }
+        QCOMPARE(answers.seen().at(1).objectName, QStringLiteral("loginFrm"));
+        QVERIFY(LoggedIn);
+        // The search of either spelling finds the record through the new grams.
+        for (const QString &typed : {QStringLiteral("کاظمی"), QStringLiteral("كاظمي")}) {
+            SearchCriteria criteria;
+            criteria.name = typed;
+            const QString filter = SearchFilter(ColourKind(), criteria);
+            QVERIFY2(filter.contains(QStringLiteral("search_gram")), qPrintable(filter));
+            QCOMPARE(installation.exec(QStringLiteral("SELECT GROUP_CONCAT(`information_name`) FROM `information` ") +
+                                       filter),
+                     QVariant(QStringLiteral("رضا كاظمي")));
+        }
+    }
+
     void picturesBesideTheProgramReplaceTheBuiltInOnes()
     {
         REQUIRE_TEST_SERVER(server);
@@ -572,15 +673,16 @@ private slots:
         REQUIRE_TEST_SERVER(server);
         TestInstallation installation(server, QStringLiteral("dvk_leave"));
         QVERIFY(StartProgram(UnusedProgramName()));
-        const QString before = MainFrm->dateLbl->text();
         ModalAnswer answer(LeaveLogin());
         MainFrm->show();
         QVERIFY2(answer.answered(), qPrintable(answer.problem()));
         QCOMPARE(WhatWasSeen(answer), QStringList{QStringLiteral("login")});
         QCOMPARE(ProgramEndRequests(), 1);
         QVERIFY(!LoggedIn);
-        // Nothing of the start-up ran after the end: no greeting yet, and no main window on the screen.
-        QCOMPARE(MainFrm->dateLbl->text(), before);
+        // Nothing of the start-up ran after the end: no greeting yet (the window's controls, made while
+        // the login waited, hold their first text), and no main window on the screen.
+        if (MainFrm->dateLbl)
+            QCOMPARE(MainFrm->dateLbl->text(), QStringLiteral("امروز..."));
         QVERIFY(!MainFrm->isVisible());
     }
 
