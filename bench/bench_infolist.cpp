@@ -42,6 +42,7 @@
 #include "foundation/ui/persianui.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/MainDataModule.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 #include "records_app/core/CarFile.h"
 #include "records_app/records/CarFileForm.h"
@@ -177,6 +178,8 @@ void openList(const TestServer &server, const QString &database)
     MainDatMudle = new TMainDatMudle;
     MainDatMudle->SetConnection(server.host, server.port, server.user, server.password, database);
     MainDatMudle->Connect();
+    // As the program's start does: a database filled before the tallies gets them (once, counted).
+    AddMissingRecordTallies();
     InfoListFrm = new TInfoListFrm;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/ConcurrentSave.h"
 #include "records_app/core/MainDataModule.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 
 namespace
@@ -120,6 +121,7 @@ void PrepareServerSessionOn(DbQuery &query)
     AddMissingSearchColumns(query);
     UpgradeTables(query);
     AddMissingSearchGrams(query);
+    AddMissingRecordTallies(query);
 }
 
 namespace
