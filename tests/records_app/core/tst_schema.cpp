@@ -10,6 +10,7 @@
 #include "records_app/core/MainDataModule.h"
 #include "foundation/core/errors.h"
 #include "records_app/core/ConcurrentSave.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 #include "foundation/core/sqlfunctions.h"
 #include "tests/support/recordsdatabase.h"
@@ -532,7 +533,12 @@ private slots:
         const QString presentColumns =
             QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
                            "COLUMN_NAME IN ('technical_version', 'injector_chassisreversed')");
-        // An older database: a procedure, a version column and a search column missing, short time-outs.
+        // An older database: a procedure, a version column, a search column and the tallies missing, short
+        // time-outs; two injector records written meanwhile.
+        for (const QString &statement : DropRecordTallyTriggerStatements())
+            RunSql(statement, false);
+        RunSql(QStringLiteral("DROP TABLE `record_tally`"), false);
+        RunSql(QStringLiteral("INSERT INTO `injector` (`injector_name`) VALUES ('یک'), ('دو')"), false);
         RunSql(QStringLiteral("DROP PROCEDURE `injDel`"), false);
         RunSql(QStringLiteral("ALTER TABLE `technical` DROP COLUMN `technical_version`"), false);
         RunSql(QStringLiteral("ALTER TABLE `injector` DROP COLUMN `injector_chassisreversed`"), false);
@@ -589,6 +595,9 @@ private slots:
             PrepareServerSessionOn(SharedQuery());
             QCOMPARE(value(routines), QStringLiteral("infoDel,injDel,techDel"));
         }
+        QCOMPARE(value(QStringLiteral("SELECT SUM(`row_count`) FROM `record_tally` WHERE `kind`=3")),
+                 QStringLiteral("2"));
+        RunSql(QStringLiteral("DELETE FROM `injector`"), false);
         columnKinds();
     }
 };
