@@ -569,12 +569,13 @@ void RestoreRun::swapIn()
 
 void RestoreRun::keepDerivedTables()
 {
-    try {
-        AddMissingSearchGrams();
-        AddMissingRecordTallies();
-    } catch (const AppError &error) {
-        // The next start of the program makes them again.
-        m_outcome.output += QLatin1Char('\n') + error.message();
+    for (void (*make)() : {+[] { AddMissingSearchGrams(); }, +[] { AddMissingRecordTallies(); }}) {
+        try {
+            make();
+        } catch (const AppError &error) {
+            // The next start of the program makes them again.
+            m_outcome.output += QLatin1Char('\n') + error.message();
+        }
     }
 }
 
