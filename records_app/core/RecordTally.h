@@ -18,6 +18,7 @@ class DbQuery;
 // it is missing or its triggers differ from the program's text, and a restore fills it anew with a change
 // count above every count before. A TRUNCATE TABLE passes no trigger: after one by hand the tally is wrong
 // until the table is dropped (the next start makes it again).
+// Its `kind` numbers the record tables as the search grams do (SearchGramKind).
 inline const QString RecordTallyTable = QStringLiteral("record_tally");
 inline constexpr int TallySlots = 16;
 
