@@ -1,6 +1,7 @@
 // Prints what the record lists window makes the operator wait for, on a big and a small database (rows
 // per table, 10 000 for the small one), with the window exposed and every figure counting its painting:
-// - opening the window: from show() until all three tabs have painted their first page and their count;
+// - opening the window: from show() until the shown tab's first page is painted, and until all three tabs
+//   have painted their first page and their count; a name search started as soon as they have;
 // - searches of the colour tab by a whole 17-character chassis number, by its last 6 characters, and
 //   contains-searches of a name (typed in Persian and in Arabic letters), a phone number and a plate:
 //   until the first page is painted, and until the count is shown;
@@ -15,8 +16,8 @@
 // databases are measured one after the other (the lists' connections keep their database).
 //
 // Run: source the variables of a test server (DARVAK_TEST_DB_*), QT_QPA_PLATFORM=offscreen, then
-// build-dir/bench/bench_infolist [rows] [--keep] [--fill-only] [--carfile]   (rows per table, 100000 by
-// default).
+// build-dir/bench/bench_infolist [rows] [--keep] [--fill-only] [--carfile] [--opening]   (rows per
+// table, 100000 by default; --opening measures the opening and the search right after it only).
 // The tables are filled on the server, set-based (the fill time is printed). --keep leaves the big
 // database on the server under a name of its row count and reuses it at the next run when its tables
 // hold those rows; --fill-only makes that database and ends. The small database is made and dropped.
@@ -47,6 +48,7 @@
 #include "foundation/ui/persianui.h"
 #include "records_app/core/BodyPicture.h"
 #include "records_app/core/MainDataModule.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 #include "records_app/core/CarFile.h"
 #include "records_app/records/CarFileForm.h"
@@ -182,6 +184,8 @@ void connectTo(const TestServer &server, const QString &database)
     MainDatMudle = new TMainDatMudle;
     MainDatMudle->SetConnection(server.host, server.port, server.user, server.password, database);
     MainDatMudle->Connect();
+    // As the program's start does: a database filled before the tallies gets them (once, counted).
+    AddMissingRecordTallies();
 }
 
 // Opens the lists window on `database`, exposed.
@@ -207,26 +211,51 @@ bool allSettled()
     return true;
 }
 
-// From show() until the three tabs have painted their pages and shown their counts.
-double openingMs()
+struct Opening {
+    double firstPage = 0; // from show() until the shown tab's first page was painted
+    double settled = 0;   // until the three tabs have painted their pages and shown their counts
+    Timing search;        // a search of the colour tab started right after, its page and count
+};
+
+// The window's opening, and a search started as soon as it has settled (while nothing is cached for it
+// but what the opening read): `search` runs the search, after each opening.
+Opening opening(const std::function<void()> &search)
 {
-    QList<double> times;
+    QList<double> firstPages, settled, searchPages, searchCounts, blocks;
     for (int i = 0; i <= Runs; ++i) {
         InfoListFrm->hide();
         QCoreApplication::processEvents();
         PaintCounter painted(InfoListFrm->info.grid->viewport());
+        int paintsAtPage = -1; // the paints before the page came
+        const QMetaObject::Connection shown =
+            QObject::connect(InfoListFrm->info.model, &RecordListModel::pageShown,
+                             [&paintsAtPage, &painted] { paintsAtPage = painted.paints; });
+        double firstPage = -1;
         QElapsedTimer clock;
         clock.start();
         InfoListFrm->show();
         if (!QTest::qWaitForWindowExposed(InfoListFrm))
             std::fprintf(stderr, "the window was not exposed\n");
-        while (!allSettled() || painted.paints == 0)
+        while (!allSettled() || firstPage < 0) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (firstPage < 0 && paintsAtPage >= 0 && painted.paints > paintsAtPage)
+                firstPage = clock.nsecsElapsed() / 1e6;
+        }
         QTest::qWait(0);
-        if (i > 0)
-            times << clock.nsecsElapsed() / 1e6;
+        const double settledMs = clock.nsecsElapsed() / 1e6;
+        QObject::disconnect(shown);
+        const Timing searched = timeRead(InfoListFrm->info, search);
+        if (i > 0) {
+            firstPages << firstPage;
+            settled << settledMs;
+            searchPages << searched.page;
+            searchCounts << searched.count;
+            blocks << searched.block;
+        }
     }
-    return median(times);
+    return {median(firstPages),
+            median(settled),
+            {median(searchPages), median(searchCounts), *std::max_element(blocks.begin(), blocks.end())}};
 }
 
 struct Search {
@@ -277,18 +306,26 @@ QList<Search> searches(const TestServer &server, const QString &database, int ro
 }
 
 struct SetFigures {
-    double opening = 0;
+    Opening opening;
     QList<Search> searches;
     QList<Timing> warm;    // the searches with the colour table's pages in the buffer pool
     QList<Timing> scanned; // each after full scans of the other two tables
 };
 
-SetFigures measureSet(const TestServer &server, const QString &database, int rows)
+// The search started right after each opening: the name typed in Persian letters.
+constexpr int SearchAfterOpening = 2;
+
+SetFigures measureSet(const TestServer &server, const QString &database, int rows, bool openingOnly)
 {
     openList(server, database);
     SetFigures figures;
-    figures.opening = openingMs();
     figures.searches = searches(server, database, rows);
+    const SearchCriteria afterOpening = figures.searches.at(SearchAfterOpening).criteria;
+    figures.opening = opening([&afterOpening] { InfoListFrm->Search(afterOpening); });
+    if (openingOnly) {
+        closeList();
+        return figures;
+    }
     for (const Search &search : figures.searches) {
         const auto start = [&search] { InfoListFrm->Search(search.criteria); };
         figures.warm << medianRead(InfoListFrm->info, start);
@@ -563,6 +600,8 @@ int main(int argc, char **argv)
     const bool keep = arguments.contains(QStringLiteral("--keep"));
     const bool fillOnly = arguments.contains(QStringLiteral("--fill-only")); // makes the kept database only
     const bool carFileOnly = arguments.contains(QStringLiteral("--carfile"));
+    // The opening of the window and a search right after it only.
+    const bool openingOnly = arguments.contains(QStringLiteral("--opening"));
     int rows = 100000;
     for (const QString &argument : arguments)
         if (!argument.startsWith(QLatin1Char('-')))
@@ -594,12 +633,21 @@ int main(int argc, char **argv)
         return 1;
     if (fillOnly)
         return 0;
-    const SetFigures smallSet = measureSet(*server, small.database, SmallRows);
-    const SetFigures bigSet = measureSet(*server, big.name, rows);
-    std::printf("\n%-24s %10s %10s %7s   (window exposed, painting counted, median of %d)\n", "", "10000 ms", "big ms",
+    const SetFigures smallSet = measureSet(*server, small.database, SmallRows, openingOnly);
+    const SetFigures bigSet = measureSet(*server, big.name, rows, openingOnly);
+    std::printf("\n%-32s %10s %10s %7s   (window exposed, painting counted, median of %d)\n", "", "10000 ms", "big ms",
                 "ratio", Runs);
-    std::printf("%-24s %10.1f %10.1f %7.2f\n", "opening (3 tabs + counts)", smallSet.opening, bigSet.opening,
-                bigSet.opening / smallSet.opening);
+    const auto line = [](const char *name, double small, double big) {
+        std::printf("%-32s %10.1f %10.1f %7.2f\n", name, small, big, big / small);
+    };
+    line("opening: first page painted", smallSet.opening.firstPage, bigSet.opening.firstPage);
+    line("opening: 3 tabs + counts", smallSet.opening.settled, bigSet.opening.settled);
+    line("name search after it: page", smallSet.opening.search.page, bigSet.opening.search.page);
+    line("name search after it: count", smallSet.opening.search.count, bigSet.opening.search.count);
+    std::printf("%-32s %10.1f %10.1f   (longest block of the window's thread, ms)\n", "name search after it: block",
+                smallSet.opening.search.block, bigSet.opening.search.block);
+    if (openingOnly)
+        return 0;
     printSearches("colour search, warm", smallSet, bigSet, &SetFigures::warm);
     printSearches("after a full scan", smallSet, bigSet, &SetFigures::scanned);
 

@@ -7,8 +7,9 @@
 // refresh time under that load against an idle server (medians; idle and loaded runs alternate).
 // Figures only; nothing is judged here.
 //
-// Run: build-dir/bench/bench_seats [visits per workstation, 1000 by default]. A private server of its
-// own is started on 127.0.0.1 and 127.0.0.2 with certificates made for it, and removed at the end.
+// Run: build-dir/bench/bench_seats [visits per workstation, 1000 by default] [--grams] [--tallies] (the
+// search grams and the records' tallies kept by their triggers, as the records program's start makes them). A private
+// server of its own is started on 127.0.0.1 and 127.0.0.2 with certificates made for it, and removed at the end.
 #include <algorithm>
 #include <cstdio>
 
@@ -31,6 +32,7 @@
 #include "records_app/core/ColourRecords.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/core/RecordKind.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 #include "setup/core/Workstation.h"
 #include "tests/support/privateserver.h"
@@ -179,6 +181,7 @@ QList<double> readerTimes(QProcess &reader)
 
 struct Check {
     int visits = 0;
+    int tallied = -1; // the colour visits' tally, -1 without one
     int lostMarks = 0;
     int withoutPicture = 0;
     int picturesWithoutVisit = 0;
@@ -195,6 +198,9 @@ Check checkDatabase()
 {
     Check check;
     check.visits = scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM `information`)"));
+    if (scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM `information_schema`.`TABLES` WHERE "
+                              "`TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='record_tally')")) == 1)
+        check.tallied = scalar(QStringLiteral("SELECT (SELECT SUM(`row_count`) FROM `record_tally` WHERE `kind`=1)"));
     check.withoutPicture =
         scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM `information` AS `i` LEFT JOIN "
                               "`info-image` AS `p` USING (`info-image_id`) WHERE `p`.`info-image_id` "
@@ -279,9 +285,18 @@ void printCheck(const char *name, const Check &check, int expected)
                 "chassis with several picture rows %d\n",
                 name, check.visits, expected, check.lostMarks, check.withoutPicture, check.picturesWithoutVisit,
                 check.chassisWithSeveralPictures);
+    if (check.tallied >= 0)
+        std::printf("%-28s tally of the visits %d (count %d)\n", "", check.tallied, check.visits);
 }
 
-int runBench(const QString &self, int count)
+// What the records program's start makes beside the tables: the search grams and the records' tallies,
+// each kept by triggers in every save's transaction (measured with and without them).
+struct Triggers {
+    bool grams = false;
+    bool tallies = false;
+};
+
+int runBench(const QString &self, int count, Triggers triggers)
 {
     PrivateMariaDbServer server;
     const QString installDir = server.folder() + QStringLiteral("/installation/");
@@ -304,6 +319,10 @@ int runBench(const QString &self, int count)
         problem = LoadSqlScript(server.server(), Database, TableScriptPath());
         RunSql(QStringLiteral("USE `darvak`"), false);
         CreateDeleteProcedures();
+        if (triggers.grams)
+            AddMissingSearchGrams();
+        if (triggers.tallies)
+            AddMissingRecordTallies();
         const QString folder = server.folder() + QStringLiteral("/stations");
         QDir().mkpath(folder);
         QFile::copy(installDir + TlsFiles::Authority, folder + QStringLiteral("/ca.pem"));
@@ -318,8 +337,10 @@ int runBench(const QString &self, int count)
             WriteWorkstationFile(files.last(), file);
         }
 
-        std::printf("bench_seats: %d workstations x %d colour visits on %d chassis numbers, %d list readers, TLS\n",
-                    Writers, count, ChassisCount, Readers);
+        std::printf("bench_seats: %d workstations x %d colour visits on %d chassis numbers, %d list readers, TLS; "
+                    "search grams %s, records' tallies %s\n",
+                    Writers, count, ChassisCount, Readers, triggers.grams ? "kept" : "not kept",
+                    triggers.tallies ? "kept" : "not kept");
         QList<double> idle;
         QList<double> loaded;
         idle += idleRefreshes(self, files[Writers]);
@@ -367,8 +388,10 @@ int main(int argc, char **argv)
                              arguments.value(5) == QLatin1String("bare"));
         if (arguments.value(1) == QLatin1String("--reader"))
             return runReader(arguments.value(2), arguments.value(3).toInt(), arguments.value(4));
+        const Triggers triggers{arguments.contains(QStringLiteral("--grams")),
+                                arguments.contains(QStringLiteral("--tallies"))};
         const int count = arguments.size() > 1 ? arguments.value(1).toInt() : 1000;
-        return runBench(app.applicationFilePath(), count > 0 ? count : 1000);
+        return runBench(app.applicationFilePath(), count > 0 ? count : 1000, triggers);
     } catch (const AppError &error) {
         std::printf("bench_seats: %s\n", qPrintable(error.message()));
         return 1;

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include "records_app/core/BodyPicture.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 #include "tests/support/testserver.h"
 
@@ -213,8 +214,8 @@ inline bool fill(const TestServer &server, const QString &database, int rows)
                                                    injectorColumns, injectorValues, from, to)))
             return false;
     }
-    // The search grams of the records, as the records program's start makes them.
-    for (const QString &statement : SearchGramStatements()) {
+    // The search grams and the tallies of the records, as the records program's start makes them.
+    for (const QString &statement : SearchGramStatements() + RecordTallyStatements()) {
         if (!runFillStatement(query, statement))
             return false;
     }

@@ -105,9 +105,9 @@ struct ToolOutcome {
 // file of that name) only when the tool ended well and wrote a complete dump; otherwise the hidden file
 // is removed and nothing is left behind. The password travels in an option file, never in the
 // arguments.
-// The tables of the records database that the server derives from the others (the search grams): dumps
-// leave them out.
-inline const QStringList DerivedTables{QStringLiteral("search_gram")};
+// The tables of the records database that the server derives from the others (the search grams, the
+// records' tallies): dumps leave them out.
+inline const QStringList DerivedTables{QStringLiteral("search_gram"), QStringLiteral("record_tally")};
 
 class BackupRun : public QObject
 {

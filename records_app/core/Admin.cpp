@@ -10,6 +10,7 @@
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/ConcurrentSave.h"
 #include "records_app/core/MainDataModule.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 
 namespace
@@ -127,6 +128,7 @@ void PrepareServerSessionOn(DbQuery &query, PreparationProgress *progress)
         };
     }
     AddMissingSearchGrams(query, gramWorkDone);
+    AddMissingRecordTallies(query);
 }
 
 namespace

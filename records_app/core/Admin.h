@@ -62,7 +62,8 @@ void StorePasswordDigest(const QString &password);
 // The server preparation of every start: the connection time-outs of ten days (the program keeps its
 // one connection open while idle), the three delete procedures made again where they are missing or
 // differ from the program's text, and the tables brought up to date (AddMissingSearchColumns,
-// UpgradeTables) with the search grams (AddMissingSearchGrams). Nothing on a workstation (a CA file in
+// UpgradeTables) with the search grams (AddMissingSearchGrams) and the records' tallies
+// (AddMissingRecordTallies). Nothing on a workstation (a CA file in
 // dbconfig.ini): its account may do none of it.
 void PrepareServerSession();
 

@@ -3,6 +3,7 @@
 #include "foundation/core/dbconfig.h"
 #include "foundation/core/errors.h"
 #include "foundation/core/sqlfunctions.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 
 namespace
@@ -20,19 +21,10 @@ QString ModifiedDateColumn(const QString &table)
     return table + QStringLiteral("_modifieddate");
 }
 
-QString TableChangeMark(const QString &connectionName, const QString &table, const QString &idColumn)
+QString TableChangeMark(const QString &connectionName, const QString &table)
 {
-    const DbQuery::Rows summary = DbQuery::Fetch(
-        connectionName,
-        QStringLiteral(
-            "SET STATEMENT lock_wait_timeout = 1 FOR SELECT COUNT(*), COALESCE(MAX(%1), 0), COALESCE(SUM(%2), 0), "
-            "COALESCE(MAX(%3), 0) FROM %4")
-            .arg(QuoteName(idColumn), QuoteName(VersionColumn(table)), QuoteName(ModifiedDateColumn(table)),
-                 QuoteName(table)));
-    QStringList parts;
-    for (const QVariant &value : summary.rows.value(0))
-        parts << value.toString();
-    return parts.join(QLatin1Char('/'));
+    const RecordTally tally = ReadRecordTally(connectionName, table);
+    return QString::number(tally.rows) + QLatin1Char('/') + QString::number(tally.changes);
 }
 
 EditSave LockAndCheckVersion(const QString &table, const QString &idColumn, qint64 id, qint64 expectedVersion)

@@ -28,11 +28,10 @@ struct EditSave {
 [[nodiscard]] QString ModifiedDateColumn(const QString &table);
 
 // A cheap summary of a record table that differs whenever a record was added, edited or deleted since
-// it was taken: the number of records, the highest id, the sum of the versions (every save of an edit
-// raises one) and the latest modification date, read by one statement on `connectionName` without
-// reading the records. A plain read waits for no saved row; a table locked as a whole (LOCK TABLES, a
-// change of its structure) makes it fail after a second instead of waiting. Throws AppError.
-[[nodiscard]] QString TableChangeMark(const QString &connectionName, const QString &table, const QString &idColumn);
+// it was taken, by whichever connection: the table's tally (its number of records and of changes, see
+// RecordTally.h), one small read on `connectionName` that reads no record and waits for no saved row.
+// Throws AppError (ReadRecordTally).
+[[nodiscard]] QString TableChangeMark(const QString &connectionName, const QString &table);
 
 // Inside the caller's transaction: locks the row `id` (SELECT … FOR UPDATE, so no other save can change
 // it before this transaction ends) and compares its version with `expectedVersion`. Saved (with the

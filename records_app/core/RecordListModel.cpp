@@ -9,6 +9,7 @@
 #include "records_app/core/BackgroundReader.h"
 #include "records_app/core/ColourRecords.h"
 #include "records_app/core/ConcurrentSave.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/StatusRecords.h"
 
 namespace
@@ -116,6 +117,25 @@ bool IsNumeric(ListColumn what)
 {
     return what == ListColumn::Id || what == ListColumn::Date || what == ListColumn::Status ||
            what == ListColumn::ColourChange;
+}
+
+qint64 CountOf(BackgroundReader::Session &session, const QString &countSql)
+{
+    const DbQuery::Rows count = session.Fetch(countSql);
+    return count.rows.isEmpty() ? 0 : count.rows.first().value(count.index.value(CountField)).toLongLong();
+}
+
+// All records of the kind: its tally, without reading the table. A database without the tally (one the
+// server's computer has not prepared yet) is counted.
+qint64 CountAll(BackgroundReader::Session &session, const RecordKind &kind, const QString &countSql)
+{
+    try {
+        return ReadRecordTally(session.ConnectionName(), kind.table).rows;
+    } catch (const AppError &error) {
+        if (session.IsVoid() || ErrorKindOfMessage(error.message()) == ErrorKind::DatabaseConnection)
+            throw;
+    }
+    return CountOf(session, countSql);
 }
 
 } // namespace
@@ -308,8 +328,8 @@ BackgroundReader &RecordListModel::Reader()
     return *m_reader;
 }
 
-// The page, then the count, then the table's summary that later checks compare with (last: it reads the
-// whole table, and the operator waits for the others).
+// The table's summary that later checks compare with, then the page, then the count. The summary comes
+// first: a change made after it is noticed by the next check, also one that the page already shows.
 void RecordListModel::Load(const Filters &filters, bool withCount, Landing landing)
 {
     // A count still awaited is read with the newer page, whose read makes the older one void.
@@ -325,24 +345,22 @@ void RecordListModel::Load(const Filters &filters, bool withCount, Landing landi
     const quint64 generation = m_generation;
     const QString pageSql = ListStatement(*m_kind, filters.page, m_view);
     const QString countSql = withCount ? CountStatement(*m_kind, filters.count) : QString();
+    const bool countsAll = filters.count.isEmpty();
     const qint64 pageLimit = m_view.rowLimit < 0 ? DefaultRowLimit : m_view.rowLimit;
     const RecordKind *kind = m_kind;
     Reader().Read(
-        [this, generation, pageSql, countSql, pageLimit, kind](BackgroundReader::Session &session) {
+        [this, generation, pageSql, countSql, countsAll, pageLimit, kind](BackgroundReader::Session &session) {
+            const QString mark = ChangeMarkOf(session.ConnectionName(), *kind);
             auto page = std::make_shared<DbQuery::Rows>(session.Fetch(pageSql));
             const qint64 rowCount = page->rows.size();
             session.Report([this, generation, pageSql, page] { PageRead(generation, pageSql, std::move(*page)); });
             if (!countSql.isEmpty()) {
                 // A page shorter than its limit holds every record that passes: that is the count.
                 qint64 number = rowCount;
-                if (rowCount >= pageLimit) {
-                    const DbQuery::Rows count = session.Fetch(countSql);
-                    number =
-                        count.rows.isEmpty() ? 0 : count.rows.first().value(count.index.value(CountField)).toLongLong();
-                }
+                if (rowCount >= pageLimit)
+                    number = countsAll ? CountAll(session, *kind, countSql) : CountOf(session, countSql);
                 session.Report([this, generation, number] { CountRead(generation, number); });
             }
-            const QString mark = ChangeMarkOf(session.ConnectionName(), *kind);
             session.Report([this, generation, mark] { MarkRead(generation, mark); });
         },
         [this, generation](const QString &message) { ReadFailed(generation, message); });
@@ -352,7 +370,7 @@ void RecordListModel::Load(const Filters &filters, bool withCount, Landing landi
 QString RecordListModel::ChangeMarkOf(const QString &connectionName, const RecordKind &kind)
 {
     try {
-        return TableChangeMark(connectionName, kind.table, kind.idColumn);
+        return TableChangeMark(connectionName, kind.table);
     } catch (const AppError &) {
         return QString();
     }
@@ -424,7 +442,7 @@ void RecordListModel::CheckForChange()
     const RecordKind *kind = m_kind;
     Reader().Read(
         [this, generation, kind](BackgroundReader::Session &session) {
-            const QString now = TableChangeMark(session.ConnectionName(), kind->table, kind->idColumn);
+            const QString now = TableChangeMark(session.ConnectionName(), kind->table);
             session.Report([this, generation, now] { ChangeChecked(generation, now); });
         },
         [this](const QString &message) {

@@ -111,9 +111,9 @@ public:
     bool IsCounting() const { return m_countGeneration != 0; }
 
     // Checks, on the reading thread, whether the tab's table changed (a record added, edited or deleted,
-    // by another workstation) since the tab's last own read, by a cheap summary of the table taken after
-    // each read; emits changedElsewhere when it did. The tab's own reads take the summary again, so what
-    // this program changed and read back does not count. Nothing is checked while the tab is read or its
+    // by another workstation) since the tab's last own read, by the table's tally (TableChangeMark), taken
+    // with each read before its page; emits changedElsewhere when it did. The tab's own reads take the summary again,
+    // so what this program changed and read back does not count. Nothing is checked while the tab is read or its
     // summary taken; a read coming meanwhile makes the check void. A check that fails shows nothing.
     void CheckForChange();
     // Whether a check, or the summary of the table after a read, is still awaited.

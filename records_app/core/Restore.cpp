@@ -20,6 +20,7 @@
 #include "foundation/core/randomtext.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/ConcurrentSave.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 
 // The table script is compiled into the records core, whose resource initialiser the linker would leave
@@ -294,6 +295,9 @@ QList<TableState> ReadTableStates(const ServerLogin &login, QString &problem)
                 while (query.next())
                     tables << query.value(0).toString();
             }
+            // The derived tables are made again after a failed swap; what they hold is not data.
+            for (const QString &derived : DerivedTables)
+                tables.removeAll(derived);
             for (const QString &table : tables) {
                 TableState state{table, -1, QString()};
                 if (query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QuoteName(table)) && query.next())
@@ -515,15 +519,20 @@ void RestoreRun::swapIn()
 {
     emit progress(Stage::Swapping, 0, 0);
     try {
-        const QStringList loaded = tablesOf(m_loadDatabase);
-        const QStringList current = tablesOf(m_login.database);
+        // The tallies stay where they are, so that their change counts go on above every count before
+        // (an open list of another workstation notices the restore); one in the loaded data is left out.
+        QStringList loaded = tablesOf(m_loadDatabase);
+        QStringList current = tablesOf(m_login.database);
+        loaded.removeAll(RecordTallyTable);
+        current.removeAll(RecordTallyTable);
         RunSql(createDatabaseStatement(m_replacedDatabase), false);
-        // Tables with triggers cannot move to another database; the grams are made again below.
-        for (const QString &statement : DropSearchGramTriggerStatements())
+        // Tables with triggers cannot move to another database; the grams and the tallies are made again
+        // below.
+        for (const QString &statement : DropSearchGramTriggerStatements() + DropRecordTallyTriggerStatements())
             RunSql(statement, false);
         RunSql(SwapTablesStatement(m_login.database, current, m_replacedDatabase, m_loadDatabase, loaded), false);
     } catch (const AppError &error) {
-        keepSearchGrams();
+        keepDerivedTables();
         return fail(error.message());
     }
 
@@ -539,14 +548,15 @@ void RestoreRun::swapIn()
         // The next start of the program makes the procedures again; the restore itself is done.
         m_outcome.output += QLatin1Char('\n') + error.message();
     }
-    // The loaded records' search grams are made, and the replaced tables (they can be large) dropped, on
-    // a thread of their own while the window goes on showing the stage.
+    // The loaded records' tallies and search grams are made, and the replaced tables (they can be large)
+    // dropped, on a thread of their own while the window goes on showing the stage.
     const QStringList databases = dropTemporaryAccounts();
     const ServerLogin login = m_login;
     runInThread<QString>(
         this,
         [login, databases] {
-            const QString problem = RunStatements(login, login.database, SearchGramStatements());
+            const QString problem =
+                RunStatements(login, login.database, RecordTallyStatements() + SearchGramStatements());
             DropDatabases(login, databases);
             return problem;
         },
@@ -557,13 +567,15 @@ void RestoreRun::swapIn()
         });
 }
 
-void RestoreRun::keepSearchGrams()
+void RestoreRun::keepDerivedTables()
 {
-    try {
-        AddMissingSearchGrams();
-    } catch (const AppError &error) {
-        // The next start of the program makes them again.
-        m_outcome.output += QLatin1Char('\n') + error.message();
+    for (void (*make)() : {+[] { AddMissingSearchGrams(); }, +[] { AddMissingRecordTallies(); }}) {
+        try {
+            make();
+        } catch (const AppError &error) {
+            // The next start of the program makes them again.
+            m_outcome.output += QLatin1Char('\n') + error.message();
+        }
     }
 }
 

@@ -97,9 +97,10 @@ private:
     void succeed();
     void dropTemporaries();
     void dropAccounts();
+    // Makes the grams, the tallies and their triggers again after a swap that failed (the triggers were
+    // dropped).
+    void keepDerivedTables();
     // Drops the temporary accounts and returns the names of the temporary databases.
-    // Makes the grams and their triggers again after a swap that failed (the triggers were dropped).
-    void keepSearchGrams();
     QStringList dropTemporaryAccounts();
     void makeTemporaryAccount();
 
@@ -145,7 +146,7 @@ void DropDatabases(const ServerLogin &login, const QStringList &databases);
 // fails; the server's text of that failure, empty when all ran. Callable on any thread.
 QString RunStatements(const ServerLogin &login, const QString &database, const QStringList &statements);
 
-// The row counts and checksums of the base tables of `login.database`, read over a connection of its
-// own (call it from any thread); `problem` receives the server's text when they cannot be read.
-
+// The row counts and checksums of the base tables of `login.database` but the derived ones
+// (DerivedTables), read over a connection of its own (call it from any thread); `problem` receives the
+// server's text when they cannot be read.
 QList<TableState> ReadTableStates(const ServerLogin &login, QString &problem);

@@ -311,39 +311,11 @@ QString QuotedTextList(const QStringList &texts)
 // True when the grams table and every trigger exist, the triggers in the program's own text.
 bool SearchGramsComplete(DbQuery &query)
 {
-    // One read (the start waits for it): the triggers, looked up by their tables' schema and names so that
-    // the server reads the triggers of the three tables only (by the triggers' own schema it reads those of
-    // every table of every database), and a row with an empty name when the grams table is there.
-    RunSqlOn(query,
-             QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
-                            "`ACTION_TIMING` AS `timing`, `EVENT_MANIPULATION` AS `event`, `ACTION_STATEMENT` AS "
-                            "`body` FROM `information_schema`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA`=DATABASE() AND "
-                            "`EVENT_OBJECT_TABLE` IN (") +
-                 QuotedTextList(GramTableNames()) +
-                 QStringLiteral(") UNION ALL SELECT '', `TABLE_NAME`, '', '', '' FROM `information_schema`.`TABLES` "
-                                "WHERE `TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='") +
-                 EscapeSqlText(SearchGramTable) + QLatin1Char('\''),
-             true);
-    QMap<QString, QString> stored;
-    bool tableThere = false;
-    const DbQuery &rows = query;
-    for (int i = 1; i <= rows.RecordCount(); ++i) {
-        const DbRow row = rows.Row(i);
-        if (row.Text(QStringLiteral("name")).isEmpty()) {
-            tableThere = true;
-            continue;
-        }
-        stored.insert(row.Text(QStringLiteral("name")),
-                      QStringList{row.Text(QStringLiteral("tableName")), row.Text(QStringLiteral("timing")),
-                                  row.Text(QStringLiteral("event")), row.Text(QStringLiteral("body"))}
-                          .join(QLatin1Char('|')));
-    }
-    if (!tableThere)
+    if (!TableExists(query, SearchGramTable))
         return false;
+    const QMap<QString, QString> stored = StoredTriggers(query);
     for (const auto &[table, trigger] : AllGramTriggers()) {
-        const QString expected =
-            QStringList{table, QStringLiteral("AFTER"), trigger.event, trigger.body}.join(QLatin1Char('|'));
-        if (stored.value(trigger.name) != expected)
+        if (stored.value(trigger.name) != TriggerDescription(table, trigger.event, trigger.body))
             return false;
     }
     return true;
@@ -506,6 +478,46 @@ void CreateDeleteProcedures(DbQuery &query)
         RunSqlOn(query, dropStatement(procedure), false);
         RunSqlOn(query, createStatement(procedure), false);
     }
+}
+
+bool TableExists(DbQuery &query, const QString &table)
+{
+    RunSqlOn(query,
+             QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`TABLES` WHERE "
+                            "`TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='") +
+                 EscapeSqlText(table) + QLatin1Char('\''),
+             true);
+    return query.FieldInteger(QStringLiteral("count")) == 1;
+}
+
+QMap<QString, QString> StoredTriggers(DbQuery &query)
+{
+    // Looked up by their tables' schema and names: by the triggers' own schema the server reads the
+    // triggers of every table of every database.
+    RunSqlOn(
+        query,
+        QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
+                       "`EVENT_MANIPULATION` AS `event`, `ACTION_TIMING` AS `timing`, `ACTION_STATEMENT` AS `body` "
+                       "FROM `information_schema`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA`=DATABASE() AND "
+                       "`EVENT_OBJECT_TABLE` IN (") +
+            QuotedTextList(GramTableNames()) + QLatin1Char(')'),
+        true);
+    QMap<QString, QString> stored;
+    const DbQuery &rows = query;
+    for (int i = 1; i <= rows.RecordCount(); ++i) {
+        const DbRow row = rows.Row(i);
+        if (row.Text(QStringLiteral("timing")) != QLatin1String("AFTER"))
+            continue;
+        stored.insert(row.Text(QStringLiteral("name")),
+                      TriggerDescription(row.Text(QStringLiteral("tableName")), row.Text(QStringLiteral("event")),
+                                         row.Text(QStringLiteral("body"))));
+    }
+    return stored;
+}
+
+QString TriggerDescription(const QString &table, const QString &event, const QString &body)
+{
+    return QStringList{table, event, body}.join(QLatin1Char('|'));
 }
 
 int SearchGramKind(const QString &table)

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
 #include <QStringList>
@@ -29,6 +30,13 @@ inline constexpr int LongestSearchedText = 500;
 enum class GramField { Name = 1, Phone = 2, Plaque = 3, Chassis = 4 };
 // The `kind` of a record table's grams: information 1, technical 2, injector 3; 0 for another table.
 [[nodiscard]] int SearchGramKind(const QString &table);
+
+// Whether the database has a table of that name (read on `query`).
+[[nodiscard]] bool TableExists(DbQuery &query, const QString &table);
+// The AFTER triggers of the record tables as the server keeps them, by name, each described by TriggerDescription.
+[[nodiscard]] QMap<QString, QString> StoredTriggers(DbQuery &query);
+// An AFTER trigger of `table` on `event` (INSERT, UPDATE, DELETE) with `body`, in one text for comparing.
+[[nodiscard]] QString TriggerDescription(const QString &table, const QString &event, const QString &body);
 
 // The statements that make the grams table and the triggers that keep it, and then fill it from the
 // records, in the order they are run.

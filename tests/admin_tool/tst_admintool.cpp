@@ -231,8 +231,9 @@ QStringList TestAdminTool::databaseContent()
     QStringList names;
     while (tables.next())
         names << tables.value(0).toString();
-    // The search grams are derived from the records: a restore makes them anew.
-    names.removeAll(SearchGramTable);
+    // The search grams and the tallies are derived from the records: a restore makes them anew.
+    for (const QString &derived : DerivedTables)
+        names.removeAll(derived);
     QStringList content;
     for (const QString &table : names) {
         QSqlQuery checksum(db);

@@ -2,13 +2,15 @@
 
 // The test database of the records core's suites: an installation-like folder with its own database on
 // the test server (the table script loaded), the records program's data module connected to it (its
-// query is the shared query of RunSql) and the delete procedures and search grams created as at start. Header only.
+// query is the shared query of RunSql) and the delete procedures, search grams and tallies created as at start. Header
+// only.
 
 #include <memory>
 
 #include "foundation/core/errors.h"
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/MainDataModule.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 #include "tests/support/testinstallation.h"
 
@@ -27,6 +29,7 @@ public:
             module->Connect();
             CreateDeleteProcedures();
             AddMissingSearchGrams();
+            AddMissingRecordTallies();
         } catch (const AppError &error) {
             m_problem = error.message();
         }

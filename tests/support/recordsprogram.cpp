@@ -10,6 +10,7 @@
 #include "foundation/core/sqlfunctions.h"
 #include "records_app/core/MainDataModule.h"
 #include "records_app/core/ProgramEnd.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 #include "records_app/shell/LoginForm.h"
 #include "records_app/shell/Startup.h"
@@ -104,11 +105,13 @@ LoggedInProgram::LoggedInProgram(const TestServer &server, const QString &databa
         m_problem = run.logIn();
     if (!m_problem.isEmpty())
         return;
-    // The start-up's preparation of the server makes the search grams that the lists' searches read.
+    // The start-up's preparation of the server makes the search grams that the lists' searches read and
+    // the tallies that their counts and change checks read.
     try {
         AddMissingSearchGrams();
+        AddMissingRecordTallies();
     } catch (const AppError &error) {
-        m_problem = QStringLiteral("the search grams were not made: ") + error.message();
+        m_problem = QStringLiteral("the search grams or tallies were not made: ") + error.message();
     }
 }
 

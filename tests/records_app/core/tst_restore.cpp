@@ -295,6 +295,36 @@ class TestRestore : public QObject
         RunSql(QStringLiteral("DELETE FROM `technical` WHERE `technical_name`='پس از بازگردانی'"), false);
     }
 
+    // The change counts of the three kinds' tallies, "information 5, technical 3, …".
+    static QString tallyChanges(const Fixture &fixture)
+    {
+        return fixture
+            .value(QStringLiteral("SELECT GROUP_CONCAT(`kind`, ' ', `changes` ORDER BY `kind`) FROM (SELECT `kind`, "
+                                  "SUM(`change_count`) AS `changes` FROM `record_tally` GROUP BY `kind`) AS `t`"))
+            .toString();
+    }
+
+    // After a restore each kind's tally holds the number of its restored records, and its change count is
+    // above every count before (`changesBefore`, from tallyChanges), so that an open list notices.
+    static void talliesFollowTheRestore(const Fixture &fixture, const QString &changesBefore)
+    {
+        const QStringList tables{InformationTable, TechnicalTable, InjectorTable};
+        const QStringList before = changesBefore.split(u',');
+        const QStringList after = tallyChanges(fixture).split(u',');
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(before.size(), 3);
+        for (int kind = 1; kind <= 3; ++kind) {
+            const QString table = tables.at(kind - 1);
+            QCOMPARE(
+                fixture.value(QStringLiteral("SELECT SUM(`row_count`) FROM `record_tally` WHERE `kind`=%1").arg(kind))
+                    .toLongLong(),
+                fixture.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteName(table))).toLongLong());
+            QVERIFY2(after.at(kind - 1).section(u' ', 1).toLongLong() >
+                         before.at(kind - 1).section(u' ', 1).toLongLong(),
+                     qPrintable(changesBefore + QStringLiteral(" → ") + after.join(u',')));
+        }
+    }
+
 private slots:
     void init() { ResetProgramWideState(); }
     void cleanup() { ResetProgramWideState(); }
@@ -320,12 +350,14 @@ private slots:
         QVERIFY(fixture.change());
         QVERIFY(fixture.exec(QStringLiteral("ALTER DATABASE CHARACTER SET latin1 COLLATE latin1_swedish_ci")));
         QVERIFY(fixture.snapshot() != before);
+        const QString changes = tallyChanges(fixture);
 
         SetClockForTests(QDateTime(QDate(2023, 7, 25), QTime(10, 0, 0)));
         const std::optional<RestoreRun::Outcome> restored = fixture.restore(dump);
         QVERIFY(restored);
         QVERIFY2(restored->restored, qPrintable(restored->problem + u'\n' + restored->output));
         QCOMPARE(fixture.snapshot(), before);
+        talliesFollowTheRestore(fixture, changes);
         QCOMPARE(fixture
                      .value(QStringLiteral("SELECT `DEFAULT_COLLATION_NAME` FROM `information_schema`.`SCHEMATA` "
                                            "WHERE `SCHEMA_NAME`=DATABASE()"))
@@ -529,11 +561,14 @@ private slots:
         QVERIFY(fixture.dumpWith({QStringLiteral("--skip-triggers"), fixture.records.installation.database}, path));
         QVERIFY(fixture.change());
         const QStringList traces = fixture.serverTraces();
+        const QString changes = tallyChanges(fixture);
 
         const std::optional<RestoreRun::Outcome> outcome = fixture.restore(path);
         QVERIFY(outcome);
         QVERIFY2(outcome->restored, qPrintable(outcome->problem + u'\n' + outcome->output));
         QCOMPARE(fixture.snapshot(), backedUpRows);
+        // The dump held a tally of its own time, with other counts: the restore makes it anew.
+        talliesFollowTheRestore(fixture, changes);
         QCOMPARE(fixture.serverTraces(), traces);
         QCOMPARE(fixture.temporaryDatabases(), QStringList());
         loadedRecordsAreSearchable();

@@ -10,6 +10,7 @@
 #include "records_app/core/MainDataModule.h"
 #include "foundation/core/errors.h"
 #include "records_app/core/ConcurrentSave.h"
+#include "records_app/core/RecordTally.h"
 #include "records_app/core/schema.h"
 #include "foundation/core/sqlfunctions.h"
 #include "tests/support/recordsdatabase.h"
@@ -17,9 +18,13 @@
 namespace
 {
 
-// Every column of the five tables with its kind as the server reports it
+// Every column of the seven tables with its kind as the server reports it
 // (information_schema.COLUMNS.COLUMN_TYPE), in the tables' column order.
 const QList<QPair<QString, QString>> kColumnTypes = {
+    {"record_tally.kind", "tinyint(4)"},
+    {"record_tally.slot", "tinyint(4)"},
+    {"record_tally.row_count", "bigint(20)"},
+    {"record_tally.change_count", "bigint(20)"},
     {"search_gram.kind", "tinyint(4)"},
     {"search_gram.field", "tinyint(4)"},
     {"search_gram.gram", "varchar(3)"},
@@ -184,7 +189,8 @@ private slots:
             QCOMPARE(SharedQuery().FieldText(QStringLiteral("TABLE_COLLATION")), QStringLiteral("utf8mb4_unicode_ci"));
             QCOMPARE(SharedQuery().FieldText(QStringLiteral("ENGINE")), QStringLiteral("InnoDB"));
         }
-        QCOMPARE(tables, (QStringList{"admin", "info-image", "information", "injector", "search_gram", "technical"}));
+        QCOMPARE(tables, (QStringList{"admin", "info-image", "information", "injector", "record_tally", "search_gram",
+                                      "technical"}));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS") + inDatabase +
                        QStringLiteral(" AND COLLATION_NAME IS NOT NULL AND COLLATION_NAME<>'utf8mb4_unicode_ci'")),
                  QStringLiteral("0"));
@@ -201,11 +207,13 @@ private slots:
         QStringList expected;
         for (const auto &[column, type] : kColumnTypes)
             expected << column + u' ' + type;
-        RunSql(QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME, ' ', COLUMN_TYPE) AS `c` FROM "
-                              "information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() ORDER BY "
-                              "FIELD(TABLE_NAME, 'information', 'info-image', 'technical', 'injector', 'admin'), "
-                              "ORDINAL_POSITION"),
-               true);
+        RunSql(
+            QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME, ' ', COLUMN_TYPE) AS `c` FROM "
+                           "information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() ORDER BY "
+                           "FIELD(TABLE_NAME, 'record_tally', 'search_gram', 'information', 'info-image', 'technical', "
+                           "'injector', 'admin'), "
+                           "ORDINAL_POSITION"),
+            true);
         QStringList actual;
         for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next())
             actual << SharedQuery().FieldText(QStringLiteral("c"));
@@ -525,7 +533,12 @@ private slots:
         const QString presentColumns =
             QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
                            "COLUMN_NAME IN ('technical_version', 'injector_chassisreversed')");
-        // An older database: a procedure, a version column and a search column missing, short time-outs.
+        // An older database: a procedure, a version column, a search column and the tallies missing, short
+        // time-outs; two injector records written meanwhile.
+        for (const QString &statement : DropRecordTallyTriggerStatements())
+            RunSql(statement, false);
+        RunSql(QStringLiteral("DROP TABLE `record_tally`"), false);
+        RunSql(QStringLiteral("INSERT INTO `injector` (`injector_name`) VALUES ('یک'), ('دو')"), false);
         RunSql(QStringLiteral("DROP PROCEDURE `injDel`"), false);
         RunSql(QStringLiteral("ALTER TABLE `technical` DROP COLUMN `technical_version`"), false);
         RunSql(QStringLiteral("ALTER TABLE `injector` DROP COLUMN `injector_chassisreversed`"), false);
@@ -582,6 +595,9 @@ private slots:
             PrepareServerSessionOn(SharedQuery());
             QCOMPARE(value(routines), QStringLiteral("infoDel,injDel,techDel"));
         }
+        QCOMPARE(value(QStringLiteral("SELECT SUM(`row_count`) FROM `record_tally` WHERE `kind`=3")),
+                 QStringLiteral("2"));
+        RunSql(QStringLiteral("DELETE FROM `injector`"), false);
         columnKinds();
     }
 };

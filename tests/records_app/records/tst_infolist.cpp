@@ -1057,6 +1057,44 @@ private slots:
         }
     }
 
+    // A tab whose table nobody changes shows no refresh line however often it checks; the count of a tab
+    // without a search, whose page is full, follows what other connections add and delete, each change
+    // noticed and read again by the line's button or F5.
+    void fullTabCountFollowsOtherConnections()
+    {
+        addRecords(Tab::Injector, 150);
+        InfoListFrm->setChangeCheckInterval(50);
+        const auto restore = qScopeGuard([] { InfoListFrm->setChangeCheckInterval(TInfoListFrm::ChangeCheckMs); });
+        QVERIFY(open(Tab::Injector));
+        QWidget *line = InfoListFrm->inj.changeLine;
+        QCOMPARE(gridRows(Tab::Injector), 100);
+        QCOMPARE(count(Tab::Injector), QStringLiteral("150"));
+        for (int check = 0; check < 3; ++check) {
+            QVERIFY(checkForChangesNow());
+            QVERIFY(line->isHidden());
+        }
+
+        m_program->installation.exec(QStringLiteral("DELETE FROM `injector` WHERE `injector_id` > 140"));
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 5000);
+        QTest::keyClick(InfoListFrm->inj.grid, Qt::Key_F5);
+        QTRY_VERIFY(line->isHidden());
+        QCOMPARE(count(Tab::Injector), QStringLiteral("140"));
+        QCOMPARE(idAt(Tab::Injector, 1), 140);
+
+        QStringList rows;
+        for (int id = 200; id < 225; ++id)
+            rows << QStringLiteral("(%1, %2)").arg(id).arg(Day);
+        m_program->installation.exec(QStringLiteral("INSERT INTO `injector` (`injector_id`, `injector_date`) VALUES ") +
+                                     rows.join(u','));
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 5000);
+        QTest::mouseClick(InfoListFrm->inj.changeRefreshButton, Qt::LeftButton);
+        QTRY_VERIFY(line->isHidden());
+        QCOMPARE(count(Tab::Injector), QString::number(records(Tab::Injector)));
+        QCOMPARE(count(Tab::Injector), QStringLiteral("165"));
+        QVERIFY(checkForChangesNow());
+        QVERIFY(line->isHidden());
+    }
+
     // What this program's own windows change and read back is no change elsewhere, also when a check
     // runs while an edit window stands above the list.
     void ownChangesRaiseNoLine()
