@@ -308,6 +308,26 @@ BackgroundReader &RecordListModel::Reader()
     return *m_reader;
 }
 
+namespace
+{
+// The page's statement: for a contains-search listed in the grams' order, after counting its grams' records
+// on the reader's connection, the page read from the rarest gram's postings.
+QString PageStatement(BackgroundReader::Session &session, const RecordKind &kind, const QString &pageFilter,
+                      const QString &plainFilter, const QList<GramLookup> &grams, const ListView &view)
+{
+    const bool drivable = std::any_of(grams.cbegin(), grams.cend(), [](const GramLookup &l) { return l.size() == 1; });
+    if (!drivable || !GramDrivenOrder(view))
+        return ListStatement(kind, pageFilter, view);
+    const DbQuery::Rows counted = session.Fetch(GramCountStatement(kind, grams));
+    QList<qint64> counts;
+    for (qsizetype i = 0; i < grams.size() && !counted.rows.isEmpty(); ++i)
+        counts
+            << counted.rows.first().value(counted.index.value(QStringLiteral("c") + QString::number(i))).toLongLong();
+    const QString driven = GramPageStatement(kind, plainFilter, view, grams, counts);
+    return driven.isEmpty() ? ListStatement(kind, pageFilter, view) : driven;
+}
+} // namespace
+
 // The page, then the count, then the table's summary that later checks compare with (last: it reads the
 // whole table, and the operator waits for the others).
 void RecordListModel::Load(const Filters &filters, bool withCount, Landing landing)
@@ -323,12 +343,13 @@ void RecordListModel::Load(const Filters &filters, bool withCount, Landing landi
     if (withCount)
         emit countStarted();
     const quint64 generation = m_generation;
-    const QString pageSql = ListStatement(*m_kind, filters.page, m_view);
     const QString countSql = withCount ? CountStatement(*m_kind, filters.count) : QString();
     const qint64 pageLimit = m_view.rowLimit < 0 ? DefaultRowLimit : m_view.rowLimit;
     const RecordKind *kind = m_kind;
+    const ListView view = m_view;
     Reader().Read(
-        [this, generation, pageSql, countSql, pageLimit, kind](BackgroundReader::Session &session) {
+        [this, generation, filters, view, countSql, pageLimit, kind](BackgroundReader::Session &session) {
+            const QString pageSql = PageStatement(session, *kind, filters.page, filters.count, filters.grams, view);
             auto page = std::make_shared<DbQuery::Rows>(session.Fetch(pageSql));
             const qint64 rowCount = page->rows.size();
             session.Report([this, generation, pageSql, page] { PageRead(generation, pageSql, std::move(*page)); });
@@ -385,6 +406,7 @@ void RecordListModel::PageRead(quint64 generation, const QString &sql, DbQuery::
     }
     m_filter = read.filters.page;
     m_countFilter = read.filters.count;
+    m_grams = read.filters.grams;
     m_shownLimit = read.view.rowLimit;
     emit pageShown();
 }
@@ -446,12 +468,16 @@ void RecordListModel::ChangeChecked(quint64 generation, const QString &now)
 
 void RecordListModel::Search(const SearchCriteria &criteria)
 {
-    Load({SearchFilter(*m_kind, criteria), SearchFilter(*m_kind, criteria, GramUse::Plain)}, true, Landing::First);
+    Load({SearchFilter(*m_kind, criteria), SearchFilter(*m_kind, criteria, GramUse::Plain),
+          SearchGramLookups(*m_kind, criteria)},
+         true, Landing::First);
 }
 
 void RecordListModel::QuickSearch(const QString &typed)
 {
-    Load({QuickSearchFilter(*m_kind, typed), QuickSearchFilter(*m_kind, typed, GramUse::Plain)}, true, Landing::First);
+    Load({QuickSearchFilter(*m_kind, typed), QuickSearchFilter(*m_kind, typed, GramUse::Plain),
+          QuickSearchGramLookups(*m_kind, typed)},
+         true, Landing::First);
 }
 
 // A refresh while a search is read refreshes that search.
@@ -472,7 +498,7 @@ void RecordListModel::RefreshAfterDelete()
 
 RecordListModel::Filters RecordListModel::RequestedFilters() const
 {
-    return m_pending.generation != 0 ? m_pending.filters : Filters{m_filter, m_countFilter};
+    return m_pending.generation != 0 ? m_pending.filters : Filters{m_filter, m_countFilter, m_grams};
 }
 
 void RecordListModel::DeleteCurrent()
