@@ -15,7 +15,8 @@
 // databases are measured one after the other (the lists' connections keep their database).
 //
 // Run: source the variables of a test server (DARVAK_TEST_DB_*), QT_QPA_PLATFORM=offscreen, then
-// build-dir/bench/bench_infolist [rows] [--keep] [--fill-only]   (rows per table, 100000 by default).
+// build-dir/bench/bench_infolist [rows] [--keep] [--fill-only] [--searches]   (rows per table, 100000 by
+// default). --searches measures only the searches of both databases and the quick search keystroke.
 // The tables are filled on the server, set-based (the fill time is printed). --keep leaves the big
 // database on the server under a name of its row count and reuses it at the next run when its tables
 // hold those rows; --fill-only makes that database and ends. The small database is made and dropped.
@@ -272,11 +273,19 @@ struct SetFigures {
     QList<Timing> scanned; // each after full scans of the other two tables
 };
 
-SetFigures measureSet(const TestServer &server, const QString &database, int rows)
+SetFigures measureSet(const TestServer &server, const QString &database, int rows, bool searchesOnly)
 {
     openList(server, database);
     SetFigures figures;
-    figures.opening = openingMs();
+    if (searchesOnly) {
+        InfoListFrm->show();
+        if (!QTest::qWaitForWindowExposed(InfoListFrm))
+            std::fprintf(stderr, "the window was not exposed\n");
+        while (!allSettled())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    } else {
+        figures.opening = openingMs();
+    }
     figures.searches = searches(server, database, rows);
     for (const Search &search : figures.searches) {
         const auto start = [&search] { InfoListFrm->Search(search.criteria); };
@@ -333,6 +342,41 @@ double clientMs(const TestServer &server, const QString &database, const RecordK
     view.rowLimit = rowLimit;
     return clientScriptMs(server, database,
                           CountStatement(kind, filter) + u';' + ListStatement(kind, filter, view) + u';', Runs + 1);
+}
+
+// The client running what the colour tab's quick search of `typed` runs with a page of DefaultRowLimit
+// rows, in one session, per run: the count of the grams' records, the page read from the rarest gram, and
+// the count of the records when the page is full (the bench reads the gram counts first to build the page
+// the tab builds).
+double clientQuickSearchMs(const TestServer &server, const QString &database, const QString &typed)
+{
+    const RecordKind &kind = ColourKind();
+    const QList<GramLookup> lookups = QuickSearchGramLookups(kind, typed);
+    const QString plain = QuickSearchFilter(kind, typed, GramUse::Plain);
+    const ListView view;
+    QSqlDatabase db = server.connect(QStringLiteral("bench-quick"), database);
+    QSqlQuery query(db);
+    QString script;
+    QString page = ListStatement(kind, QuickSearchFilter(kind, typed), view);
+    if (!lookups.isEmpty()) {
+        script = GramCountStatement(kind, lookups) + u';';
+        query.exec(GramCountStatement(kind, lookups));
+        QList<qint64> counts;
+        if (query.next())
+            for (qsizetype i = 0; i < lookups.size(); ++i)
+                counts << query.value(int(i)).toLongLong();
+        const QString driven = GramPageStatement(kind, plain, view, lookups, counts);
+        if (!driven.isEmpty())
+            page = driven;
+    }
+    script += page + u';';
+    int rows = 0;
+    if (query.exec(page))
+        while (query.next())
+            ++rows;
+    if (rows >= view.rowLimit)
+        script += CountStatement(kind, plain) + u';';
+    return clientScriptMs(server, database, script, Runs + 1);
 }
 
 // The car's file of CarFileChassis: from show() until its timeline is painted, against the client running
@@ -410,8 +454,7 @@ void measureQuickSearch(const TestServer &server, const QString &database, const
         typeAll(typed);
         waitForSearch();
     });
-    const double client =
-        clientMs(server, database, ColourKind(), QuickSearchFilter(ColourKind(), typed), DefaultRowLimit);
+    const double client = clientQuickSearchMs(server, database, typed);
     std::printf("\nquick search \"%s\" (colour): window %.1f ms (count shown), client %.1f ms, ratio %.2f, "
                 "block %.1f ms\n",
                 qPrintable(typed), key.count, client, key.count / client, key.block);
@@ -524,6 +567,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments().mid(1);
     const bool keep = arguments.contains(QStringLiteral("--keep"));
     const bool fillOnly = arguments.contains(QStringLiteral("--fill-only")); // makes the kept database only
+    const bool searchesOnly = arguments.contains(QStringLiteral("--searches"));
     int rows = 100000;
     for (const QString &argument : arguments)
         if (!argument.startsWith(QLatin1Char('-')))
@@ -545,12 +589,13 @@ int main(int argc, char **argv)
         return 1;
     if (fillOnly)
         return 0;
-    const SetFigures smallSet = measureSet(*server, small.database, SmallRows);
-    const SetFigures bigSet = measureSet(*server, big.name, rows);
+    const SetFigures smallSet = measureSet(*server, small.database, SmallRows, searchesOnly);
+    const SetFigures bigSet = measureSet(*server, big.name, rows, searchesOnly);
     std::printf("\n%-24s %10s %10s %7s   (window exposed, painting counted, median of %d)\n", "", "10000 ms", "big ms",
                 "ratio", Runs);
-    std::printf("%-24s %10.1f %10.1f %7.2f\n", "opening (3 tabs + counts)", smallSet.opening, bigSet.opening,
-                bigSet.opening / smallSet.opening);
+    if (!searchesOnly)
+        std::printf("%-24s %10.1f %10.1f %7.2f\n", "opening (3 tabs + counts)", smallSet.opening, bigSet.opening,
+                    bigSet.opening / smallSet.opening);
     printSearches("colour search, warm", smallSet, bigSet, &SetFigures::warm);
     printSearches("after a full scan", smallSet, bigSet, &SetFigures::scanned);
 
@@ -560,6 +605,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the window was not exposed\n");
     while (!allSettled())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (searchesOnly) {
+        measureQuickSearch(*server, big.name, bigSet.searches.at(4).criteria.phoneNumber);
+        measureQuickSearch(*server, big.name, bigSet.searches.at(2).criteria.name);
+        closeList();
+        return 0;
+    }
     for (const TInfoListFrm::ListTab *tab : {&InfoListFrm->info, &InfoListFrm->tech, &InfoListFrm->inj})
         tab->rowLimitBox->setValue(PageRows);
     std::printf("\n%-10s %12s %12s %8s %10s   (count + %d-row page, painted, median of %d)\n", "tab", "window ms",
