@@ -345,8 +345,8 @@ double clientMs(const TestServer &server, const QString &database, const RecordK
 }
 
 // The client running what the colour tab's quick search of `typed` runs with a page of DefaultRowLimit
-// rows, in one session, per run: the count of the grams' records, the page read from the rarest gram, and
-// the count of the records when the page is full (the bench reads the gram counts first to build the page
+// rows, in one session, per run: the estimate of the grams' records, the page read from the rarest gram, and
+// the count of the records when the page is full (the bench reads the estimates first to build the page
 // the tab builds).
 double clientQuickSearchMs(const TestServer &server, const QString &database, const QString &typed)
 {
@@ -359,12 +359,11 @@ double clientQuickSearchMs(const TestServer &server, const QString &database, co
     QString script;
     QString page = ListStatement(kind, QuickSearchFilter(kind, typed), view);
     if (!lookups.isEmpty()) {
-        script = GramCountStatement(kind, lookups) + u';';
-        query.exec(GramCountStatement(kind, lookups));
+        script = GramEstimateStatement(kind, lookups) + u';';
+        query.exec(GramEstimateStatement(kind, lookups));
         QList<qint64> counts;
-        if (query.next())
-            for (qsizetype i = 0; i < lookups.size(); ++i)
-                counts << query.value(int(i)).toLongLong();
+        while (query.next())
+            counts << query.value(GramEstimateField).toLongLong();
         const QString driven = GramPageStatement(kind, plain, view, lookups, counts);
         if (!driven.isEmpty())
             page = driven;

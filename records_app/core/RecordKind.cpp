@@ -1,6 +1,7 @@
 #include "records_app/core/RecordKind.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/core/textnormal.h"
@@ -243,16 +244,14 @@ QString ContainsCondition(const RecordKind &kind, GramField field, const QString
 }
 
 // The grams of a text that a page looks up to choose the one it reads: every run of GramLength characters,
-// each once, evenly spread over the text when there are more than MostLookups.
-constexpr int MostLookups = 6;
-
+// each once, evenly spread over the text when there are more than MostGramLookups.
 QStringList SpreadGrams(const QString &text)
 {
     const QList<uint> characters = text.toUcs4();
     const qsizetype runs = characters.size() - GramLength + 1;
     QStringList grams;
-    for (qsizetype i = 0; i < std::min<qsizetype>(runs, MostLookups); ++i) {
-        const qsizetype start = runs <= MostLookups ? i : i * (runs - 1) / (MostLookups - 1);
+    for (qsizetype i = 0; i < std::min<qsizetype>(runs, MostGramLookups); ++i) {
+        const qsizetype start = runs <= MostGramLookups ? i : i * (runs - 1) / (MostGramLookups - 1);
         const QList<uint> piece = characters.mid(start, GramLength);
         grams << QString::fromUcs4(reinterpret_cast<const char32_t *>(piece.constData()), piece.size());
     }
@@ -349,7 +348,9 @@ QList<GramLookup> RarestFirst(const QList<GramLookup> &lookups, const QList<qint
     QList<qsizetype> order(lookups.size());
     for (qsizetype i = 0; i < order.size(); ++i)
         order[i] = i;
-    const auto count = [&counts](qsizetype i) { return i < counts.size() ? counts.at(i) : qint64(GramCountBound); };
+    const auto count = [&counts](qsizetype i) {
+        return i < counts.size() ? counts.at(i) : std::numeric_limits<qint64>::max();
+    };
     std::stable_sort(order.begin(), order.end(), [&count](qsizetype a, qsizetype b) { return count(a) < count(b); });
     QList<GramLookup> sorted;
     for (const qsizetype i : order)
@@ -491,15 +492,13 @@ QList<GramLookup> QuickSearchGramLookups(const RecordKind &kind, const QString &
     return lookups;
 }
 
-QString GramCountStatement(const RecordKind &kind, const QList<GramLookup> &lookups)
+QString GramEstimateStatement(const RecordKind &kind, const QList<GramLookup> &lookups)
 {
-    QStringList counts;
-    for (qsizetype i = 0; i < lookups.size(); ++i)
-        counts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM ") + QuoteName(SearchGramTable) +
-                      QStringLiteral(" WHERE ") + GramRowsOf(kind, lookups.at(i)) + QStringLiteral(" LIMIT ") +
-                      QString::number(GramCountBound) + QStringLiteral(") AS `t`) AS `c") + QString::number(i) +
-                      QLatin1Char('`');
-    return counts.isEmpty() ? QString() : QStringLiteral("SELECT ") + counts.join(QStringLiteral(", "));
+    QStringList selects;
+    for (const GramLookup &lookup : lookups)
+        selects << QStringLiteral("SELECT 1 FROM ") + QuoteName(SearchGramTable) + QStringLiteral(" WHERE ") +
+                       GramRowsOf(kind, lookup);
+    return selects.isEmpty() ? QString() : QStringLiteral("EXPLAIN ") + selects.join(QStringLiteral(" UNION ALL "));
 }
 
 bool GramDrivenOrder(const ListView &view)

@@ -138,24 +138,25 @@ struct GramChoice {
 using GramLookup = QList<GramChoice>;
 
 // The grams that every record passing the search holds, each once: of every text of GramLength characters
-// or more, every run of GramLength characters (its first, middle and last among them); none for a search
-// without such a text.
+// or more, every run of GramLength characters (evenly spread over the text when it has more than
+// MostGramLookups); none for a search without such a text.
+inline constexpr int MostGramLookups = 16;
 [[nodiscard]] QList<GramLookup> SearchGramLookups(const RecordKind &kind, const SearchCriteria &criteria);
 [[nodiscard]] QList<GramLookup> QuickSearchGramLookups(const RecordKind &kind, const QString &typed);
 
-// The most records of one gram that GramCountStatement counts: a gram held by more is common enough that
-// the exact number does not change the plan.
-inline constexpr int GramCountBound = 20000;
-// One row: in the column "c0", "c1", … the number of records holding each lookup's gram, up to
-// GramCountBound. Empty for no lookups.
-[[nodiscard]] QString GramCountStatement(const RecordKind &kind, const QList<GramLookup> &lookups);
+// The server's estimate of the records holding each lookup's gram, from its index (a few reads of the
+// index whatever the number; counting a common gram's postings would read thousands): a row per lookup,
+// in the lookups' order, its estimate in the column "rows" (1 for a gram held by none). Empty for no
+// lookups.
+[[nodiscard]] QString GramEstimateStatement(const RecordKind &kind, const QList<GramLookup> &lookups);
+inline const QString GramEstimateField = QStringLiteral("rows");
 
-// The page of a contains-search as the grams read it fastest, given the counts GramCountStatement read
-// (in the lookups' order; a missing count counts as common): the postings of the rarest gram read in the
-// list's order, each record tested for the other grams by the grams' key, then read by its key and
-// tested with `plainFilter` (the search's filter of GramUse::Plain), until the page is full. The list's
-// order must be its records' ids (GramDrivenOrder). Empty in another order or without a lookup of one
-// choice: the page is then the ListStatement of the search's filter.
+// The page of a contains-search as the grams read it fastest, given the estimates GramEstimateStatement
+// read (in the lookups' order; a missing estimate counts as the most common): the postings of the rarest gram read in
+// the list's order, each record tested for the other grams by the grams' key, then read by its key and tested with
+// `plainFilter` (the search's filter of GramUse::Plain), until the page is full. The list's order must be its records'
+// ids (GramDrivenOrder). Empty in another order or without a lookup of one choice: the page is then the ListStatement
+// of the search's filter.
 [[nodiscard]] QString GramPageStatement(const RecordKind &kind, const QString &plainFilter, const ListView &view,
                                         const QList<GramLookup> &lookups, const QList<qint64> &counts);
 // Whether a list in this view is in the order of its records' ids, the order of every gram's postings.

@@ -310,20 +310,20 @@ BackgroundReader &RecordListModel::Reader()
 
 namespace
 {
-// The page's statement: for a contains-search listed in the grams' order, after counting its grams' records
-// on the reader's connection, the page read from the rarest gram's postings.
+// The page's statement: for a contains-search listed in the grams' order, after the server's estimate of
+// its grams' records on the reader's connection, the page read from the rarest gram's postings.
 QString PageStatement(BackgroundReader::Session &session, const RecordKind &kind, const QString &pageFilter,
                       const QString &plainFilter, const QList<GramLookup> &grams, const ListView &view)
 {
     const bool drivable = std::any_of(grams.cbegin(), grams.cend(), [](const GramLookup &l) { return l.size() == 1; });
     if (!drivable || !GramDrivenOrder(view))
         return ListStatement(kind, pageFilter, view);
-    const DbQuery::Rows counted = session.Fetch(GramCountStatement(kind, grams));
-    QList<qint64> counts;
-    for (qsizetype i = 0; i < grams.size() && !counted.rows.isEmpty(); ++i)
-        counts
-            << counted.rows.first().value(counted.index.value(QStringLiteral("c") + QString::number(i))).toLongLong();
-    const QString driven = GramPageStatement(kind, plainFilter, view, grams, counts);
+    const DbQuery::Rows estimated = session.Fetch(GramEstimateStatement(kind, grams));
+    const int column = estimated.index.value(GramEstimateField, -1);
+    QList<qint64> estimates;
+    for (const QVariantList &row : estimated.rows)
+        estimates << (column < 0 ? 0 : row.value(column).toLongLong());
+    const QString driven = GramPageStatement(kind, plainFilter, view, grams, estimates);
     return driven.isEmpty() ? ListStatement(kind, pageFilter, view) : driven;
 }
 } // namespace

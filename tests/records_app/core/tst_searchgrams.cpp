@@ -223,7 +223,7 @@ private:
                         std::reverse(expected.begin(), expected.end());
                     expected = expected.mid(0, view.rowLimit);
                     for (qsizetype rarest = 0; rarest < lookups.size(); ++rarest) {
-                        QList<qint64> counts(lookups.size(), GramCountBound);
+                        QList<qint64> counts(lookups.size(), 1000);
                         counts[rarest] = 1;
                         const QString sql = GramPageStatement(kind, plain, view, lookups, counts);
                         const bool drivable = std::any_of(lookups.cbegin(), lookups.cend(),
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(lookups.size(), 3);
         const ListView view{SortBy::Id, SortOrder::Descending, MaxRowLimit};
         for (qsizetype rarest = 0; rarest < lookups.size(); ++rarest) {
-            QList<qint64> counts(lookups.size(), GramCountBound);
+            QList<qint64> counts(lookups.size(), 1000);
             counts[rarest] = 1;
             const QStringList found = idsOf(
                 recordKind,
@@ -331,23 +331,32 @@ private slots:
         }
     }
 
-    // The counts of the grams' records, each up to the bound, in the order of the lookups.
-    void gramCounts()
+    // The server's estimates of the grams' records, in the order of the lookups, rank a gram held by many
+    // records (21 phones) above one held by one record; the typed Persian digits stand for every spelling of the
+    // digits.
+    void gramEstimates()
     {
         REQUIRE_TEST_SERVER(server);
         Q_UNUSED(server);
         const RecordKind &kind = InjectorKind();
-        insertFixture(kind);
-        const QList<GramLookup> lookups = QuickSearchGramLookups(kind, QStringLiteral("0912۱۲"));
-        QCOMPARE(lookups.size(), 4);
-        RunSql(GramCountStatement(kind, lookups), true);
-        QStringList counts;
-        for (qsizetype i = 0; i < lookups.size(); ++i)
-            counts << SharedQuery().FieldText(QStringLiteral("c") + QString::number(i));
-        // The postings of "091" and "912" (seven phones, in three spellings of their digits), "121" and
-        // "212" (the five whole phones): the typed Persian digits stand for every spelling.
-        QCOMPARE(counts, (QStringList{"7", "7", "5", "5"}));
-        QVERIFY(GramCountStatement(kind, {}).isEmpty());
+        for (int i = 0; i < 40; ++i)
+            insert(kind, QStringLiteral("نام %1").arg(i), i % 2 ? QStringLiteral("09121234567") : QString(), QString(),
+                   QString());
+        insert(kind, QStringLiteral("زیبا"), QStringLiteral("٠٩١٢٥٥"), QString(), QString());
+        const QList<GramLookup> lookups = QuickSearchGramLookups(kind, QStringLiteral("۰۹۱۲۵۵"));
+        QCOMPARE(lookups.size(), 4); // 091, 912, 125, 255
+        RunSql(GramEstimateStatement(kind, lookups), true);
+        QList<qint64> estimates;
+        for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next())
+            estimates << SharedQuery().FieldInteger(GramEstimateField);
+        QCOMPARE(estimates.size(), lookups.size());
+        QVERIFY2(estimates.at(0) > estimates.at(2) && estimates.at(1) > estimates.at(3),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(estimates.at(0))
+                                .arg(estimates.at(1))
+                                .arg(estimates.at(2))
+                                .arg(estimates.at(3))));
+        QVERIFY(GramEstimateStatement(kind, {}).isEmpty());
     }
 
     void gramsFollowEveryWrite_data() { sameRecordsAsThePlainSearch_data(); }
