@@ -10,8 +10,9 @@
 // - a quick search keystroke of the colour tab against the client running its statements, the time from
 //   the last key to the first row shown, and the reads ten quickly typed characters start;
 // - cursor moves through the colour list, each loading its picture and painting, against bare reads.
-// Each figure is the median of Runs runs after a first one; the searches are measured warm and each
-// after full scans of the other two tables (the buffer pool holding their pages). The big and small
+// Each figure is the median of Runs runs after a first one, each begun once the tab's summary of its table
+// after the read before is taken; the searches are measured warm and each after full scans of the other
+// two tables (the buffer pool holding their pages). The big and small
 // databases are measured one after the other (the lists' connections keep their database).
 //
 // Run: source the variables of a test server (DARVAK_TEST_DB_*), QT_QPA_PLATFORM=offscreen, then
@@ -140,15 +141,26 @@ Timing timeRead(TInfoListFrm::ListTab &tab, const std::function<void()> &start)
     return {pageMs, countMs, watch.stop()};
 }
 
+// Waits, untimed, until the tab's summary of its table after its last read is taken: that summary reads
+// the whole table (its cost is measured apart), and a read started meanwhile would stop it and find the
+// buffer pool full of the table's pages.
+void waitForSummary(const TInfoListFrm::ListTab &tab)
+{
+    while (tab.model->IsCheckingChange())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // The median figures of Runs runs after a first one; `before` (when given) runs before each, untimed.
 Timing medianRead(TInfoListFrm::ListTab &tab, const std::function<void()> &start,
                   const std::function<void()> &before = {})
 {
+    waitForSummary(tab);
     if (before)
         before();
     timeRead(tab, start); // warm
     QList<double> page, count, block;
     for (int i = 0; i < Runs; ++i) {
+        waitForSummary(tab);
         if (before)
             before();
         const Timing t = timeRead(tab, start);
