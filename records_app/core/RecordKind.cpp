@@ -472,12 +472,15 @@ QString QuickSearchFilter(const RecordKind &kind, const QString &typed, GramUse 
 QList<GramLookup> SearchGramLookups(const RecordKind &kind, const SearchCriteria &criteria)
 {
     QList<GramLookup> lookups;
-    if (criteria.id > 0)
+    // A chassis number or a day narrows through an index of its own, which the server weighs against the
+    // grams itself.
+    const bool otherIndex = !ChassisCondition(kind, StoredDigitsSpelling(criteria.chassis)).isEmpty() ||
+                            criteria.day > 0 || (criteria.rangeStart > 0 && criteria.rangeEnd > 0);
+    if (criteria.id > 0 || otherIndex)
         return lookups;
     AddContainsLookups(lookups, GramField::Name, StoredSpelling(criteria.name));
     AddContainsLookups(lookups, GramField::Phone, StoredDigitsSpelling(criteria.phoneNumber));
     AddContainsLookups(lookups, GramField::Plaque, StoredSpelling(criteria.plaque));
-    Q_UNUSED(kind);
     return lookups;
 }
 

@@ -139,7 +139,8 @@ using GramLookup = QList<GramChoice>;
 
 // The grams that every record passing the search holds, each once: of every text of GramLength characters
 // or more, every run of GramLength characters (evenly spread over the text when it has more than
-// MostGramLookups); none for a search without such a text.
+// MostGramLookups); none for a search without such a text, and none for a search that also names a
+// chassis number or days (their own indexes may narrow it more: the server chooses the plan).
 inline constexpr int MostGramLookups = 16;
 [[nodiscard]] QList<GramLookup> SearchGramLookups(const RecordKind &kind, const SearchCriteria &criteria);
 [[nodiscard]] QList<GramLookup> QuickSearchGramLookups(const RecordKind &kind, const QString &typed);

@@ -329,6 +329,14 @@ private slots:
             QCOMPARE(found.count(QString::number(twice)), 1);
             QCOMPARE(found.first(), QString::number(twice));
         }
+        // With a chassis number or days as well, the server weighs their indexes against the grams.
+        SearchCriteria criteria = Criteria(Box::Name, QStringLiteral("رضایی"));
+        QCOMPARE(SearchGramLookups(recordKind, criteria).size(), 3);
+        criteria.chassis = QStringLiteral("4567");
+        QVERIFY(SearchGramLookups(recordKind, criteria).isEmpty());
+        criteria.chassis.clear();
+        criteria.day = 1722470400;
+        QVERIFY(SearchGramLookups(recordKind, criteria).isEmpty());
     }
 
     // The server's estimates of the grams' records, in the order of the lookups, rank a gram held by many
