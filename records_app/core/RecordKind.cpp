@@ -341,8 +341,8 @@ GramLookup QuickLookup(const QString &letterGram, const QString &digitGram)
     return {{{GramField::Name, GramField::Plaque}, letterGram}, {{GramField::Phone, GramField::Chassis}, digitGram}};
 }
 
-// The lookups in the order of their counts, the rarest first (a missing count as common); equal counts in
-// the lookups' order.
+// The lookups in the order of their estimates, the rarest first (a missing estimate as the most common);
+// equal estimates in the lookups' order.
 QList<GramLookup> RarestFirst(const QList<GramLookup> &lookups, const QList<qint64> &counts)
 {
     QList<qsizetype> order(lookups.size());
@@ -358,8 +358,8 @@ QList<GramLookup> RarestFirst(const QList<GramLookup> &lookups, const QList<qint
     return sorted;
 }
 
-// The head of a page read from the postings of `driver` (a lookup of one choice) in the alias `g0`: the
-// records by their key, the colour visits joined to their picture as SelectHead does.
+// The head of a page read from the postings of one gram, the grams table named `g0`: the records by their
+// key, the colour visits joined to their picture as SelectHead does.
 QString DrivenHead(const RecordKind &kind)
 {
     const QString records = kind.hasPicture ? QStringLiteral("`infoTable`") : QuoteName(kind.table);
