@@ -11,13 +11,15 @@
 // - a quick search keystroke of the colour tab against the client running its statements, the time from
 //   the last key to the first row shown, and the reads ten quickly typed characters start;
 // - cursor moves through the colour list, each loading its picture and painting, against bare reads.
-// Each figure is the median of Runs runs after a first one; the searches are measured warm and each
-// after full scans of the other two tables (the buffer pool holding their pages). The big and small
+// Each figure is the median of Runs runs after a first one, each begun once the tab's summary of its table
+// after the read before is taken; the searches are measured warm and each after full scans of the other
+// two tables (the buffer pool holding their pages). The big and small
 // databases are measured one after the other (the lists' connections keep their database).
 //
 // Run: source the variables of a test server (DARVAK_TEST_DB_*), QT_QPA_PLATFORM=offscreen, then
-// build-dir/bench/bench_infolist [rows] [--keep] [--fill-only] [--carfile] [--opening]   (rows per
-// table, 100000 by default; --opening measures the opening and the search right after it only).
+// build-dir/bench/bench_infolist [rows] [--keep] [--fill-only] [--carfile] [--opening] [--searches]
+// (rows per table, 100000 by default; --opening measures the opening and the search right after it
+// only, --searches only the searches of both databases and the quick search keystroke).
 // The tables are filled on the server, set-based (the fill time is printed). --keep leaves the big
 // database on the server under a name of its row count and reuses it at the next run when its tables
 // hold those rows; --fill-only makes that database and ends. The small database is made and dropped.
@@ -146,15 +148,26 @@ Timing timeRead(TInfoListFrm::ListTab &tab, const std::function<void()> &start)
     return {pageMs, countMs, watch.stop()};
 }
 
+// Waits, untimed, until the tab's summary of its table after its last read is taken: that summary reads
+// the whole table (its cost is measured apart), and a read started meanwhile would stop it and find the
+// buffer pool full of the table's pages.
+void waitForSummary(const TInfoListFrm::ListTab &tab)
+{
+    while (tab.model->IsCheckingChange())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // The median figures of Runs runs after a first one; `before` (when given) runs before each, untimed.
 Timing medianRead(TInfoListFrm::ListTab &tab, const std::function<void()> &start,
                   const std::function<void()> &before = {})
 {
+    waitForSummary(tab);
     if (before)
         before();
     timeRead(tab, start); // warm
     QList<double> page, count, block;
     for (int i = 0; i < Runs; ++i) {
+        waitForSummary(tab);
         if (before)
             before();
         const Timing t = timeRead(tab, start);
@@ -315,16 +328,25 @@ struct SetFigures {
 // The search started right after each opening: the name typed in Persian letters.
 constexpr int SearchAfterOpening = 2;
 
-SetFigures measureSet(const TestServer &server, const QString &database, int rows, bool openingOnly)
+SetFigures measureSet(const TestServer &server, const QString &database, int rows, bool openingOnly, bool searchesOnly)
 {
     openList(server, database);
     SetFigures figures;
-    figures.searches = searches(server, database, rows);
-    const SearchCriteria afterOpening = figures.searches.at(SearchAfterOpening).criteria;
-    figures.opening = opening([&afterOpening] { InfoListFrm->Search(afterOpening); });
-    if (openingOnly) {
-        closeList();
-        return figures;
+    if (searchesOnly) {
+        InfoListFrm->show();
+        if (!QTest::qWaitForWindowExposed(InfoListFrm))
+            std::fprintf(stderr, "the window was not exposed\n");
+        while (!allSettled())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        figures.searches = searches(server, database, rows);
+    } else {
+        figures.searches = searches(server, database, rows);
+        const SearchCriteria afterOpening = figures.searches.at(SearchAfterOpening).criteria;
+        figures.opening = opening([&afterOpening] { InfoListFrm->Search(afterOpening); });
+        if (openingOnly) {
+            closeList();
+            return figures;
+        }
     }
     for (const Search &search : figures.searches) {
         const auto start = [&search] { InfoListFrm->Search(search.criteria); };
@@ -381,6 +403,40 @@ double clientMs(const TestServer &server, const QString &database, const RecordK
     view.rowLimit = rowLimit;
     return clientScriptMs(server, database,
                           CountStatement(kind, filter) + u';' + ListStatement(kind, filter, view) + u';', Runs + 1);
+}
+
+// The client running what the colour tab's quick search of `typed` runs with a page of DefaultRowLimit
+// rows, in one session, per run: the estimate of the grams' records, the page read from the rarest gram, and
+// the count of the records when the page is full (the bench reads the estimates first to build the page
+// the tab builds).
+double clientQuickSearchMs(const TestServer &server, const QString &database, const QString &typed)
+{
+    const RecordKind &kind = ColourKind();
+    const QList<GramLookup> lookups = QuickSearchGramLookups(kind, typed);
+    const QString plain = QuickSearchFilter(kind, typed, GramUse::Plain);
+    const ListView view;
+    QSqlDatabase db = server.connect(QStringLiteral("bench-quick"), database);
+    QSqlQuery query(db);
+    QString script;
+    QString page = ListStatement(kind, QuickSearchFilter(kind, typed), view);
+    if (!lookups.isEmpty()) {
+        script = GramEstimateStatement(kind, lookups) + u';';
+        query.exec(GramEstimateStatement(kind, lookups));
+        QList<qint64> counts;
+        while (query.next())
+            counts << query.value(GramEstimateField).toLongLong();
+        const QString driven = GramPageStatement(kind, plain, view, lookups, counts);
+        if (!driven.isEmpty())
+            page = driven;
+    }
+    script += page + u';';
+    int rows = 0;
+    if (query.exec(page))
+        while (query.next())
+            ++rows;
+    if (rows >= view.rowLimit)
+        script += CountStatement(kind, plain) + u';';
+    return clientScriptMs(server, database, script, Runs + 1);
 }
 
 // The CPU time the calling thread has used, in ms.
@@ -485,8 +541,7 @@ void measureQuickSearch(const TestServer &server, const QString &database, const
         typeAll(typed);
         waitForSearch();
     });
-    const double client =
-        clientMs(server, database, ColourKind(), QuickSearchFilter(ColourKind(), typed), DefaultRowLimit);
+    const double client = clientQuickSearchMs(server, database, typed);
     std::printf("\nquick search \"%s\" (colour): window %.1f ms (count shown), client %.1f ms, ratio %.2f, "
                 "block %.1f ms\n",
                 qPrintable(typed), key.count, client, key.count / client, key.block);
@@ -602,6 +657,7 @@ int main(int argc, char **argv)
     const bool carFileOnly = arguments.contains(QStringLiteral("--carfile"));
     // The opening of the window and a search right after it only.
     const bool openingOnly = arguments.contains(QStringLiteral("--opening"));
+    const bool searchesOnly = arguments.contains(QStringLiteral("--searches"));
     int rows = 100000;
     for (const QString &argument : arguments)
         if (!argument.startsWith(QLatin1Char('-')))
@@ -633,19 +689,21 @@ int main(int argc, char **argv)
         return 1;
     if (fillOnly)
         return 0;
-    const SetFigures smallSet = measureSet(*server, small.database, SmallRows, openingOnly);
-    const SetFigures bigSet = measureSet(*server, big.name, rows, openingOnly);
+    const SetFigures smallSet = measureSet(*server, small.database, SmallRows, openingOnly, searchesOnly);
+    const SetFigures bigSet = measureSet(*server, big.name, rows, openingOnly, searchesOnly);
     std::printf("\n%-32s %10s %10s %7s   (window exposed, painting counted, median of %d)\n", "", "10000 ms", "big ms",
                 "ratio", Runs);
     const auto line = [](const char *name, double small, double big) {
         std::printf("%-32s %10.1f %10.1f %7.2f\n", name, small, big, big / small);
     };
-    line("opening: first page painted", smallSet.opening.firstPage, bigSet.opening.firstPage);
-    line("opening: 3 tabs + counts", smallSet.opening.settled, bigSet.opening.settled);
-    line("name search after it: page", smallSet.opening.search.page, bigSet.opening.search.page);
-    line("name search after it: count", smallSet.opening.search.count, bigSet.opening.search.count);
-    std::printf("%-32s %10.1f %10.1f   (longest block of the window's thread, ms)\n", "name search after it: block",
-                smallSet.opening.search.block, bigSet.opening.search.block);
+    if (!searchesOnly) {
+        line("opening: first page painted", smallSet.opening.firstPage, bigSet.opening.firstPage);
+        line("opening: 3 tabs + counts", smallSet.opening.settled, bigSet.opening.settled);
+        line("name search after it: page", smallSet.opening.search.page, bigSet.opening.search.page);
+        line("name search after it: count", smallSet.opening.search.count, bigSet.opening.search.count);
+        std::printf("%-32s %10.1f %10.1f   (longest block of the window's thread, ms)\n", "name search after it: block",
+                    smallSet.opening.search.block, bigSet.opening.search.block);
+    }
     if (openingOnly)
         return 0;
     printSearches("colour search, warm", smallSet, bigSet, &SetFigures::warm);
@@ -657,6 +715,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the window was not exposed\n");
     while (!allSettled())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (searchesOnly) {
+        measureQuickSearch(*server, big.name, bigSet.searches.at(4).criteria.phoneNumber);
+        measureQuickSearch(*server, big.name, bigSet.searches.at(2).criteria.name);
+        closeList();
+        return 0;
+    }
     for (const TInfoListFrm::ListTab *tab : {&InfoListFrm->info, &InfoListFrm->tech, &InfoListFrm->inj})
         tab->rowLimitBox->setValue(PageRows);
     std::printf("\n%-10s %12s %12s %8s %10s   (count + %d-row page, painted, median of %d)\n", "tab", "window ms",

@@ -1,6 +1,7 @@
 #include "records_app/core/RecordKind.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/core/sqlfunctions.h"
 #include "foundation/core/textnormal.h"
@@ -188,21 +189,35 @@ QString FieldList(const QList<GramField> &fields)
                                : QStringLiteral(" IN (") + numbers.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-// The records that hold a gram in one of the fields: "`technical_id` IN (SELECT … )". `choices` pairs
-// fields with the gram they are looked up by (a digit field's gram can differ in its digits).
-QString HoldsGram(const RecordKind &kind, const QList<std::pair<QList<GramField>, QString>> &choices)
+// A column of the grams table, of the table named `alias` when there is one: "`g1`.`gram`".
+QString GramColumn(const QString &alias, const char *column)
+{
+    const QString name = QuoteName(QLatin1String(column));
+    return alias.isEmpty() ? name : QuoteName(alias) + QLatin1Char('.') + name;
+}
+
+// The grams table's rows of the lookup's choices: "`kind`=2 AND `field`=1 AND `gram`='…'", the choices
+// joined with OR.
+QString GramRowsOf(const RecordKind &kind, const GramLookup &lookup, const QString &alias = QString())
 {
     QStringList alternatives;
-    for (const auto &[fields, gram] : choices)
-        alternatives << QStringLiteral("`field`") + FieldList(fields) + QStringLiteral(" AND `gram`='") +
-                            EscapeSqlText(gram) + QLatin1Char('\'');
+    for (const auto &[fields, gram] : lookup)
+        alternatives << GramColumn(alias, "field") + FieldList(fields) + QStringLiteral(" AND ") +
+                            GramColumn(alias, "gram") + QStringLiteral("='") + EscapeSqlText(gram) + QLatin1Char('\'');
     const QString which =
         alternatives.size() == 1
             ? alternatives.first()
             : QStringLiteral("((") + alternatives.join(QStringLiteral(") OR (")) + QStringLiteral("))");
+    return GramColumn(alias, "kind") + QLatin1Char('=') + QString::number(SearchGramKind(kind.table)) +
+           QStringLiteral(" AND ") + which;
+}
+
+// The records that hold a gram in one of the fields: "`technical_id` IN (SELECT … )". The lookup pairs
+// fields with the gram they are looked up by (a digit field's gram can differ in its digits).
+QString HoldsGram(const RecordKind &kind, const GramLookup &lookup)
+{
     return QuoteName(kind.idColumn) + QStringLiteral(" IN (SELECT `record_id` FROM ") + QuoteName(SearchGramTable) +
-           QStringLiteral(" WHERE `kind`=") + QString::number(SearchGramKind(kind.table)) + QStringLiteral(" AND ") +
-           which + QLatin1Char(')');
+           QStringLiteral(" WHERE ") + GramRowsOf(kind, lookup) + QLatin1Char(')');
 }
 
 // The column contains the text anywhere, in either spelling of yeh and kaf (empty for a blank text).
@@ -226,6 +241,35 @@ QString ContainsCondition(const RecordKind &kind, GramField field, const QString
     conditions << LikeCondition(column, typed);
     conditions.removeAll(QString());
     return conditions.join(QStringLiteral(" AND "));
+}
+
+// The grams of a text that a page looks up to choose the one it reads: every run of GramLength characters,
+// each once, evenly spread over the text when there are more than MostGramLookups.
+QStringList SpreadGrams(const QString &text)
+{
+    const QList<uint> characters = text.toUcs4();
+    const qsizetype runs = characters.size() - GramLength + 1;
+    QStringList grams;
+    for (qsizetype i = 0; i < std::min<qsizetype>(runs, MostGramLookups); ++i) {
+        const qsizetype start = runs <= MostGramLookups ? i : i * (runs - 1) / (MostGramLookups - 1);
+        const QList<uint> piece = characters.mid(start, GramLength);
+        grams << QString::fromUcs4(reinterpret_cast<const char32_t *>(piece.constData()), piece.size());
+    }
+    grams.removeDuplicates();
+    return grams;
+}
+
+void AddLookup(QList<GramLookup> &lookups, const GramLookup &lookup)
+{
+    if (!lookups.contains(lookup))
+        lookups << lookup;
+}
+
+// The lookups of a text searched in one field, as ContainsCondition spells it.
+void AddContainsLookups(QList<GramLookup> &lookups, GramField field, const QString &typed)
+{
+    for (const QString &gram : SpreadGrams(TrimControlCharacters(typed)))
+        AddLookup(lookups, {{{field}, gram}});
 }
 
 QString Reversed(const QString &text)
@@ -287,6 +331,70 @@ QString ReadsGramsHead(const QString &filter)
         return QString();
     return QStringLiteral("SET STATEMENT optimizer_switch='materialization=off' FOR ");
 }
+
+// The quick search's lookup of a gram of the text in its letters' and its digits' spelling: the four
+// fields at once when both spell it alike.
+GramLookup QuickLookup(const QString &letterGram, const QString &digitGram)
+{
+    if (letterGram == digitGram)
+        return {{{GramField::Name, GramField::Phone, GramField::Plaque, GramField::Chassis}, letterGram}};
+    return {{{GramField::Name, GramField::Plaque}, letterGram}, {{GramField::Phone, GramField::Chassis}, digitGram}};
+}
+
+// The lookups in the order of their estimates, the rarest first (a missing estimate as the most common);
+// equal estimates in the lookups' order.
+QList<GramLookup> RarestFirst(const QList<GramLookup> &lookups, const QList<qint64> &counts)
+{
+    QList<qsizetype> order(lookups.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto count = [&counts](qsizetype i) {
+        return i < counts.size() ? counts.at(i) : std::numeric_limits<qint64>::max();
+    };
+    std::stable_sort(order.begin(), order.end(), [&count](qsizetype a, qsizetype b) { return count(a) < count(b); });
+    QList<GramLookup> sorted;
+    for (const qsizetype i : order)
+        sorted << lookups.at(i);
+    return sorted;
+}
+
+// The head of a page read from the postings of one gram, the grams table named `g0`: the records by their
+// key, the colour visits joined to their picture as SelectHead does.
+QString DrivenHead(const RecordKind &kind)
+{
+    const QString records = kind.hasPicture ? QStringLiteral("`infoTable`") : QuoteName(kind.table);
+    QString head = QStringLiteral("SELECT STRAIGHT_JOIN ") + records + QStringLiteral(".* FROM ") +
+                   QuoteName(SearchGramTable) + QStringLiteral(" AS `g0` JOIN ") + QuoteName(kind.table);
+    if (kind.hasPicture)
+        head += QStringLiteral(" AS `infoTable`");
+    head += QStringLiteral(" ON ") + records + QLatin1Char('.') + QuoteName(kind.idColumn) +
+            QStringLiteral("=`g0`.`record_id`");
+    if (kind.hasPicture)
+        head += QStringLiteral(" LEFT JOIN ") + QuoteName(InfoImageTable) +
+                QStringLiteral(" AS `infoImageTable` ON `infoImageTable`.`info-image_id`=`infoTable`.`info-image_id`");
+    return head;
+}
+
+// The record of the posting in `g0` holds the lookup's gram too: one lookup by the grams' key.
+QString AlsoHolds(const RecordKind &kind, const GramLookup &lookup, int number)
+{
+    const QString alias = QStringLiteral("g") + QString::number(number);
+    return QStringLiteral("EXISTS (SELECT 1 FROM ") + QuoteName(SearchGramTable) + QStringLiteral(" AS ") +
+           QuoteName(alias) + QStringLiteral(" WHERE ") + GramRowsOf(kind, lookup, alias) + QStringLiteral(" AND ") +
+           GramColumn(alias, "record_id") + QStringLiteral("=`g0`.`record_id`)");
+}
+
+// A record holding the driving gram in several of its fields has a posting for each: the first field's
+// stands for the record.
+QString FirstPostingOfRecord(const RecordKind &kind, const GramLookup &driver)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + QuoteName(SearchGramTable) +
+           QStringLiteral(" AS `d` WHERE ") + GramRowsOf(kind, driver, QStringLiteral("d")) +
+           QStringLiteral(" AND `d`.`record_id`=`g0`.`record_id` AND `d`.`field`<`g0`.`field`)");
+}
+
+// The most other grams a driven page tests a posting's record for before reading it.
+constexpr int MostProbes = 3;
 
 QString SingleQuoted(const QString &escaped)
 {
@@ -353,18 +461,77 @@ QString QuickSearchFilter(const RecordKind &kind, const QString &typed, GramUse 
     const QStringList letterGrams = served ? LookedUpGrams(TrimControlCharacters(letters)) : QStringList();
     const QStringList digitGrams = served ? LookedUpGrams(TrimControlCharacters(digits)) : QStringList();
     QStringList grams;
-    for (qsizetype i = 0; i < letterGrams.size() && i < digitGrams.size(); ++i) {
-        if (letterGrams.at(i) == digitGrams.at(i))
-            grams << HoldsGram(kind, {{{GramField::Name, GramField::Phone, GramField::Plaque, GramField::Chassis},
-                                       letterGrams.at(i)}});
-        else
-            grams << HoldsGram(kind, {{{GramField::Name, GramField::Plaque}, letterGrams.at(i)},
-                                      {{GramField::Phone, GramField::Chassis}, digitGrams.at(i)}});
-    }
+    for (qsizetype i = 0; i < letterGrams.size() && i < digitGrams.size(); ++i)
+        grams << HoldsGram(kind, QuickLookup(letterGrams.at(i), digitGrams.at(i)));
     grams.removeDuplicates();
     const QString anyField = QLatin1Char('(') + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     return QStringLiteral("WHERE ") +
            (grams.isEmpty() ? anyField : grams.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ") + anyField);
+}
+
+QList<GramLookup> SearchGramLookups(const RecordKind &kind, const SearchCriteria &criteria)
+{
+    QList<GramLookup> lookups;
+    // A chassis number or a day narrows through an index of its own, which the server weighs against the
+    // grams itself.
+    const bool otherIndex = !ChassisCondition(kind, StoredDigitsSpelling(criteria.chassis)).isEmpty() ||
+                            criteria.day > 0 || (criteria.rangeStart > 0 && criteria.rangeEnd > 0);
+    if (criteria.id > 0 || otherIndex)
+        return lookups;
+    AddContainsLookups(lookups, GramField::Name, StoredSpelling(criteria.name));
+    AddContainsLookups(lookups, GramField::Phone, StoredDigitsSpelling(criteria.phoneNumber));
+    AddContainsLookups(lookups, GramField::Plaque, StoredSpelling(criteria.plaque));
+    return lookups;
+}
+
+QList<GramLookup> QuickSearchGramLookups(const RecordKind &kind, const QString &typed)
+{
+    Q_UNUSED(kind);
+    // The letters' spelling of the text differs from the digits' only in its digits, which the grams'
+    // collation compares equal: one gram stands for both in the four fields.
+    QList<GramLookup> lookups;
+    for (const QString &gram : SpreadGrams(TrimControlCharacters(StoredDigitsSpelling(typed))))
+        AddLookup(lookups, {{{GramField::Name, GramField::Phone, GramField::Plaque, GramField::Chassis}, gram}});
+    return lookups;
+}
+
+QString GramEstimateStatement(const RecordKind &kind, const QList<GramLookup> &lookups)
+{
+    QStringList selects;
+    for (const GramLookup &lookup : lookups)
+        selects << QStringLiteral("SELECT 1 FROM ") + QuoteName(SearchGramTable) + QStringLiteral(" WHERE ") +
+                       GramRowsOf(kind, lookup);
+    return selects.isEmpty() ? QString() : QStringLiteral("EXPLAIN ") + selects.join(QStringLiteral(" UNION ALL "));
+}
+
+bool GramDrivenOrder(const ListView &view)
+{
+    return view.sortBy == SortBy::Id;
+}
+
+QString GramPageStatement(const RecordKind &kind, const QString &plainFilter, const ListView &view,
+                          const QList<GramLookup> &lookups, const QList<qint64> &counts)
+{
+    QList<GramLookup> others = RarestFirst(lookups, counts);
+    const auto driver = std::find_if(others.cbegin(), others.cend(), [](const GramLookup &l) { return l.size() == 1; });
+    if (driver == others.cend() || !GramDrivenOrder(view))
+        return QString();
+    const GramLookup driving = *driver;
+    others.erase(driver);
+    QStringList conditions{GramRowsOf(kind, driving, QStringLiteral("g0"))};
+    if (driving.first().fields.size() > 1)
+        conditions << FirstPostingOfRecord(kind, driving);
+    for (qsizetype i = 0; i < others.size() && i < MostProbes; ++i)
+        conditions << AlsoHolds(kind, others.at(i), int(i) + 1);
+    const QString where = QStringLiteral("WHERE ");
+    if (plainFilter.startsWith(where))
+        conditions << plainFilter.mid(where.size());
+    const QString keyword = view.order == SortOrder::Ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    // The server would otherwise turn the tests into semi-joins and could copy a common gram's postings.
+    return QStringLiteral("SET STATEMENT optimizer_switch='exists_to_in=off' FOR ") + DrivenHead(kind) +
+           QLatin1Char(' ') + where + conditions.join(QStringLiteral(" AND ")) +
+           QStringLiteral(" ORDER BY `g0`.`record_id` ") + keyword + QStringLiteral(" LIMIT ") +
+           QString::number(view.rowLimit < 0 ? DefaultRowLimit : view.rowLimit);
 }
 
 QString OrderClause(const RecordKind &kind, const ListView &view)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "records_app/core/schema.h"
+
 // The three kinds of record — colour inspections, technical inspections, injector tuning jobs — described
 // once, and the statements of the lists, search and entry windows built from that description. Every
 // function here only builds text; the windows run it (RunSql, RunSqlOn).
@@ -125,6 +127,41 @@ enum class GramUse { Served, Plain };
 // column in its own spelling of the text (Persian letters; Latin digits in the phone and chassis
 // numbers) and matched in either spelling of yeh and kaf.
 [[nodiscard]] QString QuickSearchFilter(const RecordKind &kind, const QString &typed, GramUse use = GramUse::Served);
+
+// A gram that every record passing a contains-search holds: `gram` in one of `fields`, or, where the fields
+// spell digits differently (the quick search's letters and digits), one of the other choices.
+struct GramChoice {
+    QList<GramField> fields;
+    QString gram;
+    friend bool operator==(const GramChoice &, const GramChoice &) = default;
+};
+using GramLookup = QList<GramChoice>;
+
+// The grams that every record passing the search holds, each once: of every text of GramLength characters
+// or more, every run of GramLength characters (evenly spread over the text when it has more than
+// MostGramLookups); none for a search without such a text, and none for a search that also names a
+// chassis number or days (their own indexes may narrow it more: the server chooses the plan).
+inline constexpr int MostGramLookups = 16;
+[[nodiscard]] QList<GramLookup> SearchGramLookups(const RecordKind &kind, const SearchCriteria &criteria);
+[[nodiscard]] QList<GramLookup> QuickSearchGramLookups(const RecordKind &kind, const QString &typed);
+
+// The server's estimate of the records holding each lookup's gram, from its index (a few reads of the
+// index whatever the number; counting a common gram's postings would read thousands): a row per lookup,
+// in the lookups' order, its estimate in the column "rows" (1 for a gram held by none). Empty for no
+// lookups.
+[[nodiscard]] QString GramEstimateStatement(const RecordKind &kind, const QList<GramLookup> &lookups);
+inline const QString GramEstimateField = QStringLiteral("rows");
+
+// The page of a contains-search as the grams read it fastest, given the estimates GramEstimateStatement
+// read (in the lookups' order; a missing estimate counts as the most common): the postings of the rarest gram read in
+// the list's order, each record tested for the other grams by the grams' key, then read by its key and tested with
+// `plainFilter` (the search's filter of GramUse::Plain), until the page is full. The list's order must be its records'
+// ids (GramDrivenOrder). Empty in another order or without a lookup of one choice: the page is then the ListStatement
+// of the search's filter.
+[[nodiscard]] QString GramPageStatement(const RecordKind &kind, const QString &plainFilter, const ListView &view,
+                                        const QList<GramLookup> &lookups, const QList<qint64> &counts);
+// Whether a list in this view is in the order of its records' ids, the order of every gram's postings.
+[[nodiscard]] bool GramDrivenOrder(const ListView &view);
 
 // "ORDER BY `column` DESC" or "… ASC".
 [[nodiscard]] QString OrderClause(const RecordKind &kind, const ListView &view);

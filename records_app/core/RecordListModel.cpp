@@ -328,6 +328,26 @@ BackgroundReader &RecordListModel::Reader()
     return *m_reader;
 }
 
+namespace
+{
+// The page's statement: for a contains-search listed in the grams' order, after the server's estimate of
+// its grams' records on the reader's connection, the page read from the rarest gram's postings.
+QString PageStatement(BackgroundReader::Session &session, const RecordKind &kind, const QString &pageFilter,
+                      const QString &plainFilter, const QList<GramLookup> &grams, const ListView &view)
+{
+    const bool drivable = std::any_of(grams.cbegin(), grams.cend(), [](const GramLookup &l) { return l.size() == 1; });
+    if (!drivable || !GramDrivenOrder(view))
+        return ListStatement(kind, pageFilter, view);
+    const DbQuery::Rows estimated = session.Fetch(GramEstimateStatement(kind, grams));
+    const int column = estimated.index.value(GramEstimateField, -1);
+    QList<qint64> estimates;
+    for (const QVariantList &row : estimated.rows)
+        estimates << (column < 0 ? 0 : row.value(column).toLongLong());
+    const QString driven = GramPageStatement(kind, plainFilter, view, grams, estimates);
+    return driven.isEmpty() ? ListStatement(kind, pageFilter, view) : driven;
+}
+} // namespace
+
 // The table's summary that later checks compare with, then the page, then the count. The summary comes
 // first: a change made after it is noticed by the next check, also one that the page already shows.
 void RecordListModel::Load(const Filters &filters, bool withCount, Landing landing)
@@ -343,14 +363,15 @@ void RecordListModel::Load(const Filters &filters, bool withCount, Landing landi
     if (withCount)
         emit countStarted();
     const quint64 generation = m_generation;
-    const QString pageSql = ListStatement(*m_kind, filters.page, m_view);
     const QString countSql = withCount ? CountStatement(*m_kind, filters.count) : QString();
     const bool countsAll = filters.count.isEmpty();
     const qint64 pageLimit = m_view.rowLimit < 0 ? DefaultRowLimit : m_view.rowLimit;
     const RecordKind *kind = m_kind;
+    const ListView view = m_view;
     Reader().Read(
-        [this, generation, pageSql, countSql, countsAll, pageLimit, kind](BackgroundReader::Session &session) {
+        [this, generation, filters, view, countSql, countsAll, pageLimit, kind](BackgroundReader::Session &session) {
             const QString mark = ChangeMarkOf(session.ConnectionName(), *kind);
+            const QString pageSql = PageStatement(session, *kind, filters.page, filters.count, filters.grams, view);
             auto page = std::make_shared<DbQuery::Rows>(session.Fetch(pageSql));
             const qint64 rowCount = page->rows.size();
             session.Report([this, generation, pageSql, page] { PageRead(generation, pageSql, std::move(*page)); });
@@ -403,6 +424,7 @@ void RecordListModel::PageRead(quint64 generation, const QString &sql, DbQuery::
     }
     m_filter = read.filters.page;
     m_countFilter = read.filters.count;
+    m_grams = read.filters.grams;
     m_shownLimit = read.view.rowLimit;
     emit pageShown();
 }
@@ -464,12 +486,16 @@ void RecordListModel::ChangeChecked(quint64 generation, const QString &now)
 
 void RecordListModel::Search(const SearchCriteria &criteria)
 {
-    Load({SearchFilter(*m_kind, criteria), SearchFilter(*m_kind, criteria, GramUse::Plain)}, true, Landing::First);
+    Load({SearchFilter(*m_kind, criteria), SearchFilter(*m_kind, criteria, GramUse::Plain),
+          SearchGramLookups(*m_kind, criteria)},
+         true, Landing::First);
 }
 
 void RecordListModel::QuickSearch(const QString &typed)
 {
-    Load({QuickSearchFilter(*m_kind, typed), QuickSearchFilter(*m_kind, typed, GramUse::Plain)}, true, Landing::First);
+    Load({QuickSearchFilter(*m_kind, typed), QuickSearchFilter(*m_kind, typed, GramUse::Plain),
+          QuickSearchGramLookups(*m_kind, typed)},
+         true, Landing::First);
 }
 
 // A refresh while a search is read refreshes that search.
@@ -490,7 +516,7 @@ void RecordListModel::RefreshAfterDelete()
 
 RecordListModel::Filters RecordListModel::RequestedFilters() const
 {
-    return m_pending.generation != 0 ? m_pending.filters : Filters{m_filter, m_countFilter};
+    return m_pending.generation != 0 ? m_pending.filters : Filters{m_filter, m_countFilter, m_grams};
 }
 
 void RecordListModel::DeleteCurrent()

@@ -154,10 +154,12 @@ private:
     // Where the cursor lands on the page read.
     enum class Landing { First, SameRow, SameRecord };
     // The filter of the page and that of the count: a contains-search reads its page through the search
-    // grams; a full page's count (the text is common) costs least with the plain filter.
+    // grams; a full page's count (the text is common) costs least with the plain filter. The page of a
+    // list in the grams' order is read from the postings of its rarest gram (GramPageStatement).
     struct Filters {
         QString page;
         QString count;
+        QList<GramLookup> grams;
     };
     struct Pending {
         quint64 generation = 0; // 0: no page is being read
@@ -194,6 +196,7 @@ private:
 
     QString m_filter;
     QString m_countFilter;
+    QList<GramLookup> m_grams;
     ListView m_view;
     int m_shownLimit = DefaultRowLimit;
     qint64 m_count = 0;

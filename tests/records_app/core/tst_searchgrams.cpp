@@ -4,6 +4,8 @@
 // for short, three-character and long texts; the grams follow an insert, an edit, a delete and a
 // hand-written change by another connection; a database without them gets them at start; a chassis
 // stored with a trailing blank is found by its ending.
+#include <algorithm>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -148,6 +150,15 @@ private:
         return values;
     }
 
+    static QStringList idsOf(const RecordKind &kind, const QString &sql)
+    {
+        RunSql(sql, true);
+        QStringList values;
+        for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next())
+            values << SharedQuery().FieldText(kind.idColumn);
+        return values;
+    }
+
     static qint64 countOf(const RecordKind &kind, const QString &filter)
     {
         RunSql(CountStatement(kind, filter), true);
@@ -186,6 +197,50 @@ private:
                     countOf(kind, plain) != expected.size())
                     return QStringLiteral("%1 %2 «%3»: %4 instead of %5")
                         .arg(kind.table, BoxName(box), typed, found.join(u','), expected.join(u','));
+            }
+        }
+        return QString();
+    }
+
+    // The page read from the postings of each gram of the search in turn (the counts make it the rarest)
+    // is the plain search's page, newest and oldest first, short and long; the text names the first
+    // difference (empty for none).
+    static QString drivenDifferenceFromPlain(const RecordKind &kind)
+    {
+        const QList<ListView> views{{SortBy::Id, SortOrder::Descending, 2},
+                                    {SortBy::Id, SortOrder::Descending, MaxRowLimit},
+                                    {SortBy::Id, SortOrder::Ascending, 3}};
+        for (const Box box : {Box::Name, Box::Phone, Box::Plate, Box::Quick}) {
+            for (const QString &typed : Typed) {
+                const QList<GramLookup> lookups = box == Box::Quick ? QuickSearchGramLookups(kind, typed)
+                                                                    : SearchGramLookups(kind, Criteria(box, typed));
+                const QString plain = box == Box::Quick ? QuickSearchFilter(kind, typed, GramUse::Plain)
+                                                        : SearchFilter(kind, Criteria(box, typed), GramUse::Plain);
+                const QStringList all = ids(kind, PlainFilter(kind, box, typed));
+                for (const ListView &view : views) {
+                    QStringList expected = all;
+                    if (view.order == SortOrder::Ascending)
+                        std::reverse(expected.begin(), expected.end());
+                    expected = expected.mid(0, view.rowLimit);
+                    for (qsizetype rarest = 0; rarest < lookups.size(); ++rarest) {
+                        QList<qint64> counts(lookups.size(), 1000);
+                        counts[rarest] = 1;
+                        const QString sql = GramPageStatement(kind, plain, view, lookups, counts);
+                        const bool drivable = std::any_of(lookups.cbegin(), lookups.cend(),
+                                                          [](const GramLookup &l) { return l.size() == 1; });
+                        if (sql.isEmpty() != !drivable)
+                            return QStringLiteral("%1 %2 «%3»: driven %4")
+                                .arg(kind.table, BoxName(box), typed, sql.isEmpty() ? "never" : "wrongly");
+                        const QStringList found = sql.isEmpty() ? expected : idsOf(kind, sql);
+                        if (found != expected)
+                            return QStringLiteral("%1 %2 «%3» by gram %4 of %5, %6 rows: %7 instead of %8")
+                                .arg(kind.table, BoxName(box), typed)
+                                .arg(rarest)
+                                .arg(lookups.size())
+                                .arg(view.rowLimit)
+                                .arg(found.join(u','), expected.join(u','));
+                    }
+                }
             }
         }
         return QString();
@@ -238,6 +293,78 @@ private slots:
         QCOMPARE(ids(recordKind, ProgramFilter(recordKind, Box::Name, QStringLiteral("رضایی"))).size(), 2);
         QCOMPARE(ids(recordKind, ProgramFilter(recordKind, Box::Phone, QStringLiteral("۰۹۱۲"))).size(), 7);
         QCOMPARE(ids(recordKind, ProgramFilter(recordKind, Box::Quick, QStringLiteral("ايران"))).size(), 6);
+    }
+
+    void pageFromTheRarestGram_data() { sameRecordsAsThePlainSearch_data(); }
+
+    // Whichever gram a page is read from, it holds the plain search's records. The quick search's grams
+    // stand for four fields: records that hold every gram of the text, but spread over other fields
+    // than one holding the whole text, are not found; a record holding the text in two fields is
+    // listed once.
+    void pageFromTheRarestGram()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Q_UNUSED(server);
+        QFETCH(QString, kind);
+        const RecordKind &recordKind = KindNamed(kind);
+        insertFixture(recordKind);
+        const qint64 spread = insert(recordKind, QStringLiteral("رضا"), QStringLiteral("0912"),
+                                     QStringLiteral("ایی علی"), QStringLiteral("1234"));
+        const qint64 twice = insert(recordKind, QStringLiteral("علی رضایی"), QStringLiteral("09121234567"),
+                                    QStringLiteral("رضایی 12ب345"), QStringLiteral("ایران۱۲ رضایی"));
+        const QString difference = drivenDifferenceFromPlain(recordKind);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+        const QList<GramLookup> lookups = QuickSearchGramLookups(recordKind, QStringLiteral("رضایی"));
+        QCOMPARE(lookups.size(), 3);
+        const ListView view{SortBy::Id, SortOrder::Descending, MaxRowLimit};
+        for (qsizetype rarest = 0; rarest < lookups.size(); ++rarest) {
+            QList<qint64> counts(lookups.size(), 1000);
+            counts[rarest] = 1;
+            const QStringList found = idsOf(
+                recordKind,
+                GramPageStatement(recordKind, QuickSearchFilter(recordKind, QStringLiteral("رضایی"), GramUse::Plain),
+                                  view, lookups, counts));
+            QVERIFY2(!found.contains(QString::number(spread)), qPrintable(found.join(u',')));
+            QCOMPARE(found.count(QString::number(twice)), 1);
+            QCOMPARE(found.first(), QString::number(twice));
+        }
+        // With a chassis number or days as well, the server weighs their indexes against the grams.
+        SearchCriteria criteria = Criteria(Box::Name, QStringLiteral("رضایی"));
+        QCOMPARE(SearchGramLookups(recordKind, criteria).size(), 3);
+        criteria.chassis = QStringLiteral("4567");
+        QVERIFY(SearchGramLookups(recordKind, criteria).isEmpty());
+        criteria.chassis.clear();
+        criteria.day = 1722470400;
+        QVERIFY(SearchGramLookups(recordKind, criteria).isEmpty());
+    }
+
+    // The server's estimates of the grams' records, in the order of the lookups, rank a gram held by many
+    // records (21 phones) above one held by one record; the typed Persian digits stand for every spelling of the
+    // digits.
+    void gramEstimates()
+    {
+        REQUIRE_TEST_SERVER(server);
+        Q_UNUSED(server);
+        const RecordKind &kind = InjectorKind();
+        for (int i = 0; i < 40; ++i)
+            insert(kind, QStringLiteral("نام %1").arg(i), i % 2 ? QStringLiteral("09121234567") : QString(), QString(),
+                   QString());
+        insert(kind, QStringLiteral("زیبا"), QStringLiteral("٠٩١٢٥٥"), QString(), QString());
+        const QList<GramLookup> lookups = QuickSearchGramLookups(kind, QStringLiteral("۰۹۱۲۵۵"));
+        QCOMPARE(lookups.size(), 4); // 091, 912, 125, 255
+        RunSql(GramEstimateStatement(kind, lookups), true);
+        QList<qint64> estimates;
+        for (SharedQuery().First(); !SharedQuery().Eof(); SharedQuery().Next())
+            estimates << SharedQuery().FieldInteger(GramEstimateField);
+        QCOMPARE(estimates.size(), lookups.size());
+        QVERIFY2(estimates.at(0) > estimates.at(2) && estimates.at(1) > estimates.at(3),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(estimates.at(0))
+                                .arg(estimates.at(1))
+                                .arg(estimates.at(2))
+                                .arg(estimates.at(3))));
+        QVERIFY(GramEstimateStatement(kind, {}).isEmpty());
     }
 
     void gramsFollowEveryWrite_data() { sameRecordsAsThePlainSearch_data(); }
