@@ -7,9 +7,10 @@
 // refresh time under that load against an idle server (medians; idle and loaded runs alternate).
 // Figures only; nothing is judged here.
 //
-// Run: build-dir/bench/bench_seats [visits per workstation, 1000 by default] [--grams] [--tallies] (the
-// search grams and the records' tallies kept by their triggers, as the records program's start makes them). A private
-// server of its own is started on 127.0.0.1 and 127.0.0.2 with certificates made for it, and removed at the end.
+// Run: build-dir/bench/bench_seats [visits per workstation, 1000 by default] [--without-grams]
+// [--without-tallies] (the search grams and the records' tallies are kept by their triggers, as the records
+// program's start makes them, unless left out for comparing). A private server of its own is started on
+// 127.0.0.1 and 127.0.0.2 with certificates made for it, and removed at the end.
 #include <algorithm>
 #include <cstdio>
 
@@ -292,8 +293,8 @@ void printCheck(const char *name, const Check &check, int expected)
 // What the records program's start makes beside the tables: the search grams and the records' tallies,
 // each kept by triggers in every save's transaction (measured with and without them).
 struct Triggers {
-    bool grams = false;
-    bool tallies = false;
+    bool grams = true;
+    bool tallies = true;
 };
 
 int runBench(const QString &self, int count, Triggers triggers)
@@ -388,8 +389,8 @@ int main(int argc, char **argv)
                              arguments.value(5) == QLatin1String("bare"));
         if (arguments.value(1) == QLatin1String("--reader"))
             return runReader(arguments.value(2), arguments.value(3).toInt(), arguments.value(4));
-        const Triggers triggers{arguments.contains(QStringLiteral("--grams")),
-                                arguments.contains(QStringLiteral("--tallies"))};
+        const Triggers triggers{!arguments.contains(QStringLiteral("--without-grams")),
+                                !arguments.contains(QStringLiteral("--without-tallies"))};
         const int count = arguments.size() > 1 ? arguments.value(1).toInt() : 1000;
         return runBench(app.applicationFilePath(), count > 0 ? count : 1000, triggers);
     } catch (const AppError &error) {
