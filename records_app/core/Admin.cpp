@@ -127,8 +127,10 @@ void PrepareServerSessionOn(DbQuery &query, PreparationProgress *progress)
             progress->gramWorkDone = done;
         };
     }
-    AddMissingSearchGrams(query, gramWorkDone);
-    AddMissingRecordTallies(query);
+    // One catalogue read for both: building the grams leaves the tallies' triggers as they were.
+    const StoredSchema stored = ReadStoredSchema(query, {SearchGramTable, RecordTallyTable});
+    AddMissingSearchGrams(query, stored, gramWorkDone);
+    AddMissingRecordTallies(query, stored);
 }
 
 namespace

@@ -107,14 +107,18 @@ QStringList DropRecordTallyTriggerStatements()
 
 bool RecordTalliesComplete(DbQuery &query)
 {
-    if (!TableExists(query, RecordTallyTable))
+    return RecordTalliesComplete(query, ReadStoredSchema(query, {RecordTallyTable}));
+}
+
+bool RecordTalliesComplete(DbQuery &query, const StoredSchema &stored)
+{
+    if (!stored.tables.contains(RecordTallyTable))
         return false;
     RunSqlOn(query, QStringLiteral("SELECT COUNT(*) AS `count` FROM ") + QuoteName(RecordTallyTable), true);
     if (query.FieldInteger(QStringLiteral("count")) != TalliedTables().size() * TallySlots)
         return false;
-    const QMap<QString, QString> stored = StoredTriggers(query);
     for (const TallyTrigger &trigger : TallyTriggers()) {
-        if (stored.value(trigger.name) != TriggerDescription(trigger.table, trigger.event, trigger.body))
+        if (stored.triggers.value(trigger.name) != TriggerDescription(trigger.table, trigger.event, trigger.body))
             return false;
     }
     return true;
@@ -127,7 +131,12 @@ void AddMissingRecordTallies()
 
 void AddMissingRecordTallies(DbQuery &query)
 {
-    if (RecordTalliesComplete(query))
+    AddMissingRecordTallies(query, ReadStoredSchema(query, {RecordTallyTable}));
+}
+
+void AddMissingRecordTallies(DbQuery &query, const StoredSchema &stored)
+{
+    if (RecordTalliesComplete(query, stored))
         return;
     try {
         for (const QString &statement : RecordTallyStatements())

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class DbQuery;
+struct StoredSchema;
 
 // The tallies of the record tables: for each kind of record the number of its records and a count of
 // its changes (every record added, edited or deleted raises it), kept by the server itself with AFTER
@@ -35,10 +36,13 @@ struct RecordTally {
 [[nodiscard]] QStringList DropRecordTallyTriggerStatements();
 // Whether the table, its TallySlots rows per kind and every trigger in the program's text exist.
 [[nodiscard]] bool RecordTalliesComplete(DbQuery &query);
+[[nodiscard]] bool RecordTalliesComplete(DbQuery &query, const StoredSchema &stored);
 // Runs RecordTallyStatements unless RecordTalliesComplete. The start-up and the restore call it. Without
 // a query it runs on the shared query. Throws AppError (an open transaction is rolled back first).
 void AddMissingRecordTallies();
 void AddMissingRecordTallies(DbQuery &query);
+// The same with the catalogue already read (`stored` holds the tally table's name if it exists).
+void AddMissingRecordTallies(DbQuery &query, const StoredSchema &stored);
 
 // The tally of the records of `table` (information, technical, injector), read on `connectionName`.
 // A table locked as a whole makes it fail after a second instead of waiting. Throws AppError, also when

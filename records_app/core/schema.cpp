@@ -309,13 +309,12 @@ QString QuotedTextList(const QStringList &texts)
 }
 
 // True when the grams table and every trigger exist, the triggers in the program's own text.
-bool SearchGramsComplete(DbQuery &query)
+bool SearchGramsComplete(const StoredSchema &stored)
 {
-    if (!TableExists(query, SearchGramTable))
+    if (!stored.tables.contains(SearchGramTable))
         return false;
-    const QMap<QString, QString> stored = StoredTriggers(query);
     for (const auto &[table, trigger] : AllGramTriggers()) {
-        if (stored.value(trigger.name) != TriggerDescription(table, trigger.event, trigger.body))
+        if (stored.triggers.value(trigger.name) != TriggerDescription(table, trigger.event, trigger.body))
             return false;
     }
     return true;
@@ -414,7 +413,13 @@ void AddMissingSearchGrams()
 
 void AddMissingSearchGrams(DbQuery &query, const std::function<void(qint64 done, qint64 total)> &workDone)
 {
-    if (SearchGramsComplete(query))
+    AddMissingSearchGrams(query, ReadStoredSchema(query, {SearchGramTable}), workDone);
+}
+
+void AddMissingSearchGrams(DbQuery &query, const StoredSchema &stored,
+                           const std::function<void(qint64 done, qint64 total)> &workDone)
+{
+    if (SearchGramsComplete(stored))
         return;
     const QStringList statements = SearchGramStatements();
     QList<qint64> weights(statements.size(), 1);
@@ -480,37 +485,33 @@ void CreateDeleteProcedures(DbQuery &query)
     }
 }
 
-bool TableExists(DbQuery &query, const QString &table)
+StoredSchema ReadStoredSchema(DbQuery &query, const QStringList &tables)
 {
-    RunSqlOn(query,
-             QStringLiteral("SELECT COUNT(*) AS `count` FROM `information_schema`.`TABLES` WHERE "
-                            "`TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME`='") +
-                 EscapeSqlText(table) + QLatin1Char('\''),
-             true);
-    return query.FieldInteger(QStringLiteral("count")) == 1;
-}
-
-QMap<QString, QString> StoredTriggers(DbQuery &query)
-{
-    // Looked up by their tables' schema and names: by the triggers' own schema the server reads the
-    // triggers of every table of every database.
-    RunSqlOn(
-        query,
+    // The triggers are looked up by their tables' schema and names: by the triggers' own schema the server
+    // reads the triggers of every table of every database. A table asked for comes as a row without a
+    // trigger name.
+    QString statement =
         QStringLiteral("SELECT `TRIGGER_NAME` AS `name`, `EVENT_OBJECT_TABLE` AS `tableName`, "
                        "`EVENT_MANIPULATION` AS `event`, `ACTION_TIMING` AS `timing`, `ACTION_STATEMENT` AS `body` "
                        "FROM `information_schema`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA`=DATABASE() AND "
                        "`EVENT_OBJECT_TABLE` IN (") +
-            QuotedTextList(GramTableNames()) + QLatin1Char(')'),
-        true);
-    QMap<QString, QString> stored;
+        QuotedTextList(GramTableNames()) + QLatin1Char(')');
+    if (!tables.isEmpty())
+        statement += QStringLiteral(" UNION ALL SELECT '', `TABLE_NAME`, '', '', '' FROM `information_schema`.`TABLES` "
+                                    "WHERE `TABLE_SCHEMA`=DATABASE() AND `TABLE_NAME` IN (") +
+                     QuotedTextList(tables) + QLatin1Char(')');
+    RunSqlOn(query, statement, true);
+    StoredSchema stored;
     const DbQuery &rows = query;
     for (int i = 1; i <= rows.RecordCount(); ++i) {
         const DbRow row = rows.Row(i);
-        if (row.Text(QStringLiteral("timing")) != QLatin1String("AFTER"))
-            continue;
-        stored.insert(row.Text(QStringLiteral("name")),
-                      TriggerDescription(row.Text(QStringLiteral("tableName")), row.Text(QStringLiteral("event")),
-                                         row.Text(QStringLiteral("body"))));
+        if (row.Text(QStringLiteral("name")).isEmpty())
+            stored.tables << row.Text(QStringLiteral("tableName"));
+        else if (row.Text(QStringLiteral("timing")) == QLatin1String("AFTER"))
+            stored.triggers.insert(row.Text(QStringLiteral("name")),
+                                   TriggerDescription(row.Text(QStringLiteral("tableName")),
+                                                      row.Text(QStringLiteral("event")),
+                                                      row.Text(QStringLiteral("body"))));
     }
     return stored;
 }

@@ -31,12 +31,17 @@ enum class GramField { Name = 1, Phone = 2, Plaque = 3, Chassis = 4 };
 // The `kind` of a record table's grams: information 1, technical 2, injector 3; 0 for another table.
 [[nodiscard]] int SearchGramKind(const QString &table);
 
-// Whether the database has a table of that name (read on `query`).
-[[nodiscard]] bool TableExists(DbQuery &query, const QString &table);
-// The AFTER triggers of the record tables as the server keeps them, by name, each described by TriggerDescription.
-[[nodiscard]] QMap<QString, QString> StoredTriggers(DbQuery &query);
 // An AFTER trigger of `table` on `event` (INSERT, UPDATE, DELETE) with `body`, in one text for comparing.
 [[nodiscard]] QString TriggerDescription(const QString &table, const QString &event, const QString &body);
+// What the checks of the derived tables compare with the program's text: the AFTER triggers of the
+// record tables as the server keeps them (by name, each described by TriggerDescription) and which of
+// the tables asked for exist. Read in one statement, so that the start-up's checks of the grams and the
+// tallies wait for one catalogue read.
+struct StoredSchema {
+    QMap<QString, QString> triggers;
+    QStringList tables;
+};
+[[nodiscard]] StoredSchema ReadStoredSchema(DbQuery &query, const QStringList &tables);
 
 // The statements that make the grams table and the triggers that keep it, and then fill it from the
 // records, in the order they are run.
@@ -48,6 +53,9 @@ QStringList SearchGramStatements();
 // table's grams counts as many as its records, every other statement as one).
 void AddMissingSearchGrams();
 void AddMissingSearchGrams(DbQuery &query, const std::function<void(qint64 done, qint64 total)> &workDone = {});
+// The same with the catalogue already read (`stored` holds the grams table's name if it exists).
+void AddMissingSearchGrams(DbQuery &query, const StoredSchema &stored,
+                           const std::function<void(qint64 done, qint64 total)> &workDone = {});
 // The statements that drop the triggers (a table with triggers cannot move to another database).
 QStringList DropSearchGramTriggerStatements();
 
