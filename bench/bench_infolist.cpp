@@ -18,8 +18,10 @@
 //
 // Run: source the variables of a test server (DARVAK_TEST_DB_*), QT_QPA_PLATFORM=offscreen, then
 // build-dir/bench/bench_infolist [rows] [--keep] [--fill-only] [--carfile] [--opening] [--searches]
+// [--server-pool]
 // (rows per table, 100000 by default; --opening measures the opening and the search right after it
-// only, --searches only the searches of both databases and the quick search keystroke).
+// only, --searches only the searches of both databases and the quick search keystroke). The server is
+// given the buffer pool Setup writes for an installation on this machine, unless --server-pool.
 // The tables are filled on the server, set-based (the fill time is printed). --keep leaves the big
 // database on the server under a name of its row count and reuses it at the next run when its tables
 // hold those rows; --fill-only makes that database and ends. The small database is made and dropped.
@@ -40,6 +42,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "foundation/core/console.h"
@@ -55,6 +58,7 @@
 #include "records_app/core/CarFile.h"
 #include "records_app/records/CarFileForm.h"
 #include "records_app/records/InfoListForm.h"
+#include "setup/core/Provisioning.h"
 #include "bench/recordsfill.h"
 #include "tests/support/testinstallation.h"
 #include "tests/support/testserver.h"
@@ -646,6 +650,31 @@ private:
 };
 } // namespace
 
+// Gives the server the buffer pool that Setup writes into an installation's settings on this machine (the
+// test server's is smaller), so that the figures are those of a workshop's server; `--server-pool` keeps
+// the server's own. The pool is resized online; the figures begin once the resize has completed.
+void useInstallationBufferPool(const TestServer &server)
+{
+    const qint64 bytes = BufferPoolSize(PhysicalMemoryBytes()).chopped(1).toLongLong() << 20;
+    QSqlDatabase db = server.connect(QStringLiteral("bench-pool"), QString());
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size=%1").arg(bytes)))
+        std::fprintf(stderr, "buffer pool not resized: %s\n", qPrintable(query.lastError().text()));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120000) {
+        query.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_buffer_pool_resize_status'"));
+        const QString status = query.next() ? query.value(1).toString() : QString();
+        if (status.isEmpty() || status.startsWith(QLatin1String("Completed")) ||
+            status.contains(QLatin1String("not needed")))
+            break;
+        QThread::msleep(100);
+    }
+    query.exec(QStringLiteral("SELECT @@innodb_buffer_pool_size"));
+    std::printf("buffer pool %lld MB (as Setup gives an installation on this machine)\n",
+                query.next() ? query.value(0).toLongLong() >> 20 : -1LL);
+}
+
 int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured, also into a pipe
@@ -667,6 +696,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "set the DARVAK_TEST_DB_* variables of a test server first\n");
         return 1;
     }
+    if (!arguments.contains(QStringLiteral("--server-pool")))
+        useInstallationBufferPool(*server);
     if (carFileOnly) {
         const BigDatabase big(*server, rows, keep);
         if (!big.ok)
