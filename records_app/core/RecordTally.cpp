@@ -54,25 +54,29 @@ QString KindCondition(const QString &table)
     return QStringLiteral(" WHERE `kind`=") + QString::number(SearchGramKind(table));
 }
 
-// The kind's rows made again from one count of its table: the change count goes on from the highest
-// kept (a window that saw the tally before a restore sees another one after it). The kind's rows are
+// The kind's rows made again from one count of its table: the change count goes on above the sum kept
+// and above the fill's moment in microseconds (a window that saw the tally before a restore sees another
+// one after it, also when a row of the tally was lost and took its changes with it: no earlier count
+// can have grown past the clock by more than one write a microsecond). The kind's rows are
 // locked before the count, so a write of another connection either ended before it (and is counted) or
 // waits with its trigger until the fill has ended (and adds itself then).
 QStringList FillStatements(const QString &table)
 {
     const QString tally = QuoteName(RecordTallyTable);
     const QString kind = QString::number(SearchGramKind(table));
-    return {QStringLiteral("START TRANSACTION"),
-            QStringLiteral("SELECT COALESCE(SUM(`change_count`), 0) + 1 INTO @darvak_tally_changes FROM ") + tally +
-                KindCondition(table) + QStringLiteral(" FOR UPDATE"),
-            QStringLiteral("DELETE FROM ") + tally + KindCondition(table),
-            QStringLiteral("SELECT COUNT(*) INTO @darvak_tally_rows FROM ") + QuoteName(table),
-            QStringLiteral("INSERT INTO ") + tally +
-                QStringLiteral(" (`kind`, `slot`, `row_count`, `change_count`) SELECT %1, `seq`, IF(`seq`=0, "
-                               "@darvak_tally_rows, 0), IF(`seq`=0, @darvak_tally_changes, 0) FROM `seq_0_to_%2`")
-                    .arg(kind)
-                    .arg(TallySlots - 1),
-            QStringLiteral("COMMIT")};
+    return {
+        QStringLiteral("START TRANSACTION"),
+        QStringLiteral("SELECT GREATEST(COALESCE(SUM(`change_count`), 0) + 1, CAST(UNIX_TIMESTAMP(NOW(6)) * 1000000 AS "
+                       "SIGNED)) INTO @darvak_tally_changes FROM ") +
+            tally + KindCondition(table) + QStringLiteral(" FOR UPDATE"),
+        QStringLiteral("DELETE FROM ") + tally + KindCondition(table),
+        QStringLiteral("SELECT COUNT(*) INTO @darvak_tally_rows FROM ") + QuoteName(table),
+        QStringLiteral("INSERT INTO ") + tally +
+            QStringLiteral(" (`kind`, `slot`, `row_count`, `change_count`) SELECT %1, `seq`, IF(`seq`=0, "
+                           "@darvak_tally_rows, 0), IF(`seq`=0, @darvak_tally_changes, 0) FROM `seq_0_to_%2`")
+                .arg(kind)
+                .arg(TallySlots - 1),
+        QStringLiteral("COMMIT")};
 }
 
 QString CreateTriggerStatement(const TallyTrigger &trigger)

@@ -202,19 +202,28 @@ private slots:
                 {
                     QSqlDatabase db = server.connect(connection, database());
                     QSqlQuery query(db);
+                    // A statement chosen as a deadlock's victim (by the rebuild's locks) is run again, as a
+                    // client does; each runs in a transaction of its own.
+                    const auto exec = [&query](const QString &statement) {
+                        for (int attempt = 0; attempt < 5; ++attempt) {
+                            if (query.exec(statement))
+                                return true;
+                            if (query.lastError().nativeErrorCode() != QLatin1String("1213"))
+                                return false;
+                        }
+                        return false;
+                    };
                     ++started;
                     for (int i = 0; i < Rounds; ++i) {
                         const QString name = QStringLiteral("'w%1-%2'").arg(w).arg(i);
-                        bool ok = query.exec(QStringLiteral("INSERT INTO `technical` (`technical_name`) VALUES (%1), "
-                                                            "(%1)")
-                                                 .arg(name)) &&
-                                  query.exec(QStringLiteral("UPDATE `technical` SET `technical_phonenumber`='1' WHERE "
-                                                            "`technical_name`=%1")
-                                                 .arg(name));
+                        bool ok = exec(QStringLiteral("INSERT INTO `technical` (`technical_name`) VALUES (%1), (%1)")
+                                           .arg(name)) &&
+                                  exec(QStringLiteral("UPDATE `technical` SET `technical_phonenumber`='1' WHERE "
+                                                      "`technical_name`=%1")
+                                           .arg(name));
                         if (i % 3 == 0)
-                            ok = ok && query.exec(QStringLiteral("DELETE FROM `technical` WHERE `technical_name`=%1 "
-                                                                 "LIMIT 1")
-                                                      .arg(name));
+                            ok = ok && exec(QStringLiteral("DELETE FROM `technical` WHERE `technical_name`=%1 LIMIT 1")
+                                                .arg(name));
                         if (!ok) {
                             qWarning("writer %d: %s", w, qPrintable(query.lastError().text()));
                             ++failures;
