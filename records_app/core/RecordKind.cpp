@@ -313,13 +313,19 @@ QStringList SearchConditions(const RecordKind &kind, const SearchCriteria &crite
 
 // The colour list takes the visits' columns only; the join to the picture table keeps the statement
 // the colour windows share.
+// The colour visits' (`infoTable`) join to their picture.
+QString PictureJoin()
+{
+    return QStringLiteral(" LEFT JOIN ") + QuoteName(InfoImageTable) +
+           QStringLiteral(" AS `infoImageTable` ON `infoImageTable`.`info-image_id`=`infoTable`.`info-image_id`");
+}
+
 QString SelectHead(const RecordKind &kind)
 {
     if (!kind.hasPicture)
         return QStringLiteral("SELECT * FROM ") + QuoteName(kind.table);
     return QStringLiteral("SELECT `infoTable`.* FROM ") + QuoteName(kind.table) + QStringLiteral(" AS `infoTable`") +
-           QStringLiteral(" LEFT JOIN ") + QuoteName(InfoImageTable) +
-           QStringLiteral(" AS `infoImageTable` ON `infoImageTable`.`info-image_id`=`infoTable`.`info-image_id`");
+           PictureJoin();
 }
 
 // A page of a filter that reads the search grams tests each record it meets for their grams, one lookup
@@ -370,8 +376,7 @@ QString DrivenHead(const RecordKind &kind)
     head += QStringLiteral(" ON ") + records + QLatin1Char('.') + QuoteName(kind.idColumn) +
             QStringLiteral("=`g0`.`record_id`");
     if (kind.hasPicture)
-        head += QStringLiteral(" LEFT JOIN ") + QuoteName(InfoImageTable) +
-                QStringLiteral(" AS `infoImageTable` ON `infoImageTable`.`info-image_id`=`infoTable`.`info-image_id`");
+        head += PictureJoin();
     return head;
 }
 

@@ -79,12 +79,6 @@ QStringList FillStatements(const QString &table)
         QStringLiteral("COMMIT")};
 }
 
-QString CreateTriggerStatement(const TallyTrigger &trigger)
-{
-    return QStringLiteral("CREATE TRIGGER ") + QuoteName(trigger.name) + QStringLiteral(" AFTER ") + trigger.event +
-           QStringLiteral(" ON ") + QuoteName(trigger.table) + QStringLiteral(" FOR EACH ROW ") + trigger.body;
-}
-
 } // namespace
 
 QStringList RecordTallyStatements()
@@ -95,7 +89,7 @@ QStringList RecordTallyStatements()
                                           "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci")};
     for (const TallyTrigger &trigger : TallyTriggers())
         statements << QStringLiteral("DROP TRIGGER IF EXISTS ") + QuoteName(trigger.name)
-                   << CreateTriggerStatement(trigger);
+                   << AfterTriggerStatement(trigger.table, trigger.name, trigger.event, trigger.body);
     for (const QString &table : TalliedTables())
         statements << FillStatements(table);
     return statements;

@@ -285,12 +285,6 @@ QList<std::pair<QString, GramTrigger>> AllGramTriggers()
     return triggers;
 }
 
-QString CreateTriggerStatement(const QString &table, const GramTrigger &trigger)
-{
-    return QStringLiteral("CREATE TRIGGER ") + QuoteName(trigger.name) + QStringLiteral(" AFTER ") + trigger.event +
-           QStringLiteral(" ON ") + QuoteName(table) + QStringLiteral(" FOR EACH ROW ") + trigger.body;
-}
-
 QStringList GramTableNames()
 {
     QStringList names;
@@ -374,7 +368,7 @@ QStringList SearchGramStatements()
                                           "COLLATE=utf8mb4_unicode_ci")};
     for (const auto &[table, trigger] : AllGramTriggers()) {
         statements << QStringLiteral("DROP TRIGGER IF EXISTS ") + QuoteName(trigger.name)
-                   << CreateTriggerStatement(table, trigger);
+                   << AfterTriggerStatement(table, trigger.name, trigger.event, trigger.body);
     }
     // Made again from the records: the triggers keep every change from here on; a gram written twice
     // (by a trigger and by this) is kept once. The fills of the tables come last, in GramTables' order.
@@ -514,6 +508,12 @@ StoredSchema ReadStoredSchema(DbQuery &query, const QStringList &tables)
                                                       row.Text(QStringLiteral("body"))));
     }
     return stored;
+}
+
+QString AfterTriggerStatement(const QString &table, const QString &name, const QString &event, const QString &body)
+{
+    return QStringLiteral("CREATE TRIGGER ") + QuoteName(name) + QStringLiteral(" AFTER ") + event +
+           QStringLiteral(" ON ") + QuoteName(table) + QStringLiteral(" FOR EACH ROW ") + body;
 }
 
 QString TriggerDescription(const QString &table, const QString &event, const QString &body)

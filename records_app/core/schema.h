@@ -31,6 +31,9 @@ enum class GramField { Name = 1, Phone = 2, Plaque = 3, Chassis = 4 };
 // The `kind` of a record table's grams: information 1, technical 2, injector 3; 0 for another table.
 [[nodiscard]] int SearchGramKind(const QString &table);
 
+// The statement that makes an AFTER trigger `name` of `table` on `event` (INSERT, UPDATE, DELETE) with `body`.
+[[nodiscard]] QString AfterTriggerStatement(const QString &table, const QString &name, const QString &event,
+                                            const QString &body);
 // An AFTER trigger of `table` on `event` (INSERT, UPDATE, DELETE) with `body`, in one text for comparing.
 [[nodiscard]] QString TriggerDescription(const QString &table, const QString &event, const QString &body);
 // What the checks of the derived tables compare with the program's text: the AFTER triggers of the
